@@ -1,0 +1,173 @@
+#include "app/TLoginForm.h"
+
+#include "app/TmainForm.h"
+#include "app/TuserinfoForm.h"
+#include "app/operators.h"
+#include "app/session.h"
+#include "data/OstrelDM.h"
+#include "data/install_settings.h"
+#include "widgets/messages.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+TLoginForm* LoginForm = nullptr;
+
+namespace {
+QPointer<QWidget> g_splash;
+
+QPixmap splashPicture()
+{
+    QPixmap pm(500, 228);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 500, 228);
+    g.setColorAt(0, QColor(20, 90, 160));
+    g.setColorAt(1, QColor(90, 190, 120));
+    p.fillRect(pm.rect(), g);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 40));
+    p.drawEllipse(QPoint(420, 40), 120, 120);
+    p.drawEllipse(QPoint(60, 210), 90, 90);
+    // A member card.
+    p.setBrush(QColor(255, 215, 80));
+    p.drawRoundedRect(QRect(36, 62, 130, 84), 10, 10);
+    p.setBrush(QColor(120, 80, 10));
+    p.drawRect(QRect(36, 80, 130, 14));
+    p.setPen(Qt::white);
+    QFont f = QApplication::font();
+    f.setPointSize(26);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(185, 50, 310, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Quorvia会员管理系统"));
+    f.setPointSize(12);
+    f.setBold(false);
+    p.setFont(f);
+    p.drawText(QRect(188, 110, 300, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("会员 · 储值 · 计次 · 积分 · 收银"));
+    p.drawText(QRect(188, 180, 300, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("5.0版  正在启动，请稍候……"));
+    return pm;
+}
+}
+
+QWidget* createSplash()
+{
+    auto* w = new QLabel;
+    w->setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    w->setFixedSize(500, 228);
+    w->setScaledContents(true);
+    w->setPixmap(splashPicture());
+    if (QScreen* s = QGuiApplication::primaryScreen()) w->move(s->availableGeometry().center() - QPoint(250, 114));
+    w->show();
+    w->repaint();
+    QApplication::processEvents();
+    g_splash = w;
+    return w;
+}
+
+void destroySplash()
+{
+    if (g_splash) {
+        g_splash->hide();
+        g_splash->deleteLater();
+    }
+}
+
+TLoginForm::TLoginForm(QWidget* parent) : QvDialog(QStringLiteral("欢迎使用Quorvia会员管理系统"), parent)
+{
+    setObjectName(QStringLiteral("LoginForm"));
+    setModal(false);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setEditable(false);
+    ComboBox1->setMinimumWidth(200);
+    Edit1 = new QLineEdit(this);
+    Edit1->setEchoMode(QLineEdit::Password);
+    BitBtn1 = new QPushButton(QStringLiteral("用户登陆"), this);
+    BitBtn2 = new QPushButton(QStringLiteral("关闭系统"), this);
+    BitBtn1->setDefault(true);
+    BitBtn1->setAutoDefault(true);
+    BitBtn2->setAutoDefault(false);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(30, 24, 30, 20);
+    grid->setVerticalSpacing(12);
+    grid->addWidget(qv::ui::captionFor(ComboBox1, QStringLiteral("操作人员"), this), 0, 0);
+    grid->addWidget(ComboBox1, 0, 1, 1, 2);
+    grid->addWidget(qv::ui::captionFor(Edit1, QStringLiteral("用户密码"), this), 1, 0);
+    grid->addWidget(Edit1, 1, 1, 1, 2);
+    auto* notice = new QLabel(QStringLiteral("系统超级用户初始密码为\"%1\"，请更改此密码。").arg(qv::installSettings().initialSuperPassword), this);
+    notice->setStyleSheet(QStringLiteral("color: rgb(160,0,0);"));
+    grid->addWidget(notice, 2, 0, 1, 3);
+    grid->addWidget(BitBtn1, 3, 1);
+    grid->addWidget(BitBtn2, 3, 2);
+    finishSetup(false);
+
+    connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
+    connect(BitBtn1, &QPushButton::clicked, this, &TLoginForm::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TLoginForm::BitBtn2Click);
+}
+
+void TLoginForm::FormCreate()
+{
+    ComboBox1->clear();
+    ComboBox1->addItems(qv::operatorNames(mainDb()));
+    ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
+    qv::setCurrentOperator(ComboBox1->currentText());
+    Edit1->clear();
+}
+
+void TLoginForm::ComboBox1Change()
+{
+    qv::setCurrentOperator(ComboBox1->currentText());
+    Edit1->setFocus();
+}
+
+void TLoginForm::BitBtn1Click()
+{
+    qv::setCurrentOperator(ComboBox1->currentText());
+    qv::LoginResult r;
+    try {
+        r = qv::checkLogin(mainDb(), qv::currentOperator(), Edit1->text());
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+        return;
+    }
+    if (r == qv::LoginResult::NoSuchOperator) {
+        qv::ui::showError(QStringLiteral("查无此人！"));
+        ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
+        qv::setCurrentOperator(ComboBox1->currentText());
+        ComboBox1->setFocus();
+        return;
+    }
+    if (r == qv::LoginResult::WrongPassword) {
+        qv::ui::showError(QStringLiteral("您输入的密码不对，不能登陆！"));
+        Edit1->clear();
+        Edit1->setFocus();
+        return;
+    }
+    destroySplash();
+    hide();
+    mainForm->afterLogin();
+}
+
+void TLoginForm::BitBtn2Click() { close(); }
+
+void TLoginForm::closeForExit() { close(); }
+
+void TLoginForm::reject() { close(); }  // Esc closes the program like the close box
+
+void TLoginForm::closeEvent(QCloseEvent* e)
+{
+    if (OstrelDMForm) OstrelDMForm->closeDatabase();
+    e->accept();
+    QCoreApplication::exit(0);
+}

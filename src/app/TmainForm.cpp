@@ -1,0 +1,291 @@
+#include "app/TmainForm.h"
+
+#include "app/TLoginForm.h"
+#include "app/TbqxxForm.h"
+#include "app/TchangemmForm.h"
+#include "app/TczszForm.h"
+#include "app/TreloginForm.h"
+#include "app/TsrfForm.h"
+#include "app/TuserinfoForm.h"
+#include "app/TxtjsForm.h"
+#include "app/exit_copy.h"
+#include "app/main_page.h"
+#include "app/rights_ui.h"
+#include "app/session.h"
+#include "data/OstrelDM.h"
+#include "data/clock.h"
+#include "data/install_settings.h"
+#include "widgets/messages.h"
+#include "widgets/shape_button.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+TmainForm* mainForm = nullptr;
+
+namespace {
+struct ModeInfo {
+    const char* right;
+    QStringList captions;
+    QList<int> pages;  // page each shaped button shows, -1 for the windows it opens
+    int entryPage;
+};
+
+const ModeInfo& modeInfo(int mode)
+{
+    static const ModeInfo modes[4] = {
+        {"消费开单", {QStringLiteral("消费开单"), QStringLiteral("会员统计")}, {0, -1}, 0},
+        {"会员管理", {QStringLiteral("会员管理"), QStringLiteral("会员多级显示")}, {1, 2}, 1},
+        {"事件提醒", {QStringLiteral("事件提醒"), QStringLiteral("到期提醒")}, {3, -1}, 3},
+        {"系统设置", {QStringLiteral("会员卡设置"), QStringLiteral("商品设置"), QStringLiteral("其它设置"), QStringLiteral("积分设置"), QStringLiteral("员工设置")},
+         {4, 5, 6, 7, 8}, 4},
+    };
+    return modes[qBound(1, mode, 4) - 1];
+}
+
+} // namespace
+
+TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("mainForm"));
+    setWindowTitle(QStringLiteral("Quorvia会员管理系统"));
+    buildMenus();
+    buildToolbar();
+
+    auto* central = new QWidget(this);
+    auto* row = new QHBoxLayout(central);
+    auto* side = new QWidget(central);
+    side->setObjectName(QStringLiteral("sidePanel"));
+    side->setStyleSheet(QStringLiteral("#sidePanel { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 rgb(225,240,250), stop:1 rgb(190,215,235)); border-radius: 6px; }"));
+    side->setFixedWidth(160);
+    auto* sideCol = new QVBoxLayout(side);
+    sideCol->setContentsMargins(10, 20, 10, 20);
+    sideCol->setSpacing(16);
+    for (int i = 0; i < 5; ++i) {
+        fcShapeBtn[i] = new ShapeButton(QString(), side);
+        fcShapeBtn[i]->setObjectName(QStringLiteral("fcShapeBtn%1").arg(i + 1));
+        sideCol->addWidget(fcShapeBtn[i]);
+        connect(fcShapeBtn[i], &QPushButton::clicked, this, [this, i] { fcShapeBtnClick(i); });
+    }
+    sideCol->addStretch();
+    row->addWidget(side);
+
+    // The tabs of the page area are never shown: the program alone chooses the page.
+    PageControl1 = new QStackedWidget(central);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    // Each page belongs to the part of the program that fills it.
+    m_pages[0] = new TitledPage(QStringLiteral("会员消费"), PageControl1);
+    m_pages[1] = new TitledPage(QStringLiteral("会员管理"), PageControl1);
+    m_pages[2] = new TitledPage(QStringLiteral("会员分级列表"), PageControl1);
+    m_pages[3] = new TitledPage(QStringLiteral("事件提醒"), PageControl1);
+    m_pages[4] = new TitledPage(QStringLiteral("会员卡设置"), PageControl1);
+    m_pages[5] = new TitledPage(QStringLiteral("商品设置"), PageControl1);
+    m_pages[6] = new TitledPage(QStringLiteral("其它设置"), PageControl1);
+    m_pages[7] = new TitledPage(QStringLiteral("积分设置"), PageControl1);
+    m_pages[8] = new TitledPage(QStringLiteral("员工信息列表"), PageControl1);
+    for (MainPage* p : m_pages) PageControl1->addWidget(p);
+    row->addWidget(PageControl1, 1);
+    setCentralWidget(central);
+
+    for (int i = 0; i < 3; ++i) {
+        StatusPanel[i] = new QLabel(this);
+        StatusPanel[i]->setFrameShape(QFrame::StyledPanel);
+        statusBar()->addWidget(StatusPanel[i], i == 0 ? 2 : 1);
+    }
+    StatusPanel[0]->setText(QStringLiteral(" 欢迎使用Quorvia会员管理系统"));
+    StatusPanel[1]->setText(QStringLiteral(" 操作人员："));
+    StatusPanel[2]->setText(QStringLiteral(" 本软件使用单位："));
+}
+
+void TmainForm::buildToolbar()
+{
+    QToolBar* tb = addToolBar(QStringLiteral("工具栏"));
+    tb->setObjectName(QStringLiteral("ToolBar1"));
+    tb->setMovable(false);
+    tb->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const QStringList modes{QStringLiteral("消费开单"), QStringLiteral("会员管理"), QStringLiteral("事件提醒"), QStringLiteral("统计报表"), QStringLiteral("系统设置")};
+    const QStyle::StandardPixmap icons[] = {QStyle::SP_DialogApplyButton, QStyle::SP_DirHomeIcon, QStyle::SP_MessageBoxInformation,
+                                            QStyle::SP_FileDialogDetailedView, QStyle::SP_ComputerIcon};
+    for (int i = 0; i < 5; ++i) {
+        actMode[i] = tb->addAction(style()->standardIcon(icons[i]), modes[i]);
+        if (i == 3) connect(actMode[i], &QAction::triggered, this, &TmainForm::StatisticsClick);
+        else connect(actMode[i], &QAction::triggered, this, [this, i] { switchMode(i < 3 ? i + 1 : 4); });
+    }
+    tb->addSeparator();
+    connect(tb->addAction(style()->standardIcon(QStyle::SP_DialogResetButton), QStringLiteral("更改密码")), &QAction::triggered, this, &TmainForm::ChangePasswordClick);
+    connect(tb->addAction(style()->standardIcon(QStyle::SP_FileDialogInfoView), QStringLiteral("用户信息")), &QAction::triggered, this, &TmainForm::UserInfoClick);
+    connect(tb->addAction(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("重新登陆")), &QAction::triggered, this, &TmainForm::ReloginClick);
+    connect(tb->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("退出系统")), &QAction::triggered, this, &TmainForm::requestExit);
+}
+
+void TmainForm::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    QMenu* daily = bar->addMenu(QStringLiteral("日常操作"));
+    const QStringList modes{QStringLiteral("消费开单"), QStringLiteral("会员管理"), QStringLiteral("事件提醒"), QStringLiteral("统计报表"), QStringLiteral("系统设置")};
+    for (int i = 0; i < 5; ++i) {
+        QAction* a = daily->addAction(modes[i]);
+        if (i == 3) connect(a, &QAction::triggered, this, &TmainForm::StatisticsClick);
+        else connect(a, &QAction::triggered, this, [this, i] { switchMode(i < 3 ? i + 1 : 4); });
+    }
+    QMenu* maint = bar->addMenu(QStringLiteral("系统维护"));
+    connect(maint->addAction(QStringLiteral("操作权限")), &QAction::triggered, this, &TmainForm::RightsClick);
+    // Backup, restore, compaction and clearing check their rights here; their windows open from here.
+    for (const QString& f : {QStringLiteral("数据备份"), QStringLiteral("数据恢复"), QStringLiteral("数据压缩"), QStringLiteral("数据清理")}) {
+        QAction* a = maint->addAction(f);
+        a->setObjectName(f);
+        connect(a, &QAction::triggered, this, [f] { qv::ui::checkRight(f); });
+    }
+    QMenu* about = bar->addMenu(QStringLiteral("版权注册"));
+    connect(about->addAction(QStringLiteral("版权信息")), &QAction::triggered, this, [] { bqxxForm->showModal(); });
+    connect(about->addAction(QStringLiteral("系统介绍")), &QAction::triggered, this, [] { xtjsForm->showModal(); });
+    connect(bar->addAction(QStringLiteral("设置输入法")), &QAction::triggered, this, [] { srfForm->open(); });
+    connect(bar->addAction(QStringLiteral("操作手册")), &QAction::triggered, this, &TmainForm::ManualClick);
+    connect(bar->addAction(QStringLiteral("退出系统")), &QAction::triggered, this, &TmainForm::requestExit);
+}
+
+void TmainForm::FormCreate()
+{
+    m_mode = 1;
+    applyModeButtons();
+    showPage(0);
+    openMainLists();
+}
+
+void TmainForm::openMainLists()
+{
+    for (MainPage* p : m_pages) p->openLists();
+}
+
+MainPage* TmainForm::page(int index) const { return (index >= 0 && index < 9) ? m_pages[index] : nullptr; }
+void TmainForm::showPage(int page) { PageControl1->setCurrentIndex(page); }
+int TmainForm::currentPage() const { return PageControl1->currentIndex(); }
+
+void TmainForm::applyModeButtons()
+{
+    const ModeInfo& m = modeInfo(m_mode);
+    for (int i = 0; i < 5; ++i) {
+        const bool shown = i < m.captions.size();
+        fcShapeBtn[i]->setVisible(shown);
+        if (shown) {
+            fcShapeBtn[i]->setText(m.captions[i]);
+            fcShapeBtn[i]->setAccessibleName(m.captions[i]);
+        }
+    }
+}
+
+bool TmainForm::switchMode(int mode)
+{
+    const ModeInfo& m = modeInfo(mode);
+    if (!qv::ui::checkRight(QString::fromUtf8(m.right))) return false;
+    m_mode = mode;
+    applyModeButtons();
+    showPage(m.entryPage);
+    m_pages[m.entryPage]->activate();
+    return true;
+}
+
+void TmainForm::fcShapeBtnClick(int index)
+{
+    const ModeInfo& m = modeInfo(m_mode);
+    if (index >= m.pages.size()) return;
+    const int target = m.pages[index];
+    if (target >= 0) {
+        showPage(target);
+        m_pages[target]->activate();
+    }
+    // Mode 1 button 2 opens the member statistics and mode 3 button 2 the due-date viewer;
+    // both windows come with the statistics and reminder parts of the program.
+}
+
+void TmainForm::StatisticsClick()
+{
+    qv::ui::checkRight(QStringLiteral("统计报表"));
+}
+
+void TmainForm::RightsClick()
+{
+    if (!qv::ui::checkRight(QStringLiteral("操作权限"))) return;
+    czszForm->openWindow();
+}
+
+void TmainForm::ChangePasswordClick()
+{
+    changemmForm->prepare(qv::currentOperator());
+    changemmForm->showModal();
+}
+
+void TmainForm::UserInfoClick()
+{
+    userinfoForm->openWindow();
+}
+
+void TmainForm::ReloginClick()
+{
+    reloginForm->prepare();
+    reloginForm->showModal();
+}
+
+void TmainForm::ManualClick()
+{
+    const QString path = qv::exeDir() + QStringLiteral("readme.htm");
+    if (!QFileInfo::exists(path)) {
+        qv::ui::showError(QStringLiteral("操作手册不存在！"));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void TmainForm::setShopName(const QString& shop)
+{
+    setWindowTitle(qv::mainWindowTitle(shop));
+    StatusPanel[2]->setText(QStringLiteral(" 本软件使用单位：") + shop);
+}
+
+void TmainForm::setOperatorPanel(const QString& name)
+{
+    StatusPanel[1]->setText(QStringLiteral(" 操作人员：") + name);
+}
+
+void TmainForm::afterLogin()
+{
+    QString shop;
+    try {
+        shop = mainDb().scalar(QStringLiteral("select [用户名称] from [用户信息]")).toString();
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+    }
+    setShopName(shop);
+    qv::setCurrentShopName(shop);
+    setOperatorPanel(qv::currentOperator());
+    showMaximized();
+    // The day's reminders are built here by the reminder part of the program.
+}
+
+void TmainForm::requestExit()
+{
+    if (m_exiting) return;
+    if (!qv::ui::askOkCancel(QStringLiteral("您确定退出本系统吗？"))) return;
+    m_exiting = true;
+    const QString dbFile = OstrelDMForm->mainADOC.path();
+    OstrelDMForm->closeDatabase();
+    if (!dbFile.isEmpty()) qv::makeExitCopy(dbFile, qv::installSettings().effectiveExitCopyFolder(), qv::today());
+    hide();
+    LoginForm->closeForExit();
+}
+
+void TmainForm::closeEvent(QCloseEvent* e)
+{
+    if (m_exiting) { e->accept(); return; }
+    e->ignore();
+    requestExit();
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include "widgets/dialog_base.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// 重新登陆: another operator takes over without restarting.
+class TreloginForm : public QvDialog {
+    Q_OBJECT
+public:
+    explicit TreloginForm(QWidget* parent = nullptr);
+    void prepare();  // fills the operator list, selects the first, empties the password
+
+    QComboBox* ComboBox1;
+    QLineEdit* Edit1;
+    QPushButton* BitBtn1;  // 登陆
+    QPushButton* BitBtn2;  // 取消
+    void BitBtn1Click();
+};
+
+extern TreloginForm* reloginForm;

@@ -1,0 +1,24 @@
+#pragma once
+#include "widgets/dialog_base.h"
+
+class QComboBox;
+class QPushButton;
+
+// 设置输入法: the input method the Chinese text fields take at the next start.
+class TsrfForm : public QvDialog {
+    Q_OBJECT
+public:
+    explicit TsrfForm(QWidget* parent = nullptr);
+    void open() override;  // shows the window
+    QComboBox* ComboBox1;
+    QPushButton* BitBtn1;  // 确定
+    QPushButton* BitBtn2;  // 取消
+    void BitBtn1Click();
+};
+
+extern TsrfForm* srfForm;
+
+namespace qv {
+// The input-method engines this machine offers (ibus or fcitx5 when installed); may be empty.
+QStringList installedInputMethods();
+}

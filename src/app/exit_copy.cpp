@@ -1,0 +1,43 @@
+#include "app/exit_copy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace qv {
+
+QString exitCopyName(const QDate& day)
+{
+    return QStringLiteral("member") + day.toString(QStringLiteral("yyMMdd")) + QStringLiteral(".zmb");
+}
+
+bool makeExitCopy(const QString& databaseFile, const QString& folder, const QDate& today)
+{
+    QDir dir(folder);
+    if (!dir.exists() && !QDir().mkpath(folder)) return false;
+    const QString target = dir.filePath(exitCopyName(today));
+    // Copy beside the target first so that a failed copy never destroys the day's earlier one.
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    bool copied = QFile::copy(databaseFile, part);
+    if (copied) {
+        QFile::remove(target);
+        copied = QFile::rename(part, target);
+    }
+    QFile::remove(part);
+    pruneExitCopies(folder, today);
+    return copied;
+}
+
+void pruneExitCopies(const QString& folder, const QDate& today)
+{
+    const QDate limit = today.addDays(-15);
+    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.zmb")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& f : files) {
+        QDateTime created = f.birthTime();
+        if (!created.isValid()) created = f.lastModified();  // file systems without a recorded creation time
+        if (limit > created.toUTC().date()) QFile::remove(f.absoluteFilePath());
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,27 @@
+#include "app/ini_file.h"
+
+#include "data/clock.h"
+#include "data/values.h"
+
+#include <QSettings>
+
+namespace qv {
+
+QString iniPath() { return exeBaseName() + QStringLiteral(".INI"); }
+
+QString readInputMethodName(const QString& path)
+{
+    QSettings s(path, QSettings::IniFormat);
+    const QVariant v = s.value(QStringLiteral("rurudazo/Input"));
+    if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(QLatin1Char(','));
+    return v.toString();
+}
+
+void writeInputMethodName(const QString& path, const QString& name)
+{
+    QSettings s(path, QSettings::IniFormat);
+    s.setValue(QStringLiteral("rurudazo/Input"), trimmed(name));
+    s.sync();
+}
+
+} // namespace qv

@@ -1,0 +1,54 @@
+#include "app/startup.h"
+
+#include "app/TLoginForm.h"
+#include "app/ini_file.h"
+#include "app/window_registry.h"
+#include "data/OstrelDM.h"
+#include "data/install_settings.h"
+#include "data/password.h"
+#include "widgets/dialog_base.h"
+#include "widgets/messages.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace qv::ui {
+
+void prepareApplication(QApplication& app)
+{
+    app.setApplicationName(QStringLiteral("Quorvia会员管理系统"));
+    app.setApplicationDisplayName(QString());
+    app.setQuitOnLastWindowClosed(false);  // the login window alone ends the run
+    // One CJK font everywhere, so that text measures the same on every machine.
+    QFont f(QStringLiteral("WenQuanYi Micro Hei"));
+    f.setPointSize(10);
+    app.setFont(f);
+    auto* tr = new QTranslator(&app);
+    if (tr->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(tr);
+}
+
+bool startProgram(bool showSplash)
+{
+    qv::installSettings() = qv::InstallSettings::load(qv::InstallSettings::defaultPath());
+    qv::setHashCost(qv::installSettings().hashCost == QLatin1String("minimum") ? qv::HashCost::Minimum : qv::HashCost::Interactive);
+    if (showSplash) createSplash();
+
+    if (!OstrelDMForm) OstrelDMForm = new TOstrelDMForm;
+    try {
+        OstrelDMForm->mainADOC.close();
+        OstrelDMForm->openDatabase(qv::databasePath(), qv::installSettings().databasePassword,
+                                   qv::installSettings().initialSuperPassword);
+    } catch (const qv::DbError& e) {
+        destroySplash();
+        showError(e.text());
+        return false;
+    }
+    createAllWindows();
+    applyInputMethodName(qv::readInputMethodName(qv::iniPath()));
+    return true;
+}
+
+} // namespace qv::ui

@@ -1,0 +1,63 @@
+#include "app/window_registry.h"
+
+#include "app/TLoginForm.h"
+#include "app/TbqxxForm.h"
+#include "app/TchangemmForm.h"
+#include "app/TczszForm.h"
+#include "app/TgzrysingleForm.h"
+#include "app/TmainForm.h"
+#include "app/TreloginForm.h"
+#include "app/TsrfForm.h"
+#include "app/TuserinfoForm.h"
+#include "app/TxtjsForm.h"
+
+#include <QList>
+#include <functional>
+
+namespace qv::ui {
+
+namespace {
+// How to take each window down again, newest first.
+QList<std::function<void()>>& created()
+{
+    static QList<std::function<void()>> list;
+    return list;
+}
+
+template <class Form>
+void make(Form*& global)
+{
+    global = new Form;
+    created().append([&global] { delete global; global = nullptr; });
+}
+} // namespace
+
+void createAllWindows()
+{
+    // The order is fixed: the login window first (it becomes the principal window), then the
+    // main window, whose creation opens its lists, then the dialogs. A window of a later part of
+    // the program takes its numbered place in this list.
+    make(LoginForm);        // 1  欢迎使用Quorvia会员管理系统
+    LoginForm->FormCreate();
+    make(mainForm);         // 2  Quorvia会员管理系统
+    mainForm->FormCreate();
+    // 3 统计报表
+    make(userinfoForm);     // 4  用户信息设置
+    make(xtjsForm);         // 5  软件简介
+    make(bqxxForm);         // 6  版权信息
+    make(changemmForm);     // 7  更改密码
+    make(reloginForm);      // 8  重新登陆
+    make(czszForm);         // 9  操作人员权限设置
+    make(gzrysingleForm);   // 10 操作人员
+    // 11–16 maintenance windows
+    // 17–72 member, goods, checkout, reminder and statistics windows
+    make(srfForm);          // 73 设置输入法
+}
+
+void destroyAllWindows()
+{
+    for (auto it = created().rbegin(); it != created().rend(); ++it) (*it)();
+    created().clear();
+}
+
+} // namespace qv::ui

@@ -1,0 +1,64 @@
+#include "data/OstrelDM.h"
+
+#include "data/schema.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+TOstrelDMForm* OstrelDMForm = nullptr;
+
+qv::Database& mainDb() { return OstrelDMForm->mainADOC; }
+
+#define QV_INIT_OBJECT(name, sql) , name(mainADOC, QStringLiteral(#name), QStringLiteral(sql), this)
+
+TOstrelDMForm::TOstrelDMForm(QObject* parent)
+    : QObject(parent) QV_SHARED_OBJECTS(QV_INIT_OBJECT)
+{
+    setObjectName(QStringLiteral("OstrelDMForm"));
+}
+#undef QV_INIT_OBJECT
+
+TOstrelDMForm::~TOstrelDMForm()
+{
+    if (OstrelDMForm == this) OstrelDMForm = nullptr;
+}
+
+void TOstrelDMForm::openDatabase(const QString& path, const QString& key, const QString& initialSuperPassword)
+{
+    if (mainADOC.isOpen()) closeDatabase();
+    if (QFileInfo::exists(path)) {
+        mainADOC.open(path, key);
+        return;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    try {
+        mainADOC.open(path, key, true);
+        qv::createSchema(mainADOC, initialSuperPassword);
+    } catch (...) {
+        mainADOC.close();
+        QFile::remove(path);  // never leave a half-made file that a later start would take as ours
+        throw;
+    }
+}
+
+void TOstrelDMForm::closeDatabase()
+{
+    for (qv::DataSet* ds : sharedObjects()) ds->close();
+    mainADOC.close();
+}
+
+QList<qv::DataSet*> TOstrelDMForm::sharedObjects() const
+{
+    QList<qv::DataSet*> all;
+#define QV_LIST_OBJECT(name, sql) all << const_cast<qv::DataSet*>(&name);
+    QV_SHARED_OBJECTS(QV_LIST_OBJECT)
+#undef QV_LIST_OBJECT
+    return all;
+}
+
+qv::DataSet* TOstrelDMForm::object(const QString& name) const
+{
+    for (qv::DataSet* ds : sharedObjects())
+        if (ds->name() == name) return ds;
+    return nullptr;
+}

@@ -1,0 +1,39 @@
+#include "data/clock.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace qv {
+
+namespace {
+QDateTime g_fixed;
+QString g_exeDir;
+}
+
+QDateTime now() { return g_fixed.isValid() ? g_fixed : QDateTime::currentDateTime(); }
+QDate today() { return now().date(); }
+void setFixedNow(const QDateTime& t) { g_fixed = t; }
+
+QString exeDir()
+{
+    if (g_exeDir.isEmpty()) {
+        const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+        g_exeDir = QDir(dir).absolutePath() + QLatin1Char('/');
+    }
+    return g_exeDir;
+}
+
+void setExeDir(const QString& dir)
+{
+    g_exeDir = dir.isEmpty() ? QString() : QDir(dir).absolutePath() + QLatin1Char('/');
+}
+
+QString exeBaseName()
+{
+    const QString app = QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
+                                                     : QStringLiteral("quorvia");
+    return exeDir() + (app.isEmpty() ? QStringLiteral("quorvia") : app);
+}
+
+} // namespace qv

@@ -1,0 +1,120 @@
+#pragma once
+// A shared data-access object: an SQL text with named parameters and, once opened, its rows in
+// memory with a cursor, a client-side filter and write-through append/edit/delete.
+#include "data/db.h"
+
+#include <QObject>
+#include <QVariantMap>
+#include <functional>
+
+namespace qv {
+
+// A row filter on the rows in memory: equality, literal substring, and/or of those.
+class RowFilter {
+public:
+    using Test = std::function<bool(const QVector<QVariant>& row)>;
+    using Binder = std::function<Test(const QStringList& columns)>;
+
+    RowFilter() = default;
+    // The column's text equals the value's text.
+    static RowFilter equals(const QString& column, const QVariant& value);
+    // The column's text contains the typed text, taken literally (quotes and "*" match themselves).
+    static RowFilter contains(const QString& column, const QString& text);
+    static RowFilter custom(Binder binder);
+    RowFilter operator&&(const RowFilter& other) const;
+    RowFilter operator||(const RowFilter& other) const;
+    bool isEmpty() const { return !m_bind; }
+    Test bind(const QStringList& columns) const { return m_bind(columns); }
+
+private:
+    Binder m_bind;
+};
+
+class DataSet : public QObject {
+    Q_OBJECT
+public:
+    DataSet(Database& db, const QString& name, const QString& sql = {}, QObject* parent = nullptr);
+
+    const QString& name() const { return m_name; }
+    Database& database() const { return m_db; }
+
+    void setSql(const QString& sql);
+    const QString& sql() const { return m_sql; }
+    DataSet& setParam(const QString& name, const QVariant& value);
+    void clearParams() { m_params.clear(); }
+
+    // Runs the select and keeps its rows; a reopened object shows the rows of its current text.
+    void open();
+    // Runs an insert, update or delete; returns the number of rows changed.
+    int execSql();
+    void close();
+    bool isOpen() const { return m_open; }
+    // Re-runs the select keeping the cursor on the same row position where possible.
+    void requery();
+
+    // Columns as the statement returns them, in statement order.
+    const QStringList& columns() const { return m_columns; }
+    ColumnKind columnKind(int column) const { return m_kinds.value(column, ColumnKind::Other); }
+    int columnIndex(const QString& column) const { return m_columns.indexOf(column); }
+
+    // Cursor over the rows that pass the filter.
+    int recordCount() const { return int(m_visible.size()); }
+    bool isEmpty() const { return m_visible.isEmpty(); }
+    bool eof() const { return m_eof || m_visible.isEmpty(); }
+    bool bof() const { return m_bof || m_visible.isEmpty(); }
+    void first();
+    void last();
+    void next();
+    void prior();
+    int recNo() const { return m_cur; }  // 0-based among visible rows, -1 when empty
+    void setRecNo(int row);
+    // Moves to the first visible row whose column equals the value; false when there is none.
+    bool locate(const QString& column, const QVariant& value);
+
+    // Values of the current row by column name; an absent column or an empty set gives null.
+    QVariant value(const QString& column) const;
+    QString text(const QString& column) const;
+    int toInt(const QString& column) const;
+    double toDouble(const QString& column) const;
+    bool toBool(const QString& column) const;
+    QDate date(const QString& column) const;
+    QDateTime dateTime(const QString& column) const;
+    // Raw access for grids: the visible row i.
+    const QVector<QVariant>& row(int visibleRow) const { return m_rows[m_visible[visibleRow]]; }
+
+    void setFilter(const RowFilter& filter);
+    void clearFilter();
+    bool isFiltered() const { return !m_filter.isEmpty(); }
+
+    // Write-through to the table of a single-table select: the change is in the file at once.
+    // Columns the table does not have (computed or renamed ones) are kept in memory only.
+    void appendRow(const QVariantMap& values);
+    void editRow(const QVariantMap& changes);
+    void deleteRow();
+
+Q_SIGNALS:
+    void rowsReset();                  // opened, closed, filtered, appended or deleted
+    void rowEdited(int visibleRow);
+    void currentChanged(int visibleRow);
+
+private:
+    void applyFilter();
+    QString targetTable() const;
+    QString identityWhere(const QVector<QVariant>& row, Params* params) const;
+
+    Database& m_db;
+    QString m_name;
+    QString m_sql;
+    Params m_params;
+    bool m_open = false;
+    QStringList m_columns;
+    QVector<ColumnKind> m_kinds;
+    QVector<QVector<QVariant>> m_rows;
+    QVector<int> m_visible;
+    RowFilter m_filter;
+    int m_cur = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+};
+
+} // namespace qv

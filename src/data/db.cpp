@@ -1,0 +1,243 @@
+#include "data/db.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace qv {
+
+QVariant toStorage(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool: return v.toBool() ? 1 : 0;
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")) : QVariant();
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime t = v.toDateTime();
+        return t.isValid() ? QVariant(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant();
+    }
+    default: return v;
+    }
+}
+
+ColumnKind columnKindOf(const QString& declType)
+{
+    const QString t = declType.trimmed().toUpper();
+    if (t.isEmpty()) return ColumnKind::Other;
+    if (t == QLatin1String("TEXT") || t == QLatin1String("MEMO")) return ColumnKind::Text;
+    if (t.startsWith(QLatin1String("INTEGER"))) return ColumnKind::Integer;
+    if (t == QLatin1String("DOUBLE")) return ColumnKind::Number;
+    if (t == QLatin1String("REAL")) return ColumnKind::Money;
+    if (t == QLatin1String("DATE")) return ColumnKind::Date;
+    if (t == QLatin1String("DATETIME")) return ColumnKind::DateTime;
+    if (t == QLatin1String("BOOLEAN")) return ColumnKind::YesNo;
+    return ColumnKind::Other;
+}
+
+qint64 Database::lastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+
+Database::~Database() { close(); }
+
+void Database::fail(const QString& context)
+{
+    QString text = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("数据库未打开");
+    if (!context.isEmpty()) text = context + QStringLiteral("：") + text;
+    throw DbError(text);
+}
+
+void Database::open(const QString& path, const QString& key, bool createIfMissing)
+{
+    close();
+    if (!createIfMissing && !QFileInfo::exists(path))
+        throw DbError(QStringLiteral("找不到数据库文件：") + path);
+    const int flags = SQLITE_OPEN_READWRITE | (createIfMissing ? SQLITE_OPEN_CREATE : 0);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
+        const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("无法打开数据库");
+        sqlite3_close(db);
+        throw DbError(text);
+    }
+    const QByteArray k = key.toUtf8();
+    if (sqlite3_key(db, k.constData(), k.size()) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        throw DbError(text);
+    }
+    // A wrong key only shows on the first read.
+    char* err = nullptr;
+    if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
+        sqlite3_free(err);
+        sqlite3_close(db);
+        throw DbError(text);
+    }
+    m_db = db;
+    m_path = path;
+    m_key = key;
+    m_depth = 0;
+    m_rollbackOnly = false;
+    m_tableColumns.clear();
+    execScript(QStringLiteral("pragma foreign_keys=off; pragma synchronous=normal;"));
+}
+
+void Database::close()
+{
+    if (!m_db) return;
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_depth = 0;
+    m_tableColumns.clear();
+}
+
+void Database::execScript(const QString& sql)
+{
+    if (!m_db) fail();
+    char* err = nullptr;
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
+        sqlite3_free(err);
+        throw DbError(text);
+    }
+}
+
+sqlite3_stmt* Database::prepare(const QString& sql, const Params& params)
+{
+    if (!m_db) fail();
+    sqlite3_stmt* st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_db, text.constData(), text.size(), &st, nullptr) != SQLITE_OK)
+        fail();
+    for (const auto& [name, raw] : params) {
+        const QByteArray n = (name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name).toUtf8();
+        const int idx = sqlite3_bind_parameter_index(st, n.constData());
+        if (idx == 0) continue;  // a parameter the statement does not use
+        const QVariant v = toStorage(raw);
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(st, idx);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+            case QMetaType::Short: case QMetaType::Long:
+                rc = sqlite3_bind_int64(st, idx, v.toLongLong()); break;
+            case QMetaType::Double: case QMetaType::Float:
+                rc = sqlite3_bind_double(st, idx, v.toDouble()); break;
+            default: {
+                const QByteArray s = v.toString().toUtf8();
+                rc = sqlite3_bind_text(st, idx, s.constData(), s.size(), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK) { sqlite3_finalize(st); fail(); }
+    }
+    return st;
+}
+
+static QVariant columnValue(sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(st, i);
+        if (v >= INT_MIN && v <= INT_MAX) return int(v);
+        return v;
+    }
+    case SQLITE_FLOAT: return sqlite3_column_double(st, i);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+    default: return QVariant();
+    }
+}
+
+int Database::exec(const QString& sql, const Params& params)
+{
+    sqlite3_stmt* st = prepare(sql, params);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) fail();
+    return sqlite3_changes(m_db);
+}
+
+void Database::query(const QString& sql, const Params& params, QStringList* columns, QVector<QVector<QVariant>>* rows,
+                     QVector<ColumnKind>* kinds)
+{
+    sqlite3_stmt* st = prepare(sql, params);
+    const int n = sqlite3_column_count(st);
+    if (columns) {
+        columns->clear();
+        for (int i = 0; i < n; ++i) columns->append(QString::fromUtf8(sqlite3_column_name(st, i)));
+    }
+    if (kinds) {
+        kinds->clear();
+        for (int i = 0; i < n; ++i) kinds->append(columnKindOf(QString::fromUtf8(sqlite3_column_decltype(st, i))));
+    }
+    if (rows) rows->clear();
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (!rows) continue;
+        QVector<QVariant> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) row.append(columnValue(st, i));
+        rows->append(std::move(row));
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) fail();
+}
+
+QVariant Database::scalar(const QString& sql, const Params& params)
+{
+    sqlite3_stmt* st = prepare(sql, params);
+    QVariant v;
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) v = columnValue(st, 0);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail();
+    return v;
+}
+
+void Database::begin()
+{
+    if (m_depth == 0) {
+        execScript(QStringLiteral("begin immediate"));
+        m_rollbackOnly = false;
+    }
+    ++m_depth;
+}
+
+void Database::commit()
+{
+    if (m_depth <= 0) return;
+    if (--m_depth > 0) return;
+    if (m_rollbackOnly) {
+        execScript(QStringLiteral("rollback"));
+        throw DbError(QStringLiteral("事务已回滚"));
+    }
+    execScript(QStringLiteral("commit"));
+}
+
+void Database::rollback()
+{
+    if (m_depth <= 0) return;
+    m_rollbackOnly = true;
+    if (--m_depth > 0) return;
+    if (m_db && !sqlite3_get_autocommit(m_db)) execScript(QStringLiteral("rollback"));
+}
+
+QStringList Database::tableColumns(const QString& table)
+{
+    auto it = m_tableColumns.find(table);
+    if (it != m_tableColumns.end()) return *it;
+    QVector<QVector<QVariant>> rows;
+    query(QStringLiteral("pragma table_info([%1])").arg(table), {}, nullptr, &rows);
+    QStringList cols;
+    for (const auto& r : rows) cols << r.value(1).toString();
+    m_tableColumns.insert(table, cols);
+    return cols;
+}
+
+} // namespace qv

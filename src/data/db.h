@@ -1,0 +1,96 @@
+#pragma once
+// The one connection to the encrypted database file, over the SQLCipher C API.
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <QHash>
+#include <QStringList>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qv {
+
+// A database error carrying the provider's own text, shown as is in the error box.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    const QString& text() const { return m_text; }
+private:
+    QString m_text;
+};
+
+// How a column is stored and shown, from its declared type in the schema.
+enum class ColumnKind { Text, Integer, Number, Money, Date, DateTime, YesNo, Other };
+ColumnKind columnKindOf(const QString& declType);
+
+// Binds a value the way every column of its kind is stored: text as UTF-8, yes/no as 0/1,
+// dates and date-times as "yyyy-MM-dd HH:mm:ss".
+QVariant toStorage(const QVariant& v);
+
+class Database {
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens and keys the file, then reads from it so that a wrong key fails here and not later.
+    // Throws DbError with the provider's text. createIfMissing=false refuses a missing file.
+    void open(const QString& path, const QString& key, bool createIfMissing = false);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    const QString& path() const { return m_path; }
+    const QString& key() const { return m_key; }
+
+    // Runs one or more statements without parameters (schema, pragmas).
+    void execScript(const QString& sql);
+    // Runs one statement with named parameters (":name" → value); returns the rows changed.
+    int exec(const QString& sql, const QVector<QPair<QString, QVariant>>& params = {});
+    // Runs a select and returns its column names and rows.
+    void query(const QString& sql, const QVector<QPair<QString, QVariant>>& params,
+               QStringList* columns, QVector<QVector<QVariant>>* rows, QVector<ColumnKind>* kinds = nullptr);
+    qint64 lastInsertId() const;
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVector<QPair<QString, QVariant>>& params = {});
+
+    // Nested calls join the outer transaction; only the outermost commits.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_depth > 0; }
+
+    // Column names of a table in table order (cached; used by write-through row sets).
+    QStringList tableColumns(const QString& table);
+
+    sqlite3* handle() const { return m_db; }
+
+private:
+    sqlite3_stmt* prepare(const QString& sql, const QVector<QPair<QString, QVariant>>& params);
+    [[noreturn]] void fail(const QString& context = {});
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    QString m_key;
+    int m_depth = 0;
+    bool m_rollbackOnly = false;
+    QHash<QString, QStringList> m_tableColumns;
+};
+
+// Scope guard for one business action: commits on commit(), rolls back when left otherwise.
+class Transaction {
+public:
+    explicit Transaction(Database& db) : m_db(db) { m_db.begin(); }
+    ~Transaction() { if (!m_done) { try { m_db.rollback(); } catch (...) {} } }
+    void commit() { m_db.commit(); m_done = true; }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+private:
+    Database& m_db;
+    bool m_done = false;
+};
+
+using Params = QVector<QPair<QString, QVariant>>;
+
+} // namespace qv

@@ -1,0 +1,17 @@
+#pragma once
+// Creation of a new database file: every table in column order, the fixed rows and the indexes.
+#include "data/db.h"
+
+namespace qv {
+
+// The guarded functions, as the rights check names them.
+const QStringList& guardedFunctions();
+
+// Creates the tables, indexes and fixed rows in an open, empty, keyed database.
+// The super user's password is stored as a hash of initialSuperPassword.
+void createSchema(Database& db, const QString& initialSuperPassword);
+
+// Every table the program uses, in creation order.
+QStringList schemaTables();
+
+} // namespace qv

@@ -1,0 +1,88 @@
+#include "data/values.h"
+
+#include <cmath>
+
+namespace qv {
+
+double roundCent(double yuan) { return std::nearbyint(yuan * 100.0) / 100.0; }
+
+QString shortNumber(double v)
+{
+    if (v == 0) return QStringLiteral("0");  // also turns -0 into "0"
+    return QString::number(v, 'g', 15);
+}
+
+QString money2(double v) { return QString::number(roundCent(v) == 0 ? 0.0 : v, 'f', 2); }
+
+QString trimmed(const QString& s)
+{
+    int b = 0, e = s.size();
+    while (b < e && (s.at(b).isSpace() || s.at(b).category() == QChar::Other_Control)) ++b;
+    while (e > b && (s.at(e - 1).isSpace() || s.at(e - 1).category() == QChar::Other_Control)) --e;
+    return s.mid(b, e - b);
+}
+
+std::optional<double> parseNumber(const QString& text)
+{
+    const QString t = trimmed(text);
+    if (t.isEmpty()) return std::nullopt;
+    bool ok = false;
+    // toDouble accepts exponents and "inf"; a typed amount is digits, at most one "." and a leading "-".
+    int dots = 0, digits = 0;
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c == QLatin1Char('.')) ++dots;
+        else if (c == QLatin1Char('-') && i == 0) {}
+        else if (c.isDigit() && c.unicode() < 128) ++digits;
+        else return std::nullopt;
+    }
+    if (dots > 1 || digits == 0) return std::nullopt;
+    const double v = t.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+std::optional<int> parseWhole(const QString& text)
+{
+    const QString t = trimmed(text);
+    if (t.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+std::optional<QDate> parseDate(const QString& text)
+{
+    const QString t = trimmed(text);
+    if (t.isEmpty()) return std::nullopt;
+    QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid() || (t.size() > 10 && !QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid()))
+        return std::nullopt;
+    return d;
+}
+
+QString dbDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"); }
+QString dbDateTime(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+QDate dateOf(const QVariant& stored)
+{
+    if (stored.typeId() == QMetaType::QDate) return stored.toDate();
+    if (stored.typeId() == QMetaType::QDateTime) return stored.toDateTime().date();
+    return QDate::fromString(stored.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+QDateTime dateTimeOf(const QVariant& stored)
+{
+    if (stored.typeId() == QMetaType::QDateTime) return stored.toDateTime();
+    const QString s = stored.toString();
+    QDateTime t = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!t.isValid()) t = QDateTime(dateOf(stored), QTime(0, 0));
+    return t;
+}
+
+QString periodStart(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"); }
+QString periodEnd(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"); }
+QString showDate(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
+
+} // namespace qv

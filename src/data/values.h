@@ -1,0 +1,38 @@
+#pragma once
+// One home for the number, date and text forms every Part uses.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace qv {
+
+// Money to the cent: an exact half goes to the even neighbour (the default rounding mode).
+double roundCent(double yuan);
+// Shortest general form, no trailing zeros: 1.20 → "1.2", 500 → "500".
+QString shortNumber(double v);
+// Lists and reports: two decimals, "12.50".
+QString money2(double v);
+// Trims spaces and control characters at both ends.
+QString trimmed(const QString& s);
+
+// Strict conversions of typed text: nothing, a second ".", a lone "." or letters give no value.
+std::optional<double> parseNumber(const QString& text);
+std::optional<int> parseWhole(const QString& text);
+// "yyyy-MM-dd" (or the storage form); an empty or malformed text gives no value.
+std::optional<QDate> parseDate(const QString& text);
+
+// Storage forms of dates: "yyyy-MM-dd HH:mm:ss", a date carrying 00:00:00.
+QString dbDate(const QDate& d);
+QString dbDateTime(const QDateTime& t);
+// Reads a stored date or date-time back; an empty value gives an invalid date.
+QDate dateOf(const QVariant& stored);
+QDateTime dateTimeOf(const QVariant& stored);
+// A period of whole days: the first date at 00:00:00 and the second at 23:59:59.
+QString periodStart(const QDate& d);
+QString periodEnd(const QDate& d);
+// Shown form: "yyyy-MM-dd".
+QString showDate(const QDate& d);
+
+} // namespace qv

@@ -1,0 +1,41 @@
+#pragma once
+// The one data grid of the program: whole-row selection, the house painting (orange bottom and
+// right lines; the current row bright green with red text 2 px in) and the check-box variant.
+#include <QTableView>
+
+namespace qv {
+class DataSet;
+class DataSetModel;
+}
+
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+
+    // Binds the grid to a shared object; the grid follows its rows and moves its cursor.
+    void setDataSet(qv::DataSet* ds);
+    qv::DataSet* dataSet() const { return m_ds; }
+    void setTitlesCentred(bool on);
+    // Hides columns by name (re-applied whenever the object is reopened).
+    void setHiddenColumns(const QStringList& names);
+    // Yes/no columns drawn as a check box filling the cell.
+    void setCheckBoxColumns(const QStringList& names);
+    bool isCheckBoxColumn(int column) const;
+    QString columnName(int column) const;
+
+Q_SIGNALS:
+    // A click on a cell, after the cursor has moved to its row.
+    void cellClicked(int row, const QString& column);
+    void rowDoubleClicked(int row);
+
+private:
+    void applyColumns();
+    void followCursor(int row);
+
+    qv::DataSet* m_ds = nullptr;
+    qv::DataSetModel* m_model = nullptr;
+    QStringList m_hidden;
+    QStringList m_checkBoxes;
+    bool m_centred = false;
+};

@@ -1,0 +1,61 @@
+#include "widgets/dialog_base.h"
+
+#include "widgets/dialog_runner.h"
+#include "widgets/input_conventions.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QPointer>
+#include <QScreen>
+
+QvDialog::QvDialog(const QString& title, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(title);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+}
+
+void QvDialog::finishSetup(bool enterMovesOn, bool focusColours)
+{
+    if (layout()) layout()->setSizeConstraint(QLayout::SetFixedSize);
+    if (enterMovesOn) qv::ui::installEnterMovesOn(this);
+    if (focusColours) qv::ui::installFocusColours(this);
+}
+
+int QvDialog::showModal() { return qv::ui::runModal(this); }
+
+void QvDialog::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect g = s->availableGeometry();
+        move(g.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+namespace qv::ui {
+
+QLabel* captionFor(QWidget* field, const QString& caption, QWidget* parent)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setBuddy(field);
+    field->setAccessibleName(caption);
+    return l;
+}
+
+static QList<QPointer<QWidget>>& imeFields()
+{
+    static QList<QPointer<QWidget>> fields;
+    return fields;
+}
+
+void registerInputMethodField(QWidget* field) { imeFields().append(field); }
+
+void applyInputMethodName(const QString& name)
+{
+    for (const auto& f : imeFields())
+        if (f) setInputMethodName(f, name);
+}
+
+} // namespace qv::ui

@@ -1,0 +1,106 @@
+#include "widgets/input_conventions.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace qv::ui {
+
+namespace {
+
+class EnterMovesOn : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* obj, QEvent* ev) override
+    {
+        if (ev->type() == QEvent::KeyPress || ev->type() == QEvent::ShortcutOverride) {
+            auto* k = static_cast<QKeyEvent*>(ev);
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+                auto* w = qobject_cast<QWidget*>(obj);
+                // A button with the focus takes Enter as a press, as a cashier expects.
+                if (qobject_cast<QAbstractButton*>(w)) return false;
+                if (ev->type() == QEvent::KeyPress && w) {
+                    QWidget* next = w->nextInFocusChain();
+                    while (next && next != w && (!(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled() || !next->isVisibleTo(w->window())))
+                        next = next->nextInFocusChain();
+                    if (next) next->setFocus(Qt::TabFocusReason);
+                }
+                ev->accept();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+class FocusColours : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* obj, QEvent* ev) override
+    {
+        if (ev->type() == QEvent::FocusIn) {
+            auto* w = static_cast<QWidget*>(obj);
+            for (QLineEdit* e : w->window()->findChildren<QLineEdit*>()) e->setStyleSheet(QString());
+            w->setStyleSheet(QStringLiteral("background-color: rgb(0,255,255); color: rgb(0,0,255);"));
+        }
+        return false;
+    }
+};
+
+class NumericKeys : public QObject {
+public:
+    NumericKeys(KeyFilter kind, QObject* parent) : QObject(parent), m_kind(kind) {}
+    bool eventFilter(QObject*, QEvent* ev) override
+    {
+        if (ev->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(ev);
+        const QString t = k->text();
+        if (t.isEmpty()) return false;  // navigation and editing keys without text pass
+        if (k->key() == Qt::Key_Backspace) return false;
+        if (t.size() != 1) return true;
+        const QChar c = t.at(0);
+        if (c.unicode() < 32) return false;  // control characters (Enter, Tab, Esc) go on
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return false;
+        if (c == QLatin1Char('.') && m_kind != KeyFilter::Whole) return false;
+        if (c == QLatin1Char('-') && m_kind == KeyFilter::SignedDecimal) return false;
+        return true;
+    }
+private:
+    KeyFilter m_kind;
+};
+
+} // namespace
+
+void installEnterMovesOn(QWidget* dialog)
+{
+    auto* f = new EnterMovesOn(dialog);
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) continue;  // memos keep their line breaks
+        w->installEventFilter(f);
+    }
+}
+
+void installFocusColours(QWidget* dialog)
+{
+    auto* f = new FocusColours(dialog);
+    for (QLineEdit* e : dialog->findChildren<QLineEdit*>()) e->installEventFilter(f);
+}
+
+void installKeyFilter(QLineEdit* edit, KeyFilter kind)
+{
+    edit->installEventFilter(new NumericKeys(kind, edit));
+}
+
+void setInputMethodName(QWidget* field, const QString& name)
+{
+    // Linux offers no per-field switch of the input-method engine; the name is kept on the field
+    // and Chinese input is allowed there, which the engine of the desktop then serves.
+    field->setProperty("inputMethodName", name);
+    field->setAttribute(Qt::WA_InputMethodEnabled, true);
+}
+
+} // namespace qv::ui

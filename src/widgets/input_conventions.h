@@ -1,0 +1,24 @@
+#pragma once
+// The input conventions every data-entry dialog installs in one line each.
+#include <QObject>
+#include <QString>
+
+class QWidget;
+class QLineEdit;
+
+namespace qv::ui {
+
+// Enter and Return are swallowed and move the focus to the next control in tab order.
+void installEnterMovesOn(QWidget* dialog);
+// The focused text box turns aqua with blue text; the others go back to the window colour.
+void installFocusColours(QWidget* dialog);
+
+enum class KeyFilter { Whole, Decimal, SignedDecimal };
+// Drops keys other than digits (and "." / "-" where the filter allows them) and backspace.
+// Single keys only: pasted text is converted and checked by the caller.
+void installKeyFilter(QLineEdit* edit, KeyFilter kind);
+
+// Applies the input-method name read from the INI file to a field.
+void setInputMethodName(QWidget* field, const QString& name);
+
+} // namespace qv::ui

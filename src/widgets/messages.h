@@ -1,0 +1,32 @@
+#pragma once
+// Every message box of the program goes through these, title "提示信息" unless a caller names another.
+// Tests install a recorder that keeps what was shown and answers confirmations.
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace qv::ui {
+
+enum class MessageIcon { Error, Notice, Warning, Question };
+
+struct MessageRecord {
+    QString text;
+    QString title;
+    MessageIcon icon;
+};
+
+// Refused input and failed checks: error icon.
+void showError(const QString& text, const QString& title = QStringLiteral("提示信息"));
+// Notices and success messages: exclamation icon.
+void showNotice(const QString& text, const QString& title = QStringLiteral("提示信息"));
+// Same exclamation icon; kept as its own name where a Part speaks of a warning.
+void showWarning(const QString& text, const QString& title = QStringLiteral("提示信息"));
+// Question icon, OK and Cancel; true only for OK.
+bool askOkCancel(const QString& text, const QString& title = QStringLiteral("提示信息"));
+
+// The seam: a sink receives every message and returns the answer to a question.
+using MessageSink = std::function<bool(const MessageRecord&)>;
+void setMessageSink(MessageSink sink);  // empty: real message boxes
+
+} // namespace qv::ui

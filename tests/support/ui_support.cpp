@@ -1,0 +1,57 @@
+#include "support/ui_support.h"
+
+#include "app/TLoginForm.h"
+#include "app/TmainForm.h"
+#include "app/session.h"
+#include "app/window_registry.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace qv::test {
+
+void UiFixture::SetUp()
+{
+    data = std::make_unique<TestDataModule>();
+    ui::setMessageSink([this](const ui::MessageRecord& m) {
+        messages.append(m);
+        return answers.isEmpty() ? true : answers.takeFirst();
+    });
+    ui::setDialogScript([this](QDialog* d) {
+        dialogsShown << d->objectName();
+        auto it = scripts.find(d->objectName());
+        if (it == scripts.end()) return int(QDialog::Rejected);
+        d->setResult(QDialog::Rejected);
+        const int r = it.value()(d);
+        return r;
+    });
+    ui::createAllWindows();
+}
+
+void UiFixture::TearDown()
+{
+    ui::destroyAllWindows();
+    ui::setMessageSink({});
+    ui::setDialogScript({});
+    data.reset();
+    setCurrentOperator(QString());
+}
+
+void UiFixture::login(const QString& name, const QString& password)
+{
+    LoginForm->ComboBox1->setCurrentText(name);
+    LoginForm->Edit1->setText(password);
+    LoginForm->BitBtn1->click();
+}
+
+void typeText(QWidget* w, const QString& text)
+{
+    QInputMethodEvent e;
+    e.setCommitString(text);
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace qv::test
