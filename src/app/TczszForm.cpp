@@ -84,7 +84,7 @@ void TczszForm::DBGrid1CellClick()
 void TczszForm::DBGrid2CellClick(const QString& column)
 {
     qv::DataSet& rights = OstrelDMForm->ADOQ_czqx;
-    if (column != QLatin1String("操作权限") || !rights.isOpen() || rights.isEmpty()) return;
+    if (column != QStringLiteral("操作权限") || !rights.isOpen() || rights.isEmpty()) return;
     try {
         rights.editRow({{QStringLiteral("操作权限"), !rights.toBool(QStringLiteral("操作权限"))}});
     } catch (const qv::DbError& e) {

@@ -92,14 +92,15 @@ static const char* const kTables[] = {
 };
 
 // Lookups by card number, bill number, dates and codes, as the windows and statistics make them.
+// Single-column indexes only: an equality lookup then returns its rows in table order, which the
+// lists rely on (a second column would sort the matches by it).
 static const char* const kIndexes[] = {
     "create index [ix_会员信息_卡号] on [会员信息]([会员卡号])",
     "create index [ix_会员信息_介绍人] on [会员信息]([介绍人])",
     "create index [ix_会员充值_卡号] on [会员充值]([会员卡号])",
     "create index [ix_会员充值_日期] on [会员充值]([交费日期])",
-    "create index [ix_会员计次充值_卡号] on [会员计次充值]([会员卡号],[服务编号])",
-    "create index [ix_操作人员] on [操作人员]([操作人员])",
-    "create index [ix_权限] on [工作人员操作权限]([操作人员],[系统功能名称])",
+    "create index [ix_会员计次充值_卡号] on [会员计次充值]([会员卡号])",
+    "create index [ix_权限] on [工作人员操作权限]([操作人员])",
     "create index [ix_商品信息_编号] on [商品信息]([商品编号])",
     "create index [ix_商品信息_类别] on [商品信息]([所属类别])",
     "create index [ix_商品进退单_日期] on [商品进退单]([日期])",

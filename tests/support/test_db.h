@@ -2,8 +2,14 @@
 // Real database files for tests: one template made by the schema code per run, copied per test.
 #include "data/OstrelDM.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <ostream>
+
+// Failure output shows texts as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << l.join(QStringLiteral("|")).toStdString(); }
 
 namespace qv::test {
 

@@ -24,8 +24,11 @@ void UiFixture::SetUp()
         dialogsShown << d->objectName();
         auto it = scripts.find(d->objectName());
         if (it == scripts.end()) return int(QDialog::Rejected);
+        // Shown as exec() would show it, so that closing and focus behave as for the cashier.
         d->setResult(QDialog::Rejected);
+        d->show();
         const int r = it.value()(d);
+        d->hide();
         return r;
     });
     ui::createAllWindows();

@@ -1,0 +1,261 @@
+#include "data/dataset.h"
+#include "data/password.h"
+#include "data/schema.h"
+#include "data/values.h"
+#include "support/test_db.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace qv;
+
+namespace {
+
+int count(Database& db, const QString& table)
+{
+    return db.scalar(QStringLiteral("select count(*) from [%1]").arg(table)).toInt();
+}
+
+} // namespace
+
+TEST(Schema, FreshDatabaseHoldsOnlyTheFixedRows)
+{
+    test::TestDb t;
+    const QHash<QString, int> fixed{{"会员信息", 1}, {"储值卡等级", 2}, {"优惠方式", 1}, {"商品类别", 1}, {"操作人员", 1},
+                                    {"操作权限集合表", 10}, {"提醒项目", 1}, {"积分设置", 1}, {"用户信息", 1}};
+    for (const QString& table : schemaTables()) EXPECT_EQ(count(t.db(), table), fixed.value(table, 0)) << table.toStdString();
+
+    EXPECT_EQ(t.db().scalar("select [会员卡等级] from [会员信息] where [会员卡号]='0000'").toString(), "无卡客户");
+    EXPECT_EQ(t.db().scalar("select count(*) from [储值卡等级] where [会员卡等级] in ('无卡客户','普通会员')").toInt(), 2);
+    EXPECT_EQ(t.db().scalar("select [优惠名称] from [优惠方式]").toString(), "不优惠");
+    EXPECT_EQ(t.db().scalar("select [类别名称] from [商品类别]").toString(), "服务类");
+    QStringList functions;
+    QVector<QVector<QVariant>> rows;
+    t.db().query("select [系统功能名称] from [操作权限集合表]", {}, nullptr, &rows);
+    for (const auto& r : rows) functions << r[0].toString();
+    EXPECT_EQ(functions, guardedFunctions());
+}
+
+TEST(Schema, SuperUserPasswordIsAHashOfTheInitialPassword)
+{
+    test::TestDb t;
+    const QString stored = t.db().scalar("select [操作密码] from [操作人员] where [操作人员]='超级用户'").toString();
+    EXPECT_NE(stored, "9627");
+    EXPECT_TRUE(checkPassword(stored, "9627").match);
+    EXPECT_FALSE(checkPassword(stored, "9628").match);
+}
+
+TEST(Schema, TablesKeepTheirColumnOrder)
+{
+    test::TestDb t;
+    EXPECT_EQ(t.db().tableColumns("商品信息"),
+              QStringList({"编号", "商品编号", "商品名称", "预售单价", "进货单价", "单位", "数量", "最低折扣", "提成比例/金额", "所属类别", "提成类别"}));
+    EXPECT_EQ(t.db().tableColumns("会员信息").size(), 29);
+    EXPECT_EQ(t.db().tableColumns("会员信息").last(), "会员折扣");
+    EXPECT_EQ(t.db().tableColumns("临时消费次数"), QStringList({"选中", "服务编号", "服务项目", "剩余次数", "消费次数", "提成员工", "标记编号"}));
+}
+
+TEST(Connection, WrongPasswordFailsAtOpenWithTheProviderText)
+{
+    test::TestDb t;
+    const QString path = t.path();
+    t.db().close();
+    Database db;
+    try {
+        db.open(path, "wrongpassword");
+        FAIL() << "opened with a wrong key";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.text(), "file is encrypted or is not a database");
+    }
+    EXPECT_FALSE(db.isOpen());
+}
+
+TEST(Connection, FileIsUnreadableWithoutTheKey)
+{
+    test::TestDb t;
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(t.path().toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    EXPECT_NE(sqlite3_exec(raw, "select count(*) from sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+}
+
+TEST(Connection, MissingFileIsRefusedUnlessCreating)
+{
+    Database db;
+    EXPECT_THROW(db.open("/nonexistent-folder/member.zmd", test::kKey), DbError);
+}
+
+TEST(DataModule, CreatesAMissingDatabaseAndReopensIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/data/member.zmd";
+    TOstrelDMForm dm;
+    dm.openDatabase(path, test::kKey, "1234");
+    EXPECT_TRUE(QFile::exists(path));
+    const QString stored = dm.mainADOC.scalar("select [操作密码] from [操作人员]").toString();
+    EXPECT_TRUE(checkPassword(stored, "1234").match);
+    dm.closeDatabase();
+    EXPECT_THROW(dm.openDatabase(path, "otherkey0000", "1234"), DbError);
+    dm.openDatabase(path, test::kKey, "1234");
+    EXPECT_EQ(count(dm.mainADOC, "操作人员"), 1);
+}
+
+TEST(DataModule, HoldsEveryCatalogueObjectByName)
+{
+    TOstrelDMForm dm;
+    EXPECT_EQ(dm.object("ADOQ_hykhxx")->sql(), "select * from [会员信息] where [会员卡号]=:hykh");
+    EXPECT_EQ(dm.object("ADODS_ygtcmx")->sql(), "select * from [员工提成明细] order by [日期]");
+    EXPECT_EQ(dm.sharedObjects().size(), 81);
+    EXPECT_EQ(dm.object("nothing"), nullptr);
+}
+
+TEST(DataModule, EveryFixedStatementRunsOnTheSchema)
+{
+    test::TestDataModule t;
+    for (DataSet* ds : OstrelDMForm->sharedObjects()) {
+        if (ds->sql().isEmpty()) continue;
+        EXPECT_NO_THROW(ds->open()) << ds->name().toStdString();
+        ds->close();
+    }
+}
+
+TEST(DataSet, FilterMatchesTypedTextLiterally)
+{
+    test::TestDb t;
+    for (const char* name : {"O'Brien", "100%", "a*b", "张三"})
+        t.db().exec("insert into [员工信息] ([员工姓名]) values(:n)", {{"n", QString::fromUtf8(name)}});
+    DataSet ds(t.db(), "ADODS_ygxx", "select * from [员工信息]");
+    ds.open();
+    ASSERT_EQ(ds.recordCount(), 4);
+    const QList<QPair<QString, int>> cases{{"'", 1}, {"%", 1}, {"*", 1}, {"a*", 1}, {"张", 1}, {"", 4}, {"x", 0}};
+    for (const auto& [typed, expected] : cases) {
+        ds.setFilter(RowFilter::contains("员工姓名", typed));
+        EXPECT_EQ(ds.recordCount(), expected) << typed.toStdString();
+    }
+    ds.setFilter(RowFilter::contains("员工姓名", "'") || RowFilter::equals("员工姓名", "张三"));
+    EXPECT_EQ(ds.recordCount(), 2);
+    ds.setFilter(RowFilter::contains("员工姓名", "1") && RowFilter::contains("员工姓名", "%"));
+    EXPECT_EQ(ds.recordCount(), 1);
+    ds.clearFilter();
+    EXPECT_EQ(ds.recordCount(), 4);
+}
+
+TEST(DataSet, CursorMovesBothWays)
+{
+    test::TestDb t;
+    for (const char* name : {"甲", "乙", "丙"}) t.db().exec("insert into [员工信息] ([员工姓名]) values(:n)", {{"n", QString::fromUtf8(name)}});
+    DataSet ds(t.db(), "x", "select [员工姓名] from [员工信息] order by [编号]");
+    ds.open();
+    QStringList seen;
+    for (ds.first(); !ds.eof(); ds.next()) seen << ds.text("员工姓名");
+    EXPECT_EQ(seen, QStringList({"甲", "乙", "丙"}));
+    seen.clear();
+    for (ds.last(); !ds.bof(); ds.prior()) seen << ds.text("员工姓名");
+    EXPECT_EQ(seen, QStringList({"丙", "乙", "甲"}));
+    EXPECT_TRUE(ds.locate("员工姓名", "乙"));
+    EXPECT_EQ(ds.recNo(), 1);
+}
+
+TEST(DataSet, WritesThroughWithAndWithoutACounter)
+{
+    test::TestDb t;
+    // With a counter: rows are addressed by 编号.
+    DataSet emp(t.db(), "ADODS_ygxx", "select * from [员工信息]");
+    emp.open();
+    emp.appendRow({{"员工姓名", "李四"}, {"职务", "技师"}});
+    EXPECT_GT(emp.toInt("编号"), 0);
+    emp.editRow({{"职务", "店长"}});
+    EXPECT_EQ(t.db().scalar("select [职务] from [员工信息] where [员工姓名]='李四'").toString(), "店长");
+    emp.deleteRow();
+    EXPECT_EQ(count(t.db(), "员工信息"), 0);
+
+    // Without one: the row is found by the values read, and only one of two equal rows changes.
+    t.db().exec("insert into [所有员工] ([员工姓名]) values('王五')");
+    t.db().exec("insert into [所有员工] ([员工姓名]) values('王五')");
+    DataSet all(t.db(), "ADODS_syyg", "select * from [所有员工]");
+    all.open();
+    all.editRow({{"员工姓名", "赵六"}});
+    EXPECT_EQ(t.db().scalar("select count(*) from [所有员工] where [员工姓名]='赵六'").toInt(), 1);
+    all.deleteRow();
+    EXPECT_EQ(count(t.db(), "所有员工"), 1);
+}
+
+TEST(DataSet, EmptyMaxReadsAsZeroAndAPeriodCoversWholeDays)
+{
+    test::TestDb t;
+    EXPECT_EQ(t.db().scalar("select max([编号]) from [临时消费商品]").toInt(), 0);
+    t.db().exec("insert into [会员充值] ([会员卡号],[交费日期]) values('1',:d)", {{"d", QDateTime(QDate(2024, 3, 5), QTime(23, 59, 30))}});
+    t.db().exec("insert into [会员充值] ([会员卡号],[交费日期]) values('2',:d)", {{"d", QDateTime(QDate(2024, 3, 6), QTime(0, 0, 0))}});
+    DataSet ds(t.db(), "ADOQ_hycz", "select * from [会员充值] where [交费日期]>=:time1 and [交费日期]<=:time2 order by [交费日期]");
+    ds.setParam("time1", periodStart(QDate(2024, 3, 5))).setParam("time2", periodEnd(QDate(2024, 3, 5)));
+    ds.open();
+    ASSERT_EQ(ds.recordCount(), 1);
+    EXPECT_EQ(ds.text("会员卡号"), "1");
+    EXPECT_EQ(ds.dateTime("交费日期"), QDateTime(QDate(2024, 3, 5), QTime(23, 59, 30)));
+}
+
+TEST(Transaction, AFailureHalfWayLeavesNothing)
+{
+    test::TestDb t;
+    try {
+        Transaction outer(t.db());
+        t.db().exec("insert into [员工信息] ([员工姓名]) values('甲')");
+        {
+            Transaction inner(t.db());
+            t.db().exec("insert into [员工信息] ([员工姓名]) values('乙')");
+            t.db().exec("insert into [没有这个表] values(1)");
+            inner.commit();
+        }
+        outer.commit();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains("没有这个表"));
+    }
+    EXPECT_EQ(count(t.db(), "员工信息"), 0);
+    EXPECT_FALSE(t.db().inTransaction());
+    // The connection works normally afterwards.
+    Transaction tx(t.db());
+    t.db().exec("insert into [员工信息] ([员工姓名]) values('丙')");
+    tx.commit();
+    EXPECT_EQ(count(t.db(), "员工信息"), 1);
+}
+
+TEST(Values, RoundingAndForms)
+{
+    EXPECT_DOUBLE_EQ(roundCent(0.125), 0.12);  // an exact half goes to the even cent
+    EXPECT_DOUBLE_EQ(roundCent(0.375), 0.38);
+    EXPECT_DOUBLE_EQ(roundCent(12.344), 12.34);
+    EXPECT_EQ(shortNumber(1.20), "1.2");
+    EXPECT_EQ(shortNumber(500), "500");
+    EXPECT_EQ(shortNumber(-0.0), "0");
+    EXPECT_EQ(money2(12.5), "12.50");
+    EXPECT_EQ(trimmed(QString(" \t张三\r\n ")), "张三");
+}
+
+TEST(Values, StrictNumberParsing)
+{
+    const QList<QPair<QString, std::optional<double>>> cases{
+        {"12", 12.0}, {" 1.5 ", 1.5}, {"-3", -3.0}, {".5", 0.5}, {"1.2.3", std::nullopt}, {".", std::nullopt},
+        {"", std::nullopt}, {"abc", std::nullopt}, {"1e3", std::nullopt}, {"--1", std::nullopt}};
+    for (const auto& [text, expected] : cases) EXPECT_EQ(parseNumber(text), expected) << text.toStdString();
+    EXPECT_EQ(parseDate("2024-02-29"), QDate(2024, 2, 29));
+    EXPECT_EQ(parseDate("2023-02-29"), std::nullopt);
+    EXPECT_EQ(parseDate("2024-3-5"), std::nullopt);
+}
+
+TEST(Schema, LookupsKeepTableOrder)
+{
+    // Indexed equality lookups must list rows as they were stored, not sorted by another column.
+    test::TestDb t;
+    for (const char* f : {"乙", "甲", "丙"})
+        t.db().exec("insert into [工作人员操作权限] values('小李','x',:f,0)", {{"f", QString::fromUtf8(f)}});
+    t.db().exec("insert into [操作人员] values('阿明','')");
+    DataSet rights(t.db(), "ADOQ_czqx", "select [操作人员],[系统功能名称],[操作权限] from [工作人员操作权限] where [操作人员]=:czry");
+    rights.setParam("czry", "小李").open();
+    QStringList seen;
+    for (rights.first(); !rights.eof(); rights.next()) seen << rights.text("系统功能名称");
+    EXPECT_EQ(seen, QStringList({"乙", "甲", "丙"}));
+    DataSet ops(t.db(), "ADODS_gzry", "select [操作人员] from [操作人员] where [操作人员]<>'超级用户'");
+    ops.open();
+    EXPECT_EQ(ops.text("操作人员"), "阿明");
+}
