@@ -276,6 +276,15 @@ TEST_F(Shell, ExitAsksThenCopiesAndClosesTheConnection)
     EXPECT_TRUE(QFile::exists(copy)) << copy.toStdString();
 }
 
+TEST_F(Shell, ClosingTheLoginWindowEndsWithoutACopy)
+{
+    LoginForm->show();
+    LoginForm->BitBtn2->click();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(data->db().isOpen());
+    EXPECT_FALSE(QDir(installSettings().exitCopyFolder).exists());
+}
+
 TEST_F(Shell, MissingManualIsReported)
 {
     login();

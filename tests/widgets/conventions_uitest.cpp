@@ -1,0 +1,84 @@
+#include "data/dataset.h"
+#include "support/test_db.h"
+#include "widgets/data_grid.h"
+#include "widgets/input_conventions.h"
+#include "widgets/shape_button.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+TEST(KeyFilters, DropKeysTheFieldDoesNotTake)
+{
+    struct Case { ui::KeyFilter kind; const char* expected; };
+    const Case cases[] = {{ui::KeyFilter::Whole, "12"}, {ui::KeyFilter::Decimal, "1.2"}, {ui::KeyFilter::SignedDecimal, "-1.2"}};
+    for (const Case& c : cases) {
+        QLineEdit e;
+        ui::installKeyFilter(&e, c.kind);
+        QTest::keyClicks(&e, "-1a.2 ");
+        EXPECT_EQ(e.text(), QString::fromLatin1(c.expected));
+        QTest::keyClick(&e, Qt::Key_Backspace);
+        EXPECT_EQ(e.text(), QString::fromLatin1(c.expected).chopped(1));
+    }
+}
+
+TEST(ShapeButton, HoverColours)
+{
+    ShapeButton b(QStringLiteral("会员管理"));
+    EXPECT_EQ(b.faceColour(), QColor(160, 200, 10));
+    EXPECT_EQ(b.captionColour(), QColor(255, 0, 0));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&b, &enter);
+    EXPECT_EQ(b.faceColour(), QColor(255, 0, 0));
+    EXPECT_EQ(b.captionColour(), QColor(0, 255, 0));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&b, &leave);
+    EXPECT_EQ(b.faceColour(), QColor(160, 200, 10));
+}
+
+TEST(DataGrid, PaintsTheCurrentRowGreenAndTheOthersWithOrangeLines)
+{
+    test::TestDb t;
+    t.db().exec("insert into [员工信息] ([员工姓名],[职务]) values('甲','技师')");
+    t.db().exec("insert into [员工信息] ([员工姓名],[职务]) values('乙','店长')");
+    DataSet ds(t.db(), "ADODS_ygxx", "select * from [员工信息]");
+    ds.open();
+    DataGrid grid;
+    grid.resize(400, 200);
+    grid.setDataSet(&ds);
+    grid.setTitlesCentred(true);
+    grid.setHiddenColumns({"编号"});
+    EXPECT_TRUE(grid.isColumnHidden(0));
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    grid.show();
+    ds.setRecNo(1);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    const QImage img = grid.viewport()->grab().toImage();
+    const QRect selected = grid.visualRect(grid.model()->index(1, 2));
+    const QRect other = grid.visualRect(grid.model()->index(0, 2));
+    EXPECT_EQ(img.pixelColor(selected.right() - 2, selected.center().y()), QColor(50, 255, 50));
+    EXPECT_EQ(img.pixelColor(other.center().x(), other.bottom()), QColor(255, 150, 50));
+    EXPECT_EQ(img.pixelColor(other.right(), other.center().y()), QColor(255, 150, 50));
+    // Clicking a row moves the object's cursor there.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, other.center());
+    EXPECT_EQ(ds.recNo(), 0);
+    EXPECT_EQ(ds.text("员工姓名"), "甲");
+}
+
+TEST(DataGrid, AnEmptyObjectShowsItsColumnTitles)
+{
+    test::TestDb t;
+    DataSet ds(t.db(), "ADODS_ygxx", "select * from [员工信息]");
+    ds.open();
+    DataGrid grid;
+    grid.setDataSet(&ds);
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    ASSERT_EQ(grid.model()->columnCount(), 6);
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "员工姓名");
+}
