@@ -44,18 +44,21 @@ void TchangemmForm::prepare(const QString& operatorName)
 
 void TchangemmForm::BitBtn1Click()
 {
-    qv::Refusal r;
+    qv::Check r;
     try {
         r = qv::changePassword(mainDb(), m_operator, Edit1->text(), Edit2->text());
     } catch (const qv::DbError& e) {
         qv::ui::showError(e.text());
         return;
     }
-    if (!r.ok()) {
-        qv::ui::showError(r.message);
-        QLineEdit* field = r.focusField == QLatin1String("old") ? Edit1 : Edit2;
-        if (r.clear.contains(QStringLiteral("old"))) Edit1->clear();
-        field->setFocus();
+    if (r) {
+        qv::ui::showError(r->message);
+        if (r->field == QLatin1String("old")) {
+            Edit1->clear();
+            Edit1->setFocus();
+        } else {
+            Edit2->setFocus();
+        }
         return;
     }
     accept();

@@ -48,19 +48,22 @@ void TgzrysingleForm::prepare()
 
 void TgzrysingleForm::BitBtn1Click()
 {
-    qv::Refusal r;
+    qv::Check r;
     try {
         r = qv::addOperator(mainDb(), Edit1->text(), Edit2->text(), Edit3->text());
     } catch (const qv::DbError& e) {
         qv::ui::showError(e.text());
         return;
     }
-    if (!r.ok()) {
-        qv::ui::showError(r.message);
-        if (r.clear.contains(QStringLiteral("name"))) Edit1->clear();
-        if (r.clear.contains(QStringLiteral("password"))) Edit2->clear();
-        if (r.clear.contains(QStringLiteral("repeat"))) Edit3->clear();
-        (r.focusField == QLatin1String("name") ? Edit1 : Edit2)->setFocus();
+    if (r) {
+        qv::ui::showError(r->message);
+        // A taken name empties all three boxes; differing passwords empty both password boxes.
+        if (r->message == QStringLiteral("请输入不同的操作人员！")) Edit1->clear();
+        if (r->message == QStringLiteral("请输入不同的操作人员！") || r->message == QStringLiteral("两次密码不同,请重新输入！")) {
+            Edit2->clear();
+            Edit3->clear();
+        }
+        (r->field == QLatin1String("name") ? Edit1 : Edit2)->setFocus();
         return;
     }
     accept();

@@ -12,9 +12,12 @@
 #include "app/main_page.h"
 #include "app/rights_ui.h"
 #include "app/session.h"
+#include "checkout/employees_page.h"
 #include "data/OstrelDM.h"
 #include "data/clock.h"
 #include "data/install_settings.h"
+#include "goods/goods_page.h"
+#include "points/points_page.h"
 #include "widgets/messages.h"
 #include "widgets/shape_button.h"
 
@@ -88,10 +91,10 @@ TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent)
     m_pages[2] = new TitledPage(QStringLiteral("会员分级列表"), PageControl1);
     m_pages[3] = new TitledPage(QStringLiteral("事件提醒"), PageControl1);
     m_pages[4] = new TitledPage(QStringLiteral("会员卡设置"), PageControl1);
-    m_pages[5] = new TitledPage(QStringLiteral("商品设置"), PageControl1);
+    m_pages[5] = new GoodsPage(PageControl1);
     m_pages[6] = new TitledPage(QStringLiteral("其它设置"), PageControl1);
-    m_pages[7] = new TitledPage(QStringLiteral("积分设置"), PageControl1);
-    m_pages[8] = new TitledPage(QStringLiteral("员工信息列表"), PageControl1);
+    m_pages[7] = new PointsPage(PageControl1);
+    m_pages[8] = new EmployeesPage(PageControl1);
     for (MainPage* p : m_pages) PageControl1->addWidget(p);
     row->addWidget(PageControl1, 1);
     setCentralWidget(central);

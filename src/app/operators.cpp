@@ -44,31 +44,30 @@ QString rightRefusal(const QString& function)
     return QStringLiteral("对不起，您无权进行") + function + QStringLiteral("操作！");
 }
 
-Refusal changePassword(Database& db, const QString& name, const QString& oldTyped, const QString& newTyped)
+Check changePassword(Database& db, const QString& name, const QString& oldTyped, const QString& newTyped)
 {
     const QString fresh = trimmed(newTyped);
-    if (fresh.isEmpty()) return {QStringLiteral("操作密码不能为空！"), QStringLiteral("new"), {}};
+    if (fresh.isEmpty()) return refuseError(QStringLiteral("操作密码不能为空！"), QStringLiteral("new"));
     QVector<QVector<QVariant>> rows;
     db.query(QStringLiteral("select [操作密码] from [操作人员] where [操作人员]=:czry"), {{QStringLiteral("czry"), name}}, nullptr, &rows);
     if (rows.isEmpty() || !checkPassword(rows.first().value(0).toString(), oldTyped).match)
-        return {QStringLiteral("原密码不正确无法更改！"), QStringLiteral("old"), {QStringLiteral("old")}};
+        return refuseError(QStringLiteral("原密码不正确无法更改！"), QStringLiteral("old"));
     db.exec(QStringLiteral("update [操作人员] set [操作密码]=:czmm where [操作人员]=:czry"),
             {{QStringLiteral("czmm"), hashPassword(fresh)}, {QStringLiteral("czry"), name}});
     return {};
 }
 
-Refusal addOperator(Database& db, const QString& nameTyped, const QString& password, const QString& repeat)
+Check addOperator(Database& db, const QString& nameTyped, const QString& password, const QString& repeat)
 {
     const QString name = trimmed(nameTyped);
     const QString pass = trimmed(password);
-    if (name.isEmpty()) return {QStringLiteral("操作人员不能为空！"), QStringLiteral("name"), {}};
-    if (pass.isEmpty()) return {QStringLiteral("操作密码不能为空！"), QStringLiteral("password"), {}};
+    if (name.isEmpty()) return refuseError(QStringLiteral("操作人员不能为空！"), QStringLiteral("name"));
+    if (pass.isEmpty()) return refuseError(QStringLiteral("操作密码不能为空！"), QStringLiteral("password"));
     const QVariant n = db.scalar(QStringLiteral("select count(*) from [操作人员] where [操作人员]=:czry"), {{QStringLiteral("czry"), name}});
     if (n.toLongLong() > 0)
-        return {QStringLiteral("请输入不同的操作人员！"), QStringLiteral("name"),
-                {QStringLiteral("name"), QStringLiteral("password"), QStringLiteral("repeat")}};
+        return refuseError(QStringLiteral("请输入不同的操作人员！"), QStringLiteral("name"));
     if (pass != trimmed(repeat))
-        return {QStringLiteral("两次密码不同,请重新输入！"), QStringLiteral("password"), {QStringLiteral("password"), QStringLiteral("repeat")}};
+        return refuseError(QStringLiteral("两次密码不同,请重新输入！"), QStringLiteral("password"));
 
     Transaction tx(db);
     db.exec(QStringLiteral("insert into [操作人员] ([操作人员],[操作密码]) values(:czry,:czmm)"),

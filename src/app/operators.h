@@ -2,6 +2,7 @@
 // Operators, their passwords and rights: the rules behind the login, re-login, change-password,
 // rights and add-operator windows. Messages are the ones the windows show.
 #include "data/db.h"
+#include "data/refusal.h"
 
 #include <QStringList>
 
@@ -20,18 +21,12 @@ bool operatorHasRight(Database& db, const QString& name, const QString& function
 // "对不起，您无权进行" + function + "操作！"
 QString rightRefusal(const QString& function);
 
-struct Refusal {
-    QString message;      // empty: accepted
-    QString focusField;   // the box that takes the focus
-    QStringList clear;    // the boxes emptied
-    bool ok() const { return message.isEmpty(); }
-};
-
-// 确定 of the change-password window.
-Refusal changePassword(Database& db, const QString& name, const QString& oldTyped, const QString& newTyped);
+// 确定 of the change-password window. Field keys: "old", "new".
+Check changePassword(Database& db, const QString& name, const QString& oldTyped, const QString& newTyped);
 
 // 确定 of the add-operator window: the checks in their order, then the operator with every right off.
-Refusal addOperator(Database& db, const QString& name, const QString& password, const QString& repeat);
+// Field keys: "name", "password".
+Check addOperator(Database& db, const QString& name, const QString& password, const QString& repeat);
 // Deletes the operator's rights and then the operator.
 void deleteOperator(Database& db, const QString& name);
 // Inverts one right of an operator and writes it at once.

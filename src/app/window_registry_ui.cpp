@@ -10,6 +10,13 @@
 #include "app/TsrfForm.h"
 #include "app/TuserinfoForm.h"
 #include "app/TxtjsForm.h"
+#include "checkout/TtcszForm.h"
+#include "checkout/TygszForm.h"
+#include "checkout/TygtcForm.h"
+#include "goods/TspjthForm.h"
+#include "goods/TsplbForm.h"
+#include "goods/TspszForm.h"
+#include "points/TdhspForm.h"
 
 #include <QList>
 #include <functional>
@@ -51,6 +58,13 @@ void createAllWindows()
     make(gzrysingleForm);   // 10 操作人员
     // 11–16 maintenance windows
     // 17–72 member, goods, checkout, reminder and statistics windows
+    make(splbForm);         // 19 商品类别设置
+    make(dhspForm);         // 20 兑换商品设置
+    make(spszForm);         // 21 商品信息设置
+    make(spjthForm);        // 22 商品进退货
+    make(ygszForm);         // 23 员工设置
+    make(ygtcForm);         // 41 员工提成
+    make(tcszForm);         // 42 多员工提成设置
     make(srfForm);          // 73 设置输入法
 }
 

@@ -32,13 +32,15 @@ TEST(Login, APlainStoredPasswordMatchesOnceAndIsThenHashed)
 TEST(ChangePassword, RefusalsInOrderAndTheNewPasswordTrimmed)
 {
     test::TestDb t;
-    Refusal r = changePassword(t.db(), "超级用户", "wrong", "   ");
-    EXPECT_EQ(r.message, "操作密码不能为空！");
-    EXPECT_EQ(r.focusField, "new");
+    Check r = changePassword(t.db(), "超级用户", "wrong", "   ");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->message, "操作密码不能为空！");
+    EXPECT_EQ(r->field, "new");
     r = changePassword(t.db(), "超级用户", "9627 ", "new");
-    EXPECT_EQ(r.message, "原密码不正确无法更改！");
-    EXPECT_EQ(r.clear, QStringList{"old"});
-    EXPECT_TRUE(changePassword(t.db(), "超级用户", "9627", " ab c ").ok());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->message, "原密码不正确无法更改！");
+    EXPECT_EQ(r->field, "old");
+    EXPECT_FALSE(changePassword(t.db(), "超级用户", "9627", " ab c "));
     EXPECT_EQ(checkLogin(t.db(), "超级用户", "ab c"), LoginResult::Ok);
     EXPECT_EQ(checkLogin(t.db(), "超级用户", " ab c "), LoginResult::WrongPassword);
     EXPECT_EQ(checkLogin(t.db(), "超级用户", "9627"), LoginResult::WrongPassword);
@@ -55,9 +57,10 @@ TEST(AddOperator, ChecksInOrder)
         {"小李", "1", "2", "两次密码不同,请重新输入！", "password"},
     };
     for (const Case& c : cases) {
-        const Refusal r = addOperator(t.db(), QString::fromUtf8(c.name), QString::fromUtf8(c.pass), QString::fromUtf8(c.repeat));
-        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
-        EXPECT_EQ(r.focusField, QString::fromUtf8(c.focus));
+        const Check r = addOperator(t.db(), QString::fromUtf8(c.name), QString::fromUtf8(c.pass), QString::fromUtf8(c.repeat));
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->message, QString::fromUtf8(c.message));
+        EXPECT_EQ(r->field, QString::fromUtf8(c.focus));
     }
     EXPECT_EQ(operatorNames(t.db()), QStringList{"超级用户"});
 }
@@ -65,7 +68,7 @@ TEST(AddOperator, ChecksInOrder)
 TEST(Rights, ANewOperatorIsRefusedEveryFunctionUntilTicked)
 {
     test::TestDb t;
-    ASSERT_TRUE(addOperator(t.db(), " 小李 ", "123", " 123 ").ok());
+    ASSERT_FALSE(addOperator(t.db(), " 小李 ", "123", " 123 "));
     EXPECT_EQ(operatorNames(t.db()), QStringList({"超级用户", "小李"}));
     EXPECT_EQ(checkLogin(t.db(), "小李", "123"), LoginResult::Ok);
     for (const QString& f : guardedFunctions()) EXPECT_FALSE(operatorHasRight(t.db(), "小李", f)) << f.toStdString();

@@ -60,7 +60,7 @@ TEST_F(Shell, WrongPasswordIsRefusedAndTheBoxEmptied)
 
 TEST_F(Shell, AnOperatorDeletedMeanwhileIsNotFound)
 {
-    ASSERT_TRUE(addOperator(data->db(), "小李", "1", "1").ok());
+    ASSERT_FALSE(addOperator(data->db(), "小李", "1", "1"));
     LoginForm->FormCreate();
     LoginForm->ComboBox1->setCurrentIndex(1);
     deleteOperator(data->db(), "小李");
@@ -112,7 +112,7 @@ TEST_F(Shell, ModesSetTheShapedButtonsAndPages)
 
 TEST_F(Shell, ARefusedModeLeavesModeAndPageUnchanged)
 {
-    ASSERT_TRUE(addOperator(data->db(), "小李", "1", "1").ok());
+    ASSERT_FALSE(addOperator(data->db(), "小李", "1", "1"));
     toggleRight(data->db(), "小李", "会员管理");
     login();
     mainForm->switchMode(2);
@@ -144,7 +144,7 @@ TEST_F(Shell, ReloginRefusals)
     reloginForm->BitBtn1->click();
     EXPECT_EQ(lastMessage(), "输入的密码不正确不能登陆！");
     EXPECT_TRUE(reloginForm->Edit1->text().isEmpty());
-    ASSERT_TRUE(addOperator(data->db(), "小李", "1", "1").ok());
+    ASSERT_FALSE(addOperator(data->db(), "小李", "1", "1"));
     reloginForm->prepare();
     reloginForm->ComboBox1->setCurrentIndex(1);
     deleteOperator(data->db(), "小李");
