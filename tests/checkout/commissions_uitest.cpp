@@ -1,0 +1,164 @@
+#include "app/TmainForm.h"
+#include "checkout/TtcszForm.h"
+#include "checkout/TygszForm.h"
+#include "checkout/TygtcForm.h"
+#include "checkout/employees_page.h"
+#include "data/OstrelDM.h"
+#include "support/ui_support.h"
+#include "widgets/data_grid.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace qv;
+using qv::ui::MessageIcon;
+
+namespace {
+class CommissionUi : public test::UiFixture {
+protected:
+    void SetUp() override
+    {
+        UiFixture::SetUp();
+        login();
+        page = static_cast<EmployeesPage*>(mainForm->page(8));
+        for (const char* n : {"小王", "小李", "小张"}) addEmployee(QString::fromUtf8(n));
+    }
+    void addEmployee(const QString& name)
+    {
+        scripts["ygszForm"] = [this, name](QDialog*) {
+            test::typeText(ygszForm->Edit1, name);
+            ygszForm->BitBtn1->click();
+            return ygszForm->result();
+        };
+        page->BitBtnAdd->click();
+    }
+    // The share window answers with the given texts, one per opening.
+    void shares(QStringList values)
+    {
+        scripts["tcszForm"] = [this, values](QDialog*) mutable {
+            tcszForm->Edit1->setText(values.isEmpty() ? QString() : values.takeFirst());
+            tcszForm->BitBtn1->click();
+            return tcszForm->result();
+        };
+    }
+    int workRows() { return data->db().scalar("select count(*) from [临时员工提成]").toInt(); }
+    EmployeesPage* page = nullptr;
+};
+} // namespace
+
+TEST_F(CommissionUi, EmployeePageAddsModifiesAndRefuses)
+{
+    EXPECT_EQ(OstrelDMForm->ADODS_ygxx.recordCount(), 3);
+    EXPECT_TRUE(page->DBGrid1->isColumnHidden(0));
+    addEmployee("小王");
+    EXPECT_EQ(lastMessage(), "该员工姓名已存在！");
+    addEmployee("");
+    EXPECT_EQ(lastMessage(), "员工姓名不能为空！");
+    EXPECT_EQ(messages.last().icon, MessageIcon::Error);
+    EXPECT_EQ(OstrelDMForm->ADODS_ygxx.recordCount(), 3);
+
+    OstrelDMForm->ADODS_ygxx.first();
+    scripts["ygszForm"] = [this](QDialog*) {
+        EXPECT_TRUE(ygszForm->Edit1->isReadOnly());
+        EXPECT_EQ(ygszForm->Edit1->text(), "小王");
+        test::typeText(ygszForm->Edit2, "发型师");
+        ygszForm->BitBtn1->click();
+        return ygszForm->result();
+    };
+    page->DBGrid1->rowDoubleClicked(0);
+    EXPECT_EQ(data->db().scalar("select [职务] from [员工信息] where [员工姓名]='小王'").toString(), "发型师");
+    page->BitBtnDelete->click();
+    EXPECT_EQ(lastMessage(), "您确定删除本记录吗？");
+    EXPECT_EQ(OstrelDMForm->ADODS_ygxx.recordCount(), 2);
+}
+
+TEST_F(CommissionUi, ConfirmedSplitFilesTheSharesAndHandsBackNames)
+{
+    shares({"6", "4"});
+    scripts["ygtcForm"] = [this](QDialog*) {
+        EXPECT_EQ(ygtcForm->LabelPrice->text(), "100.00元");
+        EXPECT_EQ(ygtcForm->LabelQuantity->text(), "2");
+        EXPECT_EQ(OstrelDMForm->ADODS_tmptc.columns().value(1), "提成比例(%)");
+        ygtcForm->SpeedButton1->click();
+        EXPECT_EQ(tcszForm->Label1->text(), "该商品已有0个员工参与提成，提成比例还剩10.00%。");
+        ygtcForm->SpeedButton1->click();
+        EXPECT_EQ(tcszForm->Label1->text(), "该商品已有1个员工参与提成，提成比例还剩4.00%。");
+        EXPECT_EQ(OstrelDMForm->ADODS_syyg.recordCount(), 1);
+        ygtcForm->SpeedButton3->click();
+        return ygtcForm->result();
+    };
+    const TygtcForm::Result r = ygtcForm->openSplit(1, 10, 100, " 2 ", "A01", "护理", 9, qv::commissions::CountConsumption);
+    EXPECT_TRUE(r.confirmed);
+    EXPECT_EQ(r.names, "小王;小李;");
+    EXPECT_EQ(workRows(), 2);
+    EXPECT_FALSE(OstrelDMForm->ADODS_tmptc.isOpen());
+}
+
+TEST_F(CommissionUi, TooLargeShareIsRefusedAndCloseBoxRecordsNothing)
+{
+    shares({"10", "0.5", "0"});
+    scripts["ygtcForm"] = [this](QDialog*) {
+        ygtcForm->SpeedButton1->click();  // 小王 takes the whole pool
+        ygtcForm->SpeedButton1->click();  // 0.5 is refused, the share window stays open
+        EXPECT_EQ(lastMessage(), "员工的提成金额或比例不能超过该商品的剩余提成！");
+        EXPECT_EQ(messages.last().icon, MessageIcon::Warning);
+        EXPECT_EQ(tcszForm->Label1->text(), "该商品已有1个员工参与提成，提成比例还剩0.00%。");
+        EXPECT_EQ(OstrelDMForm->ADODS_tmptc.recordCount(), 1);
+        ygtcForm->SpeedButton1->click();  // 0 fits
+        EXPECT_EQ(OstrelDMForm->ADODS_tmptc.recordCount(), 2);
+        // Taking 小王's share back puts him at the end of the available list.
+        OstrelDMForm->ADODS_tmptc.first();
+        ygtcForm->SpeedButton2->click();
+        OstrelDMForm->ADODS_syyg.last();
+        EXPECT_EQ(OstrelDMForm->ADODS_syyg.text("员工姓名"), "小王");
+        EXPECT_DOUBLE_EQ(ygtcForm->split().remaining, 10);
+        ygtcForm->reject();  // the close box
+        return ygtcForm->result();
+    };
+    const TygtcForm::Result r = ygtcForm->openSplit(1, 10, 100, "1", "A01", "护理", 3, qv::commissions::BillSearch);
+    EXPECT_FALSE(r.confirmed);
+    EXPECT_EQ(workRows(), 0);
+    EXPECT_FALSE(OstrelDMForm->ADODS_syyg.isOpen());
+}
+
+TEST_F(CommissionUi, ItemWithPoolZeroOpensNoSplit)
+{
+    data->db().exec("insert into [商品信息] ([商品编号],[商品名称],[预售单价],[提成类别],[提成比例/金额]) values('A02','毛巾',5,2,0),('A03','洗发',30,2,5)");
+    EXPECT_FALSE(ygtcForm->openSplitForItem("A02", "毛巾", 5, "1", 1, 1).confirmed);
+    EXPECT_FALSE(dialogsShown.contains("ygtcForm"));
+    scripts["ygtcForm"] = [this](QDialog*) {
+        EXPECT_EQ(OstrelDMForm->ADODS_tmptc.columns().value(1), "提成金额");
+        return ygtcForm->result();
+    };
+    ygtcForm->openSplitForItem("A03", "洗发", 30, "1", 2, 1);
+    EXPECT_TRUE(dialogsShown.contains("ygtcForm"));
+}
+
+TEST_F(CommissionUi, Screenshot)
+{
+    shares({"6"});
+    const QString dir = qEnvironmentVariable("QV_SHOTS", QDir::tempPath());
+    scripts["ygtcForm"] = [this, dir](QDialog*) {
+        ygtcForm->SpeedButton1->click();
+        ygtcForm->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(ygtcForm->grab().save(dir + "/commission_window.png"));
+        tcszForm->prepare(const_cast<qv::commissions::Split*>(&ygtcForm->split()), "小李", 1);
+        tcszForm->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(tcszForm->grab().save(dir + "/share_window.png"));
+        tcszForm->hide();
+        ygtcForm->hide();
+        return 0;
+    };
+    ygtcForm->openSplit(1, 10, 100, "2", "A01", "头部护理", 1, 1);
+    mainForm->switchMode(4);
+    mainForm->fcShapeBtnClick(4);
+    mainForm->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(mainForm->grab().save(dir + "/employees_page.png"));
+}
