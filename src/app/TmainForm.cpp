@@ -17,6 +17,9 @@
 #include "data/clock.h"
 #include "data/install_settings.h"
 #include "goods/goods_page.h"
+#include "members/card_settings_page.h"
+#include "members/hierarchy_page.h"
+#include "members/member_list_page.h"
 #include "points/points_page.h"
 #include "widgets/messages.h"
 #include "widgets/shape_button.h"
@@ -87,10 +90,10 @@ TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent)
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     // Each page belongs to the part of the program that fills it.
     m_pages[0] = new TitledPage(QStringLiteral("会员消费"), PageControl1);
-    m_pages[1] = new TitledPage(QStringLiteral("会员管理"), PageControl1);
-    m_pages[2] = new TitledPage(QStringLiteral("会员分级列表"), PageControl1);
+    m_pages[1] = new MemberListPage(PageControl1);
+    m_pages[2] = new HierarchyPage(PageControl1);
     m_pages[3] = new TitledPage(QStringLiteral("事件提醒"), PageControl1);
-    m_pages[4] = new TitledPage(QStringLiteral("会员卡设置"), PageControl1);
+    m_pages[4] = new CardSettingsPage(PageControl1);
     m_pages[5] = new GoodsPage(PageControl1);
     m_pages[6] = new TitledPage(QStringLiteral("其它设置"), PageControl1);
     m_pages[7] = new PointsPage(PageControl1);

@@ -16,7 +16,13 @@
 #include "goods/TspjthForm.h"
 #include "goods/TsplbForm.h"
 #include "goods/TspszForm.h"
+#include "members/TczkdjForm.h"
+#include "members/ThyxxForm.h"
+#include "members/TjcxfForm.h"
+#include "members/TphotoForm.h"
+#include "members/TyhfsForm.h"
 #include "points/TdhspForm.h"
+#include "reminders/TdqtxszForm.h"
 
 #include <QList>
 #include <functional>
@@ -58,13 +64,19 @@ void createAllWindows()
     make(gzrysingleForm);   // 10 操作人员
     // 11–16 maintenance windows
     // 17–72 member, goods, checkout, reminder and statistics windows
+    make(czkdjForm);        // 17 储值卡等级设置
+    make(yhfsForm);         // 18 优惠方式设置
     make(splbForm);         // 19 商品类别设置
     make(dhspForm);         // 20 兑换商品设置
     make(spszForm);         // 21 商品信息设置
     make(spjthForm);        // 22 商品进退货
     make(ygszForm);         // 23 员工设置
+    make(hyxxForm);         // 24 会员基本信息
+    make(dqtxszForm);       // 30 到期提醒设置
     make(ygtcForm);         // 41 员工提成
     make(tcszForm);         // 42 多员工提成设置
+    make(photoForm);        // 68 会员照片
+    make(jcxfForm);         // 69 计次续费
     make(srfForm);          // 73 设置输入法
 }
 

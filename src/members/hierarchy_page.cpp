@@ -1,0 +1,186 @@
+#include "members/hierarchy_page.h"
+
+#include "data/OstrelDM.h"
+#include "data/values.h"
+#include "members/hierarchy.h"
+#include "widgets/data_grid.h"
+#include "widgets/dialog_base.h"
+#include "widgets/messages.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+namespace {
+const QString kAllMembers = QStringLiteral("所有会员");
+}
+
+HierarchyPage::HierarchyPage(QWidget* parent) : MainPage(QStringLiteral("会员分级列表"), parent)
+{
+    auto* treeBox = new QGroupBox(QStringLiteral("会员分级列表"), this);
+    Edit1 = new QLineEdit(treeBox);
+    TreeView1 = new QTreeWidget(treeBox);
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setAccessibleName(QStringLiteral("会员分级列表"));
+    TreeView1->setUniformRowHeights(true);
+    auto* treeCol = new QVBoxLayout(treeBox);
+    auto* search = new QHBoxLayout;
+    search->addWidget(qv::ui::captionFor(Edit1, QStringLiteral("会员卡号："), treeBox));
+    search->addWidget(Edit1, 1);
+    treeCol->addLayout(search);
+    treeCol->addWidget(TreeView1, 1);
+    treeBox->setFixedWidth(280);
+
+    auto* info = new QGroupBox(QStringLiteral("当前会员信息"), this);
+    auto* form = new QGridLayout(info);
+    const QStringList captions{QStringLiteral("会员卡号："), QStringLiteral("会员姓名："), QStringLiteral("加入日期："),
+                               QStringLiteral("会员级别："), QStringLiteral("会员积分："), QStringLiteral("累计消费：")};
+    QLabel** values[] = {&CardLabel, &NameLabel, &JoinedLabel, &LevelLabel, &PointsLabel, &SpentLabel};
+    for (int i = 0; i < 6; ++i) {
+        *values[i] = new QLabel(info);
+        (*values[i])->setMinimumWidth(150);
+        (*values[i])->setStyleSheet(QStringLiteral("color: rgb(0,0,160);"));
+        (*values[i])->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        auto* caption = qv::ui::captionFor(*values[i], captions[i], info);
+        form->addWidget(caption, i / 3, (i % 3) * 2);
+        form->addWidget(*values[i], i / 3, (i % 3) * 2 + 1);
+    }
+
+    GridTitle = new QLabel(kAllMembers, this);
+    QFont f = GridTitle->font();
+    f.setBold(true);
+    GridTitle->setFont(f);
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setAccessibleName(kAllMembers);
+    DBGrid1->setDataSet(&OstrelDMForm->ADODS_hydjxx);
+    DBGrid1->setHiddenColumns({QStringLiteral("介绍人")});
+    DBGrid1->setTitlesCentred(true);
+
+    auto* rightCol = new QVBoxLayout;
+    rightCol->addWidget(info);
+    rightCol->addWidget(GridTitle);
+    rightCol->addWidget(DBGrid1, 1);
+    auto* row = new QHBoxLayout(this);
+    row->addWidget(treeBox);
+    row->addLayout(rightCol, 1);
+
+    connect(Edit1, &QLineEdit::returnPressed, this, &HierarchyPage::Edit1KeyPress);
+    connect(TreeView1, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* item) { TreeView1MouseDown(item); });
+    // The keyboard reaches the same summary with Enter on a node.
+    connect(TreeView1, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { TreeView1MouseDown(item); });
+}
+
+void HierarchyPage::openLists()
+{
+    showAllMembers();
+    try {
+        OstrelDMForm->ADODS_hydjxx.close();
+        OstrelDMForm->ADODS_hydjxx.clearFilter();
+        OstrelDMForm->ADODS_hydjxx.open();
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+    }
+}
+
+void HierarchyPage::activate() { buildTree(); }
+
+void HierarchyPage::showAllMembers()
+{
+    for (QLabel* l : {CardLabel, NameLabel, JoinedLabel, LevelLabel, PointsLabel, SpentLabel}) l->clear();
+    GridTitle->setText(kAllMembers);
+    DBGrid1->setAccessibleName(kAllMembers);
+    if (OstrelDMForm->ADODS_hydjxx.isOpen()) OstrelDMForm->ADODS_hydjxx.clearFilter();
+}
+
+void HierarchyPage::buildTree()
+{
+    Edit1->clear();
+    TreeView1->clear();
+    QVector<qv::HierarchyNode> nodes;
+    try {
+        nodes = qv::buildHierarchy(qv::hierarchyMembers(mainDb()));
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+        nodes = qv::buildHierarchy({});
+    }
+    // Items are made first and linked to their parents in one go, then the root enters the tree once.
+    QVector<QTreeWidgetItem*> items(nodes.size());
+    for (int i = 0; i < nodes.size(); ++i) {
+        items[i] = new QTreeWidgetItem(QStringList{nodes[i].text});
+        items[i]->setData(0, Qt::UserRole, nodes[i].card);
+    }
+    for (int i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].children.isEmpty()) continue;
+        QList<QTreeWidgetItem*> children;
+        children.reserve(nodes[i].children.size());
+        for (int c : nodes[i].children) children.append(items[c]);
+        items[i]->addChildren(children);
+    }
+    TreeView1->addTopLevelItem(items[0]);
+    items[0]->setExpanded(true);
+    // The member grid follows the members as they are now, like the tree.
+    try {
+        OstrelDMForm->ADODS_hydjxx.close();
+        OstrelDMForm->ADODS_hydjxx.open();
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+    }
+    showAllMembers();
+}
+
+void HierarchyPage::Edit1KeyPress()
+{
+    const QString card = qv::trimmed(Edit1->text());
+    if (card.isEmpty()) return;
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
+        if (qv::nodeCard((*it)->text(0)) == card) {
+            TreeView1->setCurrentItem(*it);
+            TreeView1->scrollToItem(*it);
+            TreeView1->setFocus();
+            return;
+        }
+    }
+}
+
+void HierarchyPage::TreeView1MouseDown(QTreeWidgetItem* item)
+{
+    if (!item) return;
+    if (!item->parent()) {
+        showAllMembers();
+        return;
+    }
+    const QString text = item->text(0);
+    const QString card = qv::nodeCard(text);
+    const QString name = qv::nodeName(text);
+    CardLabel->setText(card);
+    NameLabel->setText(name);
+    qv::DataSet& m = OstrelDMForm->ADOQ_hykhxx;
+    try {
+        m.close();
+        m.setParam(QStringLiteral("hykh"), card);
+        m.open();
+        if (!m.isEmpty()) {
+            JoinedLabel->setText(qv::showDate(m.date(QStringLiteral("加入日期"))));
+            LevelLabel->setText(m.text(QStringLiteral("会员卡等级")));
+            PointsLabel->setText(QString::number(m.toInt(QStringLiteral("会员积分"))) + QStringLiteral("分"));
+            SpentLabel->setText(qv::shortNumber(m.toDouble(QStringLiteral("累计消费"))) + QStringLiteral("元"));
+        } else {
+            for (QLabel* l : {JoinedLabel, LevelLabel, PointsLabel, SpentLabel}) l->clear();
+        }
+        m.close();
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+        return;
+    }
+    const QString title = name + QStringLiteral("的下级会员");
+    GridTitle->setText(title);
+    DBGrid1->setAccessibleName(title);
+    qv::DataSet& grid = OstrelDMForm->ADODS_hydjxx;
+    if (grid.isOpen()) grid.setFilter(qv::RowFilter::equals(QStringLiteral("介绍人"), card));
+}

@@ -1,0 +1,656 @@
+#include "app/TmainForm.h"
+#include "data/OstrelDM.h"
+#include "data/clock.h"
+#include "members/TczkdjForm.h"
+#include "members/ThyxxForm.h"
+#include "members/TjcxfForm.h"
+#include "members/TphotoForm.h"
+#include "members/TyhfsForm.h"
+#include "members/card_settings_page.h"
+#include "members/hierarchy_page.h"
+#include "members/levels.h"
+#include "members/member_list_page.h"
+#include "members/member_records.h"
+#include "members/pick_list_ui.h"
+#include "reminders/TdqtxszForm.h"
+#include "support/ui_support.h"
+#include "widgets/data_grid.h"
+#include "widgets/edits.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+using namespace qv;
+using qv::ui::MessageIcon;
+
+namespace {
+MemberListPage* listPage() { return static_cast<MemberListPage*>(mainForm->page(1)); }
+HierarchyPage* hierarchyPage() { return static_cast<HierarchyPage*>(mainForm->page(2)); }
+CardSettingsPage* cardPage() { return static_cast<CardSettingsPage*>(mainForm->page(4)); }
+
+void addMember(const QString& card, const QString& name, const QString& introducer = {}, const QString& mode = QStringLiteral("不优惠"))
+{
+    MemberEntry e;
+    e.card = card;
+    e.name = name;
+    e.level = "普通会员";
+    e.mode = mode;
+    e.introducer = introducer;
+    e.joined = "2024-05-01";
+    ASSERT_FALSE(qv::addMember(mainDb(), e));
+}
+QVariant memberValue(const QString& card, const QString& column)
+{
+    return mainDb().scalar(QStringLiteral("select [%1] from [会员信息] where [会员卡号]=:c").arg(column), {{"c", card}});
+}
+void selectMember(const QString& card)
+{
+    OstrelDMForm->ADODS_hyxx.requery();
+    ASSERT_TRUE(OstrelDMForm->ADODS_hyxx.locate("会员卡号", card));
+}
+} // namespace
+
+class Members : public test::UiFixture {
+protected:
+    void SetUp() override
+    {
+        test::UiFixture::SetUp();
+        setFixedNow(QDateTime(QDate(2024, 5, 1), QTime(9, 0)));
+    }
+};
+
+TEST_F(Members, BuiltInLevelsAndModesAreRefusedFromTheLists)
+{
+    ASSERT_TRUE(OstrelDMForm->ADODS_czkdj.locate("会员卡等级", "无卡客户"));
+    cardPage()->LevelModify->click();
+    ASSERT_TRUE(OstrelDMForm->ADODS_czkdj.locate("会员卡等级", "普通会员"));
+    cardPage()->LevelDelete->click();
+    ASSERT_TRUE(OstrelDMForm->ADODS_yhfs.locate("优惠名称", "不优惠"));
+    cardPage()->ModeModify->click();
+    cardPage()->ModeDelete->click();
+    ASSERT_EQ(messages.size(), 4);
+    EXPECT_EQ(messages[0].text, "该级别是系统默认方式，不能修改！");
+    EXPECT_EQ(messages[0].icon, MessageIcon::Notice);
+    EXPECT_EQ(messages[1].text, "该级别是系统默认方式，不能删除！");
+    EXPECT_EQ(messages[2].text, "“不优惠”为系统默认，不能修改！");
+    EXPECT_EQ(messages[3].text, "“不优惠”为系统默认，不能删除！");
+    EXPECT_TRUE(dialogsShown.isEmpty());
+    EXPECT_EQ(OstrelDMForm->ADODS_czkdj.recordCount(), 2);
+    EXPECT_TRUE(cardPage()->DBGridLevels->isColumnHidden(0));
+}
+
+TEST_F(Members, LevelWindowKeepsARefusedRateOpenThenSavesAndTheListShowsIt)
+{
+    int attempts = 0;
+    scripts["czkdjForm"] = [&](QDialog* d) {
+        auto* f = static_cast<TczkdjForm*>(d);
+        f->Edit1->setText("09");
+        f->Edit2->setText("钻石卡");
+        f->Edit3->setText("0.0");
+        f->Edit4->setText("0.5");
+        f->BitBtn1->click();
+        ++attempts;
+        EXPECT_EQ(f->result(), QDialog::Rejected);
+        EXPECT_EQ(f->focusWidget(), f->Edit3);
+        f->Edit3->setText("0.01");
+        f->Edit5->setText("1000");
+        f->Edit6->setText("1999");
+        f->BitBtn1->click();
+        return f->result();
+    };
+    cardPage()->LevelAdd->click();
+    EXPECT_EQ(attempts, 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, "折扣率不能为空或零！");
+    EXPECT_EQ(messages[0].icon, MessageIcon::Error);
+    ASSERT_TRUE(OstrelDMForm->ADODS_czkdj.locate("会员卡等级", "钻石卡"));
+    EXPECT_DOUBLE_EQ(OstrelDMForm->ADODS_czkdj.toDouble("服务折扣"), 0.01);
+
+    // 修改 shows the rates with two decimals; 删除 asks first.
+    QString shown;
+    scripts["czkdjForm"] = [&](QDialog* d) {
+        shown = static_cast<TczkdjForm*>(d)->Edit3->text() + "|" + static_cast<TczkdjForm*>(d)->Edit4->text();
+        return int(QDialog::Rejected);
+    };
+    cardPage()->LevelModify->click();
+    EXPECT_EQ(shown, "0.01|0.50");
+    answers << false;
+    cardPage()->LevelDelete->click();
+    EXPECT_EQ(messages.last().text, "您确定删除本记录吗？");
+    EXPECT_EQ(messages.last().title, "删除");
+    EXPECT_EQ(OstrelDMForm->ADODS_czkdj.recordCount(), 3);
+    cardPage()->LevelDelete->click();
+    EXPECT_EQ(OstrelDMForm->ADODS_czkdj.recordCount(), 2);
+}
+
+TEST_F(Members, ModeWindowShowsTheFactorWithTwoDecimalsAndSwitchesBoxesByKind)
+{
+    ASSERT_FALSE(saveMode(mainDb(), {"3", "储值送", DepositBonus, "1.2", "", ""}, false));
+    OstrelDMForm->ADODS_yhfs.requery();
+    ASSERT_TRUE(OstrelDMForm->ADODS_yhfs.locate("优惠名称", "储值送"));
+    scripts["yhfsForm"] = [&](QDialog* d) {
+        auto* f = static_cast<TyhfsForm*>(d);
+        EXPECT_EQ(f->Edit3->text(), "1.20");
+        EXPECT_TRUE(f->Edit1->isReadOnly());
+        EXPECT_TRUE(f->Panel1->isVisibleTo(f));
+        EXPECT_FALSE(f->Panel2->isVisibleTo(f));
+        f->BitBtn1->click();
+        return f->result();
+    };
+    cardPage()->ModeModify->click();
+    EXPECT_EQ(findMode(mainDb(), "储值送")->description, "实际款=所付存款*1.20");
+    EXPECT_EQ(OstrelDMForm->ADODS_yhfs.text("优惠说明"), "实际款=所付存款*1.20");
+
+    scripts["yhfsForm"] = [&](QDialog* d) {
+        auto* f = static_cast<TyhfsForm*>(d);
+        EXPECT_EQ(f->Edit3->text(), "1");
+        EXPECT_FALSE(f->Edit1->isReadOnly());
+        f->Edit1->setText("4");
+        f->Edit2->setText("返现");
+        f->ComboBox1->setCurrentIndex(1);
+        EXPECT_FALSE(f->Panel1->isVisibleTo(f));
+        EXPECT_TRUE(f->Panel2->isVisibleTo(f));
+        f->Edit4->setText("500");
+        f->Edit5->setText("0");
+        f->BitBtn1->click();
+        EXPECT_EQ(f->focusWidget(), f->Edit5);
+        f->Edit5->setText("20");
+        f->BitBtn1->click();
+        return f->result();
+    };
+    cardPage()->ModeAdd->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, "数据不能为零！");
+    EXPECT_EQ(findMode(mainDb(), "返现")->description, "累计消费500元，转换现金20元");
+}
+
+TEST_F(Members, AddModeStartsWithItsDefaultsAndSavesTheMember)
+{
+    ASSERT_FALSE(saveLevel(mainDb(), {"02", "银卡", "0.85", "0.9", "100", "999"}));
+    scripts["hyxxForm"] = [&](QDialog* d) {
+        auto* f = static_cast<ThyxxForm*>(d);
+        EXPECT_TRUE(f->isAdding());
+        EXPECT_EQ(f->SexCombo->currentText(), "男");
+        EXPECT_EQ(f->LevelCombo->currentText(), "普通会员");
+        EXPECT_EQ(f->LevelCombo->findText("无卡客户"), -1);
+        EXPECT_EQ(f->ModeCombo->currentText(), "不优惠");
+        EXPECT_EQ(f->IdKindCombo->currentText(), "身份证");
+        EXPECT_EQ(f->ExpiryDate->text(), "2025-05-01");
+        EXPECT_FALSE(f->ExpiryDate->isEnabled());
+        EXPECT_FALSE(f->ExpiryCheck->isChecked());
+        EXPECT_TRUE(f->AutoUpgradeCheck->isChecked());
+        EXPECT_TRUE(f->UsableCheck->isChecked());
+        EXPECT_EQ(f->BirthDate->text(), "");
+        EXPECT_EQ(f->JoinDate->text(), "2024-05-01");
+        EXPECT_EQ(f->ModeLabel->text(), "实际款=所付存款*1");
+        EXPECT_EQ(f->DiscountEdit->text(), "1");
+        EXPECT_EQ(f->PointsEdit->text(), "0");
+        EXPECT_EQ(f->DepositEdit->text(), "0");
+        EXPECT_TRUE(f->CardEdit->isEnabled());
+        EXPECT_TRUE(f->ModeCombo->isEnabled());
+        EXPECT_TRUE(f->PageControl1->isTabVisible(2));
+        EXPECT_EQ(f->PageControl1->currentIndex(), 0);
+        EXPECT_FALSE(f->IntroducerList->isVisible());
+        EXPECT_EQ(f->Image1->text(), "（会员照片）");
+        // Choosing another level replaces the points box with its lower bound.
+        f->LevelCombo->setCurrentIndex(f->LevelCombo->findText("银卡"));
+        f->LevelComboChange();
+        EXPECT_EQ(f->PointsEdit->text(), "100");
+        EXPECT_EQ(f->DiscountEdit->text(), "0.85");
+        f->BitBtn1->click();
+        EXPECT_EQ(lastMessage(), "会员卡号不能为空！");
+        EXPECT_EQ(f->focusWidget(), f->CardEdit);
+        f->CardEdit->setText(" V001 ");
+        test::typeText(f->NameEdit, "赵六");
+        f->PasswordEdit->setText("1");
+        f->BitBtn1->click();
+        EXPECT_EQ(lastMessage(), "两次输入的会员密码不相同，请重新输入！");
+        EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
+        f->ConfirmEdit->setText("1");
+        f->DepositEdit->setText("88");
+        f->BitBtn1->click();
+        return f->result();
+    };
+    listPage()->BitBtn19->click();
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(memberValue("V001", "会员姓名").toString(), "赵六");
+    EXPECT_EQ(memberValue("V001", "会员卡等级").toString(), "银卡");
+    EXPECT_EQ(memberValue("V001", "会员积分").toInt(), 100);
+    EXPECT_DOUBLE_EQ(memberValue("V001", "卡内余额").toDouble(), 88);
+    EXPECT_EQ(memberValue("V001", "单位职业").toString(), "未填");
+    EXPECT_TRUE(OstrelDMForm->ADODS_hyxx.locate("会员卡号", "V001"));
+    EXPECT_FALSE(OstrelDMForm->ADODS_tmpjccz.isOpen());
+}
+
+TEST_F(Members, ModifyModeRefusesTheWalkInMemberAndAMemberWhoseModeIsGone)
+{
+    selectMember("0000");
+    listPage()->BitBtn20->click();
+    EXPECT_EQ(lastMessage(), "0000会员为默认会员，不能修改！");
+    EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
+    EXPECT_TRUE(dialogsShown.isEmpty());
+
+    ASSERT_FALSE(saveMode(mainDb(), {"6", "旧方式", DepositBonus, "1", "", ""}, false));
+    addMember("W001", "孙七", {}, "旧方式");
+    deleteMode(mainDb(), "6");
+    selectMember("W001");
+    bool stayedOpen = false;
+    scripts["hyxxForm"] = [&](QDialog* d) {
+        auto* f = static_cast<ThyxxForm*>(d);
+        EXPECT_FALSE(f->isAdding());
+        EXPECT_EQ(f->ModeCombo->currentIndex(), -1);
+        EXPECT_FALSE(f->ModeCombo->isEnabled());
+        EXPECT_FALSE(f->CardEdit->isEnabled());
+        EXPECT_FALSE(f->PageControl1->isTabVisible(2));
+        EXPECT_EQ(f->OccupationEdit->text(), "");  // stored as 未填
+        f->BitBtn1->click();
+        stayedOpen = f->result() == QDialog::Rejected;
+        return f->result();
+    };
+    listPage()->BitBtn20->click();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(lastMessage(), "优惠方式不能为空！");
+    EXPECT_EQ(messages.last().icon, MessageIcon::Error);
+}
+
+TEST_F(Members, ModifyModeFillsTheFieldsAndADoubleClickOpensIt)
+{
+    MemberEntry e;
+    e.card = "X001";
+    e.name = "周八";
+    e.level = "普通会员";
+    e.mode = "不优惠";
+    e.points = "42";
+    e.birth = "1988-02-29";
+    e.occupation = "司机";
+    e.hasExpiry = true;
+    e.expiry = "2026-01-01";
+    e.joined = "2023-03-03";
+    ASSERT_FALSE(qv::addMember(mainDb(), e));
+    selectMember("X001");
+    scripts["hyxxForm"] = [&](QDialog* d) {
+        auto* f = static_cast<ThyxxForm*>(d);
+        EXPECT_EQ(f->NameEdit->text(), "周八");
+        EXPECT_EQ(f->PointsEdit->text(), "42");
+        EXPECT_EQ(f->BirthDate->text(), "1988-02-29");
+        EXPECT_EQ(f->OccupationEdit->text(), "司机");
+        EXPECT_TRUE(f->ExpiryCheck->isChecked());
+        EXPECT_TRUE(f->ExpiryDate->isEnabled());
+        EXPECT_EQ(f->ExpiryDate->text(), "2026-01-01");
+        EXPECT_EQ(f->JoinDate->text(), "2023-03-03");
+        EXPECT_EQ(f->ModeLabel->text(), "实际款=所付存款*1");
+        EXPECT_EQ(f->PasswordEdit->text(), "");
+        f->BirthDate->setText("1988-13-01");
+        f->BitBtn1->click();
+        EXPECT_EQ(lastMessage(), "出生日期不是正确的日期！");
+        f->BirthDate->setText("1988-03-01");
+        f->BitBtn1->click();
+        return f->result();
+    };
+    Q_EMIT listPage()->DBGrid1->rowDoubleClicked(OstrelDMForm->ADODS_hyxx.recNo());
+    EXPECT_TRUE(dialogsShown.contains("hyxxForm"));
+    EXPECT_TRUE(memberValue("X001", "出生日期").toString().startsWith("1988-03-01"));
+    EXPECT_EQ(mainDb().scalar("select [提醒格式] from [事件提醒] where [会员卡号]='X001'").toString(), "0301");
+}
+
+TEST_F(Members, SearchMatchesTypedTextLiterally)
+{
+    addMember("Q001", "O'Neil");
+    addMember("Q002", "100%满意");
+    addMember("Q003", "a*b");
+    addMember("Q004", "普通人");
+    OstrelDMForm->ADODS_hyxx.requery();
+    auto shown = [] {
+        QStringList cards;
+        qv::DataSet& ds = OstrelDMForm->ADODS_hyxx;
+        for (ds.first(); !ds.eof(); ds.next()) cards << ds.text("会员卡号");
+        return cards;
+    };
+    const QPair<QString, QStringList> cases[] = {
+        {" ' ", {"Q001"}}, {"%", {"Q002"}}, {"*", {"Q003"}}, {"Q00", {"Q001", "Q002", "Q003", "Q004"}}, {"[", {}}, {"", {"0000", "Q001", "Q002", "Q003", "Q004"}},
+    };
+    for (const auto& c : cases) {
+        listPage()->Edit1->setText(c.first);
+        listPage()->BitBtn18->click();
+        EXPECT_EQ(shown(), c.second) << c.first.toStdString();
+    }
+}
+
+TEST_F(Members, DeletingAsksFirstAndLeavesHangBills)
+{
+    addMember("Z001", "吴九");
+    mainDb().exec("insert into [挂帐单] ([挂帐单号],[会员卡号]) values('20240501001','Z001')");
+    selectMember("0000");
+    listPage()->BitBtn21->click();
+    EXPECT_EQ(lastMessage(), "0000会员为默认会员，不能删除！");
+    selectMember("Z001");
+    answers << false;
+    listPage()->BitBtn21->click();
+    EXPECT_EQ(lastMessage(), "该会员的充值记录、消费记录等所有信息会被删除，是否要删除当前会员？");
+    EXPECT_EQ(messages.last().title, "删除");
+    EXPECT_EQ(memberValue("Z001", "会员姓名").toString(), "吴九");
+    listPage()->BitBtn21->click();
+    EXPECT_FALSE(memberValue("Z001", "会员姓名").isValid());
+    EXPECT_FALSE(OstrelDMForm->ADODS_hyxx.locate("会员卡号", "Z001"));
+    EXPECT_EQ(mainDb().scalar("select count(*) from [挂帐单] where [会员卡号]='Z001'").toInt(), 1);
+    EXPECT_EQ(mainDb().scalar("select count(*) from [事件提醒] where [会员卡号]='Z001'").toInt(), 0);
+}
+
+TEST_F(Members, CardServiceButtonsAndMenuAreThere)
+{
+    EXPECT_EQ(listPage()->BitBtn22->text(), "会员续费");
+    EXPECT_EQ(listPage()->BitBtn36->text(), "计次卡续费");
+    EXPECT_EQ(listPage()->BitBtn23->text(), "其它操作");
+    QStringList entries;
+    for (QAction* a : listPage()->PopupMenu1->actions()) entries << a->text();
+    EXPECT_EQ(entries, (QStringList{"会员卡挂失", "取消挂失", "会员换卡", "会员卡转帐", "查看会员卡信息"}));
+}
+
+TEST_F(Members, CountItemsEnteredAtRegistrationAreApplied)
+{
+    mainDb().exec("insert into [商品信息] ([商品编号],[商品名称],[预售单价],[所属类别]) values('S01','洗车',20,'服务类')");
+    int round = 0;
+    scripts["jcxfForm"] = [&](QDialog* d) {
+        auto* f = static_cast<TjcxfForm*>(d);
+        if (f->isModifying()) {
+            EXPECT_FALSE(f->SpeedButton1->isVisibleTo(f));
+            EXPECT_EQ(f->Edit3->text(), "10");
+            f->Edit3->setText("12");
+            f->BitBtn1->click();
+            return f->result();
+        }
+        f->BitBtn1->click();
+        EXPECT_EQ(lastMessage(), "服务项目不能为空！");
+        f->SpeedButton1->click();
+        EXPECT_TRUE(f->ServiceList->isVisible());
+        f->ServiceList->OkButton->click();
+        EXPECT_EQ(f->Edit1->text(), "S01");
+        EXPECT_EQ(f->Edit2->text(), "洗车");
+        f->Edit3->setText(round == 0 ? "10" : "5");
+        f->Edit4->setText(round == 0 ? "200" : "90");
+        ++round;
+        f->BitBtn1->click();
+        return f->result();
+    };
+    scripts["hyxxForm"] = [&](QDialog* d) {
+        auto* f = static_cast<ThyxxForm*>(d);
+        f->CountAdd->click();
+        f->CountModify->click();  // the current row is the one just added
+        f->CountAdd->click();
+        EXPECT_EQ(OstrelDMForm->ADODS_tmpjccz.recordCount(), 2);
+        f->CardEdit->setText("C001");
+        f->NameEdit->setText("郑十");
+        f->BitBtn1->click();
+        return f->result();
+    };
+    listPage()->BitBtn19->click();
+    EXPECT_EQ(memberValue("C001", "剩余次数").toInt(), 17);
+    EXPECT_EQ(mainDb().scalar("select [可用次数] from [会员计次充值] where [会员卡号]='C001'").toInt(), 17);
+    EXPECT_DOUBLE_EQ(mainDb().scalar("select [交费金额] from [会员计次充值] where [会员卡号]='C001'").toDouble(), 200);
+    EXPECT_EQ(mainDb().scalar("select count(*) from [会员充值] where [会员卡号]='C001'").toInt(), 2);
+
+    // The next registration starts with an empty work table.
+    scripts["hyxxForm"] = [&](QDialog*) {
+        EXPECT_EQ(OstrelDMForm->ADODS_tmpjccz.recordCount(), 0);
+        return int(QDialog::Rejected);
+    };
+    listPage()->BitBtn19->click();
+    EXPECT_EQ(mainDb().scalar("select count(*) from [临时计次充值]").toInt(), 0);
+}
+
+TEST_F(Members, IntroducerListFiltersLiterallyAndFillsTheBox)
+{
+    addMember("J001", "钱'一");
+    addMember("J002", "孙二");
+    scripts["hyxxForm"] = [&](QDialog* d) {
+        auto* f = static_cast<ThyxxForm*>(d);
+        f->FindIntroducer->click();
+        EXPECT_TRUE(f->IntroducerList->isVisible());
+        EXPECT_TRUE(f->IntroducerList->SearchBox->text().isEmpty());
+        EXPECT_EQ(OstrelDMForm->ADODS_jsrxx.recordCount(), 2);  // the walk-in member is never listed
+        test::typeText(f->IntroducerList->SearchBox, "'");
+        EXPECT_EQ(OstrelDMForm->ADODS_jsrxx.recordCount(), 1);
+        f->IntroducerList->OkButton->click();
+        EXPECT_EQ(f->IntroducerEdit->text(), "J001");
+        EXPECT_FALSE(f->IntroducerList->isVisible());
+        f->ClearIntroducer->click();
+        EXPECT_EQ(f->IntroducerEdit->text(), "");
+        f->BitBtn2->click();
+        return f->result();
+    };
+    listPage()->BitBtn19->click();
+    EXPECT_FALSE(OstrelDMForm->ADODS_jsrxx.isOpen());
+}
+
+TEST_F(Members, DueDatesTabNeedsACardAndRefreshesAfterSaving)
+{
+    mainDb().exec("insert into [事件名称] ([事件名称]) values('续卡')");
+    mainDb().exec("insert into [事件名称] ([事件名称]) values('年检')");
+    addMember("R001", "冯一");
+    scripts["dqtxszForm"] = [&](QDialog* d) {
+        auto* f = static_cast<TdqtxszForm*>(d);
+        EXPECT_EQ(f->ComboBox1->currentIndex(), -1);
+        EXPECT_EQ(f->ComboBox1->count(), 2);
+        EXPECT_EQ(f->DateEdit1->text(), "2024-05-01");
+        EXPECT_FALSE(f->Panel1->isVisibleTo(f));
+        EXPECT_EQ(f->CardNo, "R001");
+        f->BitBtn1->click();
+        EXPECT_EQ(lastMessage(), "事件名称不能为空！");
+        f->ComboBox1->setCurrentIndex(1);
+        f->DateEdit1->setText("2024-06-01");
+        f->Memo1->setPlainText("带上旧卡");
+        f->BitBtn1->click();
+        return f->result();
+    };
+    scripts["hyxxForm"] = [&](QDialog* d) {
+        auto* f = static_cast<ThyxxForm*>(d);
+        if (f->isAdding()) {
+            f->DueAdd->click();
+            EXPECT_EQ(lastMessage(), "会员卡号不能为空！");
+            return int(QDialog::Rejected);
+        }
+        EXPECT_EQ(OstrelDMForm->ADOQ_hydqtx.recordCount(), 0);
+        f->DueAdd->click();
+        EXPECT_EQ(OstrelDMForm->ADOQ_hydqtx.recordCount(), 1);
+        EXPECT_TRUE(f->DueGrid->isColumnHidden(0));
+        scripts["dqtxszForm"] = [&](QDialog* d2) {
+            auto* g = static_cast<TdqtxszForm*>(d2);
+            EXPECT_FALSE(g->AddFlag);
+            EXPECT_EQ(g->ComboBox1->currentText(), "年检");
+            EXPECT_EQ(g->DateEdit1->text(), "2024-06-01");
+            EXPECT_EQ(g->Memo1->toPlainText(), "带上旧卡");
+            g->DateEdit1->setText("2024-06-05");
+            g->BitBtn1->click();
+            return g->result();
+        };
+        f->DueModify->click();
+        EXPECT_EQ(OstrelDMForm->ADOQ_hydqtx.date("到期时间"), QDate(2024, 6, 5));
+        answers << true;
+        f->DueDelete->click();
+        EXPECT_EQ(OstrelDMForm->ADOQ_hydqtx.recordCount(), 0);
+        return int(QDialog::Rejected);
+    };
+    listPage()->BitBtn19->click();
+    selectMember("R001");
+    listPage()->BitBtn20->click();
+    EXPECT_EQ(mainDb().scalar("select count(*) from [到期提醒]").toInt(), 0);
+}
+
+TEST_F(Members, EventNameEditorStoresNamesAndChoosesOne)
+{
+    mainDb().exec("insert into [事件名称] ([事件名称]) values('续卡')");
+    dqtxszForm->prepareAdd("R002", DueDateCaller::MemberWindow);
+    EXPECT_EQ(dqtxszForm->ComboBox1->count(), 1);
+    dqtxszForm->SpeedButton1->click();
+    EXPECT_TRUE(dqtxszForm->Panel1->isVisibleTo(dqtxszForm));
+    EXPECT_TRUE(dqtxszForm->DBGrid1->isColumnHidden(0));
+    dqtxszForm->BtnAppend->click();
+    dqtxszForm->EditName->setText("生日卡");
+    dqtxszForm->BtnAppend->click();  // leaving the new row stores it
+    dqtxszForm->BtnDelete->click();  // drops the row not yet stored
+    EXPECT_EQ(mainDb().scalar("select count(*) from [事件名称]").toInt(), 2);
+    ASSERT_TRUE(OstrelDMForm->ADODS_sjmc.locate("事件名称", "续卡"));
+    dqtxszForm->BtnEdit->click();
+    dqtxszForm->EditName->setText("续卡提醒");
+    dqtxszForm->BtnChoose->click();
+    EXPECT_EQ(mainDb().scalar("select count(*) from [事件名称] where [事件名称]='续卡提醒'").toInt(), 1);
+    // The window's list is the one filled when it opened: the renamed entry is not in it.
+    EXPECT_EQ(dqtxszForm->ComboBox1->currentIndex(), -1);
+    EXPECT_FALSE(dqtxszForm->Panel1->isVisibleTo(dqtxszForm));
+    dqtxszForm->prepareAdd("R002", DueDateCaller::MemberWindow);
+    EXPECT_EQ(dqtxszForm->ComboBox1->count(), 2);
+    EXPECT_GE(dqtxszForm->ComboBox1->findText("生日卡"), 0);
+    dqtxszForm->SpeedButton1->click();
+    ASSERT_TRUE(OstrelDMForm->ADODS_sjmc.locate("事件名称", "生日卡"));
+    dqtxszForm->BtnChoose->click();
+    EXPECT_EQ(dqtxszForm->ComboBox1->currentText(), "生日卡");
+}
+
+TEST_F(Members, PhotoBrowseEnlargeAndClear)
+{
+    const QString path = data->dir() + "/photo.png";
+    QImage img(240, 180, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    ASSERT_TRUE(img.save(path));
+    QSize enlarged;
+    scripts["photoFileDialog"] = [&](QDialog* d) {
+        static_cast<QFileDialog*>(d)->selectFile(path);
+        return int(QDialog::Accepted);
+    };
+    scripts["photoForm"] = [&](QDialog* d) {
+        enlarged = d->size();
+        return int(QDialog::Rejected);
+    };
+    scripts["hyxxForm"] = [&](QDialog* d) {
+        auto* f = static_cast<ThyxxForm*>(d);
+        f->PhotoEnlarge->trigger();
+        EXPECT_EQ(lastMessage(), "会员照片不存在！");
+        EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
+        f->Image1DblClick();  // no photo yet: 浏览
+        EXPECT_EQ(QFileInfo(f->photoPath()), QFileInfo(path));
+        EXPECT_FALSE(f->Image1->pixmap().isNull());
+        f->Image1DblClick();  // a photo: 放大
+        f->PhotoClear->trigger();
+        EXPECT_TRUE(f->photoPath().isEmpty());
+        f->PhotoBrowse->trigger();
+        f->CardEdit->setText("P001");
+        f->NameEdit->setText("陈二");
+        f->BitBtn1->click();
+        return f->result();
+    };
+    listPage()->BitBtn19->click();
+    EXPECT_EQ(enlarged, QSize(240, 180));
+    EXPECT_EQ(QFileInfo(memberValue("P001", "会员照片").toString()), QFileInfo(path));
+}
+
+TEST_F(Members, HierarchyTreeFindAndClick)
+{
+    addMember("H001", "甲");
+    addMember("H002", "乙", "H001");
+    addMember("H003", "丙", "H009");  // its introducer sorts after it
+    addMember("H009", "庚");
+    mainDb().exec("update [会员信息] set [会员积分]=35,[累计消费]=120.5 where [会员卡号]='H001'");
+    mainForm->showPage(2);
+    hierarchyPage()->activate();
+    QTreeWidget* tree = hierarchyPage()->TreeView1;
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    EXPECT_EQ(root->text(0), "所有会员");
+    EXPECT_TRUE(root->isExpanded());
+    QStringList all;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) all << (*it)->text(0);
+    EXPECT_EQ(all, (QStringList{"所有会员", "H001:甲", "H002:乙", "H009:庚"}));
+
+    hierarchyPage()->Edit1->setText(" H002 ");
+    Q_EMIT hierarchyPage()->Edit1->returnPressed();
+    ASSERT_TRUE(tree->currentItem());
+    EXPECT_EQ(tree->currentItem()->text(0), "H002:乙");
+    hierarchyPage()->Edit1->setText("H003");
+    Q_EMIT hierarchyPage()->Edit1->returnPressed();
+    EXPECT_EQ(tree->currentItem()->text(0), "H002:乙");
+
+    hierarchyPage()->TreeView1MouseDown(root->child(0));
+    EXPECT_EQ(hierarchyPage()->CardLabel->text(), "H001");
+    EXPECT_EQ(hierarchyPage()->NameLabel->text(), "甲");
+    EXPECT_EQ(hierarchyPage()->JoinedLabel->text(), "2024-05-01");
+    EXPECT_EQ(hierarchyPage()->LevelLabel->text(), "普通会员");
+    EXPECT_EQ(hierarchyPage()->PointsLabel->text(), "35分");
+    EXPECT_EQ(hierarchyPage()->SpentLabel->text(), "120.5元");
+    EXPECT_EQ(hierarchyPage()->GridTitle->text(), "甲的下级会员");
+    EXPECT_EQ(OstrelDMForm->ADODS_hydjxx.recordCount(), 1);
+    EXPECT_EQ(OstrelDMForm->ADODS_hydjxx.text("会员卡号"), "H002");
+
+    hierarchyPage()->TreeView1MouseDown(root);
+    EXPECT_EQ(hierarchyPage()->CardLabel->text(), "");
+    EXPECT_EQ(hierarchyPage()->GridTitle->text(), "所有会员");
+    EXPECT_EQ(OstrelDMForm->ADODS_hydjxx.recordCount(), 5);
+    EXPECT_TRUE(hierarchyPage()->DBGrid1->isColumnHidden(OstrelDMForm->ADODS_hydjxx.columnIndex("介绍人")));
+}
+
+TEST_F(Members, HierarchyOfOneHundredThousandMembersBuildsQuickly)
+{
+    {
+        Transaction tx(mainDb());
+        for (int i = 0; i < 100000; ++i) {
+            const QString card = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+            const QString intro = i < 50 ? QString() : QStringLiteral("%1").arg(i / 2, 6, 10, QLatin1Char('0'));
+            mainDb().exec("insert into [会员信息] ([会员卡号],[会员姓名],[介绍人]) values(:a,:b,:c)", {{"a", card}, {"b", "会员"}, {"c", intro}});
+        }
+        tx.commit();
+    }
+    QElapsedTimer timer;
+    timer.start();
+    hierarchyPage()->activate();
+    const qint64 ms = timer.elapsed();
+    int nodes = 0;
+    for (QTreeWidgetItemIterator it(hierarchyPage()->TreeView1); *it; ++it) ++nodes;
+    EXPECT_EQ(nodes, 100001);
+    EXPECT_LT(ms, 5000) << "building took " << ms << " ms";
+}
+
+// Offscreen pictures of the member window and the hierarchy page, written where QV_SHOTS points.
+TEST_F(Members, ScreenshotsOfTheMemberWindowAndTheHierarchyPage)
+{
+    addMember("S001", "林小明");
+    addMember("S002", "王芳", "S001");
+    addMember("S003", "张伟", "S001");
+    addMember("S004", "李娜", "S002");
+    const QString dir = qEnvironmentVariable("QV_SHOTS", data->dir());
+    QDir().mkpath(dir);
+    selectMember("S002");
+    scripts["hyxxForm"] = [&](QDialog* d) {
+        d->show();
+        d->adjustSize();
+        const QPixmap shot = d->grab();
+        EXPECT_GT(shot.width(), 600);
+        EXPECT_TRUE(shot.save(dir + "/member_window.png"));
+        return int(QDialog::Rejected);
+    };
+    listPage()->BitBtn20->click();
+    mainForm->resize(1200, 700);
+    mainForm->show();
+    mainForm->switchMode(2);
+    mainForm->fcShapeBtnClick(1);
+    hierarchyPage()->TreeView1->expandAll();
+    hierarchyPage()->TreeView1MouseDown(hierarchyPage()->TreeView1->topLevelItem(0)->child(0));
+    const QPixmap page = mainForm->grab();
+    EXPECT_TRUE(page.save(dir + "/hierarchy_page.png"));
+    mainForm->showPage(1);
+    EXPECT_TRUE(mainForm->grab().save(dir + "/member_list_page.png"));
+    mainForm->showPage(4);
+    EXPECT_TRUE(mainForm->grab().save(dir + "/card_settings_page.png"));
+}
