@@ -18,7 +18,7 @@ static const char* const kTables[] = {
     " [加入日期] DATE, [介绍人] TEXT, [会员照片] TEXT, [备注信息] MEMO, [会员折扣] DOUBLE)",
     "create table [储值卡等级] ([编号] INTEGER PRIMARY KEY AUTOINCREMENT, [会员卡编号] TEXT, [会员卡等级] TEXT,"
     " [服务折扣] DOUBLE, [产品折扣] DOUBLE, [积分区间（上）] INTEGER, [积分区间（下）] INTEGER)",
-    "create table [优惠方式] ([编号] INTEGER, [优惠名称] TEXT, [优惠种类] TEXT, [优惠量] DOUBLE, [累计消费] REAL,"
+    "create table [优惠方式] ([编号] TEXT, [优惠名称] TEXT, [优惠种类] TEXT, [优惠量] DOUBLE, [累计消费] REAL,"
     " [转换现金] REAL, [优惠说明] TEXT, [优惠编号] INTEGER)",
     "create table [会员充值] ([会员卡号] TEXT, [会员姓名] TEXT, [会员卡等级] TEXT, [交费日期] DATETIME, [交费金额] REAL,"
     " [优惠金额] REAL, [操作员] TEXT, [备注] TEXT)",
@@ -161,7 +161,7 @@ void createSchema(Database& db, const QString& initialSuperPassword)
     db.exec(QStringLiteral("insert into [储值卡等级] ([会员卡编号],[会员卡等级],[服务折扣],[产品折扣],[积分区间（上）],[积分区间（下）]) "
                            "values('00','无卡客户',1,1,0,0)"));
     db.exec(QStringLiteral("insert into [优惠方式] ([编号],[优惠名称],[优惠种类],[优惠量],[累计消费],[转换现金],[优惠说明],[优惠编号]) "
-                           "values(0,'不优惠','存款优惠',1,0,0,'实际款=所付存款*1',1)"));
+                           "values('0','不优惠','存款优惠',1,0,0,'实际款=所付存款*1',1)"));
     db.exec(QStringLiteral("insert into [商品类别] ([类别编号],[类别名称]) values('00','服务类')"));
     db.exec(QStringLiteral("insert into [操作人员] ([操作人员],[操作密码]) values('超级用户',:mm)"),
             {{QStringLiteral("mm"), hashPassword(initialSuperPassword)}});
