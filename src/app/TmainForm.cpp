@@ -12,6 +12,7 @@
 #include "app/main_page.h"
 #include "app/rights_ui.h"
 #include "app/session.h"
+#include "checkout/cashier_front_page.h"
 #include "checkout/employees_page.h"
 #include "data/OstrelDM.h"
 #include "data/clock.h"
@@ -89,7 +90,7 @@ TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent)
     PageControl1 = new QStackedWidget(central);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     // Each page belongs to the part of the program that fills it.
-    m_pages[0] = new TitledPage(QStringLiteral("会员消费"), PageControl1);
+    m_pages[0] = new CashierFrontPage(PageControl1);
     m_pages[1] = new MemberListPage(PageControl1);
     m_pages[2] = new HierarchyPage(PageControl1);
     m_pages[3] = new TitledPage(QStringLiteral("事件提醒"), PageControl1);

@@ -43,7 +43,8 @@ bool startProgram(bool showSplash)
                                    qv::installSettings().initialSuperPassword);
     } catch (const qv::DbError& e) {
         destroySplash();
-        showError(e.text());
+        // The provider's own text, under a line that tells the cashier which file failed.
+        showError(QStringLiteral("无法打开数据库文件：") + qv::databasePath() + QLatin1Char('\n') + e.text());
         return false;
     }
     createAllWindows();

@@ -17,6 +17,12 @@
 #include "goods/TsplbForm.h"
 #include "goods/TspszForm.h"
 #include "members/TczkdjForm.h"
+#include "members/ThyhkForm.h"
+#include "members/ThyjcczForm.h"
+#include "members/ThykxxForm.h"
+#include "members/ThykzzForm.h"
+#include "members/ThymmForm.h"
+#include "members/ThyxfForm.h"
 #include "members/ThyxxForm.h"
 #include "members/TjcxfForm.h"
 #include "members/TphotoForm.h"
@@ -72,11 +78,17 @@ void createAllWindows()
     make(spjthForm);        // 22 商品进退货
     make(ygszForm);         // 23 员工设置
     make(hyxxForm);         // 24 会员基本信息
+    make(hymmForm);         // 25 会员密码
+    make(hyxfForm);         // 26 会员续费
+    make(hykxxForm);        // 27 会员卡信息
+    make(hykzzForm);        // 28 会员卡转帐
+    make(hyhkForm);         // 29 会员换卡
     make(dqtxszForm);       // 30 到期提醒设置
     make(ygtcForm);         // 41 员工提成
     make(tcszForm);         // 42 多员工提成设置
     make(photoForm);        // 68 会员照片
     make(jcxfForm);         // 69 计次续费
+    make(hyjcczForm);       // 70 会员计次充值
     make(srfForm);          // 73 设置输入法
 }
 

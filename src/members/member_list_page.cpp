@@ -1,5 +1,7 @@
 #include "members/member_list_page.h"
 
+#include "members/card_services_ui.h"
+
 #include "data/OstrelDM.h"
 #include "data/values.h"
 #include "members/ThyxxForm.h"
@@ -69,6 +71,18 @@ MemberListPage::MemberListPage(QWidget* parent) : MainPage(QStringLiteral("会�
     connect(BitBtn23, &QPushButton::clicked, this, &MemberListPage::BitBtn23Click);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+    // Card services and recharges act on the highlighted member (nothing when the list is empty).
+    const auto highlighted = [] {
+        qv::DataSet& ds = OstrelDMForm->ADODS_hyxx;
+        return ds.isOpen() && !ds.isEmpty() ? ds.text(QStringLiteral("会员卡号")) : QString();
+    };
+    connect(BitBtn22, &QPushButton::clicked, this, [highlighted] { qv::ui::openRecharge(highlighted()); });
+    connect(BitBtn36, &QPushButton::clicked, this, [highlighted] { qv::ui::openCountRecharge(highlighted()); });
+    connect(N15, &QAction::triggered, this, [highlighted] { qv::ui::reportLoss(highlighted()); });
+    connect(N16, &QAction::triggered, this, [highlighted] { qv::ui::cancelLoss(highlighted()); });
+    connect(N17, &QAction::triggered, this, [highlighted] { qv::ui::openReplacement(highlighted()); });
+    connect(N18, &QAction::triggered, this, [highlighted] { qv::ui::openTransfer(highlighted()); });
+    connect(N19, &QAction::triggered, this, [highlighted] { qv::ui::openCardInfo(highlighted()); });
 }
 
 void MemberListPage::openLists()

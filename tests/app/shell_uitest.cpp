@@ -307,7 +307,7 @@ TEST(StartUp, AWrongDatabasePasswordStopsWithTheError)
     EXPECT_FALSE(ui::startProgram(false));
     ui::setMessageSink({});
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].text, "file is encrypted or is not a database");
+    EXPECT_EQ(shown[0].text, "无法打开数据库文件：" + databasePath() + "\nfile is encrypted or is not a database");
     EXPECT_EQ(shown[0].icon, ui::MessageIcon::Error);
     EXPECT_EQ(LoginForm, nullptr);
     QFile::remove(InstallSettings::defaultPath());

@@ -1,0 +1,38 @@
+#pragma once
+// The cashier front's rules: loading a member by card number, the note, and the member's event
+// reminders due today for the reminder list.
+#include "checkout/current_member.h"
+#include "members/refusal.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace qv {
+class Database;
+
+// The card number no member has: the front's lists open empty with their columns.
+inline const QString kNoMemberCard = QStringLiteral("XXXYYYZZZ");
+
+struct FrontMember {
+    CurrentMember::Values values;
+    QString note;  // 备注信息
+};
+struct FrontLoad {
+    std::optional<FrontMember> member;  // nothing and no refusal: stop silently
+    Check refusal;
+};
+// Reads the member with exactly this card number. byEnter: a missing card is refused with
+// "会员卡号不存在！" (the 确定 path stops silently). A card that is not usable is refused.
+FrontLoad loadFrontMember(Database& db, const QString& card, bool byEnter);
+
+// 保存备注: the trimmed note of the current member.
+Check saveMemberNote(Database& db, const QString& card, const QString& note);
+
+// Empties 临时个人提醒 and fills it with the member's event reminders due on the day.
+void fillPersonalReminders(Database& db, const QString& card, const QDate& day);
+void clearPersonalReminders(Database& db);
+// Deletes an event reminder and its row of 临时个人提醒.
+void deletePersonalReminder(Database& db, int id);
+
+} // namespace qv

@@ -1,0 +1,509 @@
+#include "checkout/cashier_front_page.h"
+
+#include "checkout/cashier_front.h"
+#include "checkout/current_member.h"
+#include "data/OstrelDM.h"
+#include "data/clock.h"
+#include "data/values.h"
+#include "members/ThyxxForm.h"
+#include "members/pick_list_ui.h"
+#include "members/refusal_ui.h"
+#include "reminders/TdqtxszForm.h"
+#include "reminders/due_dates.h"
+#include "widgets/data_grid.h"
+#include "widgets/dialog_base.h"
+#include "widgets/messages.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+CashierFrontPage* cashierFront = nullptr;
+
+namespace {
+
+QPushButton* button(const QString& caption, QWidget* parent, QBoxLayout* row)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setAccessibleName(caption);
+    b->setAutoDefault(false);
+    b->setMinimumWidth(80);
+    row->addWidget(b);
+    return b;
+}
+
+DataGrid* grid(const QString& title, qv::DataSet* ds, const QStringList& hidden, QWidget* parent)
+{
+    auto* g = new DataGrid(parent);
+    g->setAccessibleName(title);
+    g->setDataSet(ds);
+    g->setTitlesCentred(true);
+    g->setHiddenColumns(hidden);
+    g->horizontalHeader()->setStretchLastSection(true);
+    return g;
+}
+
+void reopen(qv::DataSet& ds, const QString& param, const QVariant& value)
+{
+    ds.close();
+    ds.setParam(param, value);
+    ds.open();
+}
+
+const QString kRed = QStringLiteral("color: rgb(255,0,0); font-weight: bold;");
+const QString kBlue = QStringLiteral("color: rgb(0,0,255); font-weight: bold;");
+
+} // namespace
+
+CashierFrontPage::CashierFrontPage(QWidget* parent) : MainPage(QStringLiteral("会员消费"), parent)
+{
+    setObjectName(QStringLiteral("TabSheet1"));
+    cashierFront = this;
+    TOstrelDMForm* dm = OstrelDMForm;
+    auto* col = new QVBoxLayout(this);
+
+    // Lookup row
+    auto* top = new QHBoxLayout;
+    Edit1 = new QLineEdit(this);
+    Edit1->setPlaceholderText(QStringLiteral("回车键确认会员卡号"));
+    Edit1->setToolTip(QStringLiteral("回车键确认会员卡号"));
+    top->addWidget(qv::ui::captionFor(Edit1, QStringLiteral("请输入会员卡号或姓名："), this));
+    top->addWidget(Edit1, 1);
+    qv::ui::registerInputMethodField(Edit1);
+    BitBtn1 = button(QStringLiteral("查询"), this, top);
+    BitBtn37 = button(QStringLiteral("浏览"), this, top);
+    BitBtn2 = button(QStringLiteral("添加会员"), this, top);
+    BitBtn3 = button(QStringLiteral("清除信息"), this, top);
+    top->addStretch();
+    col->addLayout(top);
+
+    // Member panel: three columns of caption and value.
+    auto* panel = new QGroupBox(QStringLiteral("会员信息"), this);
+    auto* pg = new QGridLayout(panel);
+    struct Field {
+        QLabel** label;
+        const char* caption;
+        bool red;
+        int row, column, span;
+    };
+    const Field fields[] = {
+        {&LabelCard, "会员卡号：", true, 0, 0, 1},       {&LabelName, "会员姓名：", true, 0, 1, 1},
+        {&LabelState, "会员卡状态：", true, 0, 2, 1},    {&LabelMode, "会员优惠方式：", false, 1, 0, 1},
+        {&LabelLevel, "会员卡等级：", false, 1, 1, 1},   {&LabelPoints, "会员积分：", false, 1, 2, 1},
+        {&LabelBalance, "卡内余额：", false, 2, 0, 1},   {&LabelRemaining, "卡内剩余次数：", false, 2, 1, 1},
+        {&LabelPhone, "联系电话：", false, 2, 2, 1},     {&LabelAddress, "会员联系地址：", false, 3, 0, 2},
+        {&LabelOther, "其它信息：", false, 3, 2, 1},
+    };
+    for (const Field& f : fields) {
+        auto* value = new QLabel(panel);
+        value->setStyleSheet(f.red ? kRed : kBlue);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->setMinimumWidth(120);
+        auto* caption = new QLabel(QString::fromUtf8(f.caption), panel);
+        caption->setBuddy(value);
+        value->setAccessibleName(QString::fromUtf8(f.caption));
+        pg->addWidget(caption, f.row, f.column * 2, Qt::AlignRight);
+        pg->addWidget(value, f.row, f.column * 2 + 1, 1, f.span * 2 - 1);
+        *f.label = value;
+    }
+    for (int c = 1; c < 6; c += 2) pg->setColumnStretch(c, 1);
+    col->addWidget(panel);
+
+    PageControl2 = new QTabWidget(this);
+    col->addWidget(PageControl2, 1);
+
+    // 消费列表
+    auto* bills = new QWidget(PageControl2);
+    auto* bl = new QVBoxLayout(bills);
+    auto* bb = new QHBoxLayout;
+    BtnAddBill = button(QStringLiteral("增加消费"), bills, bb);
+    BtnCountBill = button(QStringLiteral("计次消费"), bills, bb);
+    BtnDeleteBill = button(QStringLiteral("删除消费"), bills, bb);
+    BtnReturn = button(QStringLiteral("会员退货"), bills, bb);
+    bb->addStretch();
+    bl->addLayout(bb);
+    auto* split = new QSplitter(Qt::Horizontal, bills);
+    auto* left = new QWidget(split);
+    auto* ll = new QVBoxLayout(left);
+    ll->setContentsMargins(0, 0, 0, 0);
+    ll->addWidget(new QLabel(QStringLiteral("会员消费详细列表"), left));
+    DBGrid1 = grid(QStringLiteral("会员消费详细列表"), &dm->ADOQ_xfxx, {QStringLiteral("消费编号")}, left);
+    ll->addWidget(DBGrid1, 1);
+    auto* right = new QWidget(split);
+    auto* rl = new QVBoxLayout(right);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rl->addWidget(new QLabel(QStringLiteral("会员消费商品详细列表"), right));
+    DBGrid2 = grid(QStringLiteral("会员消费商品详细列表"), &dm->ADOQ_xfspxx, {}, right);
+    rl->addWidget(DBGrid2, 1);
+    split->addWidget(left);
+    split->addWidget(right);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    bl->addWidget(split, 1);
+    PageControl2->addTab(bills, QStringLiteral("消费列表"));
+
+    PopupMenu2 = new QMenu(this);
+    MenuAddBill = PopupMenu2->addAction(QStringLiteral("增加消费"));
+    MenuCountBill = PopupMenu2->addAction(QStringLiteral("计次消费"));
+    MenuReturn = PopupMenu2->addAction(QStringLiteral("会员退货"));
+    PopupMenu2->addSeparator();
+    MenuRedeem = PopupMenu2->addAction(QStringLiteral("兑换商品"));
+    MenuPrint = PopupMenu2->addAction(QStringLiteral("打印单据"));
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu2->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+
+    // 提醒记录
+    auto* reminders = new QWidget(PageControl2);
+    auto* tl = new QVBoxLayout(reminders);
+    auto* tb = new QHBoxLayout;
+    RadioButton1 = new QRadioButton(QStringLiteral("到期提醒"), reminders);
+    RadioButton2 = new QRadioButton(QStringLiteral("事件提醒"), reminders);
+    RadioButton1->setChecked(true);
+    tb->addWidget(RadioButton1);
+    tb->addWidget(RadioButton2);
+    tb->addSpacing(20);
+    BtnAddReminder = button(QStringLiteral("增加提醒"), reminders, tb);
+    BtnModifyReminder = button(QStringLiteral("修改提醒"), reminders, tb);
+    BtnDeleteReminder = button(QStringLiteral("删除提醒"), reminders, tb);
+    tb->addStretch();
+    tl->addLayout(tb);
+    DBGrid3 = grid(QStringLiteral("提醒记录"), &dm->ADOQ_xfdqtx, {QStringLiteral("编号"), QStringLiteral("提醒格式")}, reminders);
+    tl->addWidget(DBGrid3, 1);
+    PageControl2->addTab(reminders, QStringLiteral("提醒记录"));
+
+    // 备注信息
+    auto* note = new QWidget(PageControl2);
+    auto* nl = new QVBoxLayout(note);
+    Memo1 = new QPlainTextEdit(note);
+    Memo1->setAccessibleName(QStringLiteral("备注信息"));
+    qv::ui::registerInputMethodField(Memo1);
+    nl->addWidget(Memo1, 1);
+    auto* nb = new QHBoxLayout;
+    nb->addStretch();
+    BitBtn12 = button(QStringLiteral("保存备注"), note, nb);
+    nl->addLayout(nb);
+    PageControl2->addTab(note, QStringLiteral("备注信息"));
+
+    // 兑换商品
+    auto* redeemed = new QWidget(PageControl2);
+    auto* dl = new QVBoxLayout(redeemed);
+    auto* db = new QHBoxLayout;
+    BtnAddRedeemed = button(QStringLiteral("增加商品"), redeemed, db);
+    BtnModifyRedeemed = button(QStringLiteral("修改商品"), redeemed, db);
+    BtnDeleteRedeemed = button(QStringLiteral("删除商品"), redeemed, db);
+    db->addStretch();
+    dl->addLayout(db);
+    DBGrid4 = grid(QStringLiteral("兑换商品"), &dm->ADOQ_jfhsp, {}, redeemed);
+    dl->addWidget(DBGrid4, 1);
+    PageControl2->addTab(redeemed, QStringLiteral("兑换商品"));
+
+    // 会员挂帐单
+    auto* hang = new QWidget(PageControl2);
+    auto* hl = new QVBoxLayout(hang);
+    auto* hb = new QHBoxLayout;
+    BtnTakeHangBill = button(QStringLiteral("取单"), hang, hb);
+    BtnDeleteHangBill = button(QStringLiteral("删除"), hang, hb);
+    hb->addStretch();
+    hl->addLayout(hb);
+    DBGrid5 = grid(QStringLiteral("会员挂帐单"), &dm->ADOQ_gzd, {}, hang);
+    hl->addWidget(DBGrid5, 1);
+    PageControl2->addTab(hang, QStringLiteral("会员挂帐单"));
+
+    // The selection list lies over the page, hidden until 查询 or 浏览.
+    Panel1 = new PickList(QStringLiteral("会员列表"), QString(), this);
+    Panel1->setDataSet(&dm->ADODS_xfhy);
+
+    connect(Edit1, &QLineEdit::returnPressed, this, &CashierFrontPage::Edit1KeyPress);
+    connect(BitBtn1, &QPushButton::clicked, this, &CashierFrontPage::BitBtn1Click);
+    connect(BitBtn37, &QPushButton::clicked, this, &CashierFrontPage::BitBtn37Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &CashierFrontPage::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &CashierFrontPage::BitBtn3Click);
+    connect(Panel1, &PickList::picked, this, &CashierFrontPage::BitBtn4Click);
+    connect(Panel1, &PickList::cancelled, this, &CashierFrontPage::BitBtn5Click);
+    connect(DBGrid1, &DataGrid::cellClicked, this, &CashierFrontPage::DBGrid1CellClick);
+    connect(RadioButton1, &QRadioButton::clicked, this, &CashierFrontPage::RadioButton1Click);
+    connect(RadioButton2, &QRadioButton::clicked, this, &CashierFrontPage::RadioButton2Click);
+    connect(BtnAddReminder, &QPushButton::clicked, this, &CashierFrontPage::AddReminderClick);
+    connect(BtnModifyReminder, &QPushButton::clicked, this, &CashierFrontPage::ModifyReminderClick);
+    connect(DBGrid3, &DataGrid::rowDoubleClicked, this, &CashierFrontPage::ModifyReminderClick);
+    connect(BtnDeleteReminder, &QPushButton::clicked, this, &CashierFrontPage::DeleteReminderClick);
+    connect(BitBtn12, &QPushButton::clicked, this, &CashierFrontPage::BitBtn12Click);
+    connect(&qv::currentMember(), &qv::CurrentMember::changed, this, &CashierFrontPage::showPanel);
+}
+
+void CashierFrontPage::showPanel()
+{
+    const qv::CurrentMember& m = qv::currentMember();
+    const auto& v = m.values();
+    LabelCard->setText(v.card);
+    LabelName->setText(v.name);
+    LabelMode->setText(v.mode);
+    LabelLevel->setText(v.level);
+    LabelPoints->setText(m.pointsText());
+    LabelBalance->setText(m.balanceText());
+    LabelRemaining->setText(m.remainingText());
+    LabelState->setText(v.state);
+    LabelPhone->setText(v.phone);
+    LabelAddress->setText(v.address);
+    LabelOther->setText(v.other);
+}
+
+void CashierFrontPage::openLists()
+{
+    Edit1->clear();
+    Memo1->clear();
+    qv::currentMember().clear();
+    closeSelection();
+    RadioButton1->setChecked(true);
+    openMemberLists(qv::kNoMemberCard);
+}
+
+void CashierFrontPage::openMemberLists(const QString& card)
+{
+    TOstrelDMForm* dm = OstrelDMForm;
+    try {
+        reopen(dm->ADOQ_xfxx, QStringLiteral("hykh"), card);
+        openGoodsOfCurrentBill();
+        showReminders(card);
+        reopen(dm->ADOQ_jfhsp, QStringLiteral("hykh"), card);
+        reopen(dm->ADOQ_gzd, QStringLiteral("hykh"), card);
+        for (DataGrid* g : {DBGrid1, DBGrid2, DBGrid3, DBGrid4, DBGrid5}) g->resizeColumnsToContents();
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+    }
+}
+
+void CashierFrontPage::openGoodsOfCurrentBill()
+{
+    TOstrelDMForm* dm = OstrelDMForm;
+    const QString bill = (dm->ADOQ_xfxx.isOpen() && !dm->ADOQ_xfxx.isEmpty()) ? dm->ADOQ_xfxx.text(QStringLiteral("消费编号")) : QString();
+    reopen(dm->ADOQ_xfspxx, QStringLiteral("xfbh"), bill);
+}
+
+void CashierFrontPage::showReminders(const QString& card)
+{
+    TOstrelDMForm* dm = OstrelDMForm;
+    if (RadioButton1->isChecked()) {
+        qv::openFrontDueDates(dm->ADOQ_xfdqtx, card, qv::today());
+        DBGrid3->setDataSet(&dm->ADOQ_xfdqtx);
+    } else {
+        dm->ADODS_tmpgrtx.close();
+        if (card == qv::kNoMemberCard) qv::clearPersonalReminders(mainDb());
+        else qv::fillPersonalReminders(mainDb(), card, qv::today());
+        dm->ADODS_tmpgrtx.open();
+        DBGrid3->setDataSet(&dm->ADODS_tmpgrtx);
+    }
+}
+
+bool CashierFrontPage::loadMember(const QString& card, bool byEnter)
+{
+    qv::FrontLoad r;
+    try {
+        r = qv::loadFrontMember(mainDb(), card, byEnter);
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+        return false;
+    }
+    if (r.refusal) {
+        qv::ui::showRefusal(*r.refusal);
+        return false;
+    }
+    if (!r.member) return false;
+    qv::currentMember().load(r.member->values);
+    Memo1->setPlainText(r.member->note);
+    openMemberLists(r.member->values.card);
+    return true;
+}
+
+void CashierFrontPage::reloadBills()
+{
+    if (qv::currentMember().isEmpty()) return;
+    try {
+        reopen(OstrelDMForm->ADOQ_xfxx, QStringLiteral("hykh"), qv::currentMember().card());
+        openGoodsOfCurrentBill();
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+    }
+}
+
+void CashierFrontPage::reloadReminders()
+{
+    if (qv::currentMember().isEmpty()) return;
+    try {
+        showReminders(qv::currentMember().card());
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+    }
+}
+
+void CashierFrontPage::reloadRedemptions()
+{
+    if (qv::currentMember().isEmpty()) return;
+    try {
+        reopen(OstrelDMForm->ADOQ_jfhsp, QStringLiteral("hykh"), qv::currentMember().card());
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+    }
+}
+
+void CashierFrontPage::reloadHangBills()
+{
+    if (qv::currentMember().isEmpty()) return;
+    try {
+        reopen(OstrelDMForm->ADOQ_gzd, QStringLiteral("hykh"), qv::currentMember().card());
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+    }
+}
+
+void CashierFrontPage::Edit1KeyPress()
+{
+    const QString card = qv::trimmed(Edit1->text());
+    if (card.isEmpty()) return;
+    loadMember(card, true);
+}
+
+void CashierFrontPage::openSelection(bool filtered)
+{
+    qv::DataSet& ds = OstrelDMForm->ADODS_xfhy;
+    try {
+        ds.close();
+        ds.clearFilter();
+        ds.open();
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+        return;
+    }
+    const QString text = qv::trimmed(Edit1->text());
+    if (filtered && !text.isEmpty())
+        ds.setFilter(qv::RowFilter::contains(QStringLiteral("会员卡号"), text) || qv::RowFilter::contains(QStringLiteral("会员姓名"), text));
+    Panel1->showOverParent();
+}
+
+void CashierFrontPage::closeSelection()
+{
+    OstrelDMForm->ADODS_xfhy.clearFilter();
+    OstrelDMForm->ADODS_xfhy.close();
+    Panel1->hide();
+}
+
+void CashierFrontPage::BitBtn1Click() { openSelection(true); }
+void CashierFrontPage::BitBtn37Click() { openSelection(false); }
+
+void CashierFrontPage::BitBtn4Click()
+{
+    qv::DataSet& ds = OstrelDMForm->ADODS_xfhy;
+    if (!ds.isOpen() || ds.isEmpty()) return;
+    if (loadMember(ds.text(QStringLiteral("会员卡号")), false)) closeSelection();
+}
+
+void CashierFrontPage::BitBtn5Click() { closeSelection(); }
+
+void CashierFrontPage::BitBtn3Click()
+{
+    Edit1->clear();
+    Memo1->clear();
+    qv::currentMember().clear();
+    openMemberLists(qv::kNoMemberCard);
+}
+
+void CashierFrontPage::BitBtn12Click()
+{
+    try {
+        if (const qv::Check c = qv::saveMemberNote(mainDb(), qv::currentMember().card(), Memo1->toPlainText())) {
+            qv::ui::showRefusal(*c);
+            return;
+        }
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+        return;
+    }
+    qv::ui::showNotice(QStringLiteral("信息保存成功！"));
+}
+
+void CashierFrontPage::BitBtn2Click() { hyxxForm->openAdd(); }
+
+void CashierFrontPage::DBGrid1CellClick()
+{
+    try {
+        openGoodsOfCurrentBill();
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+    }
+}
+
+void CashierFrontPage::RadioButton1Click()
+{
+    if (!qv::currentMember().isEmpty()) reloadReminders();
+}
+
+void CashierFrontPage::RadioButton2Click()
+{
+    if (!qv::currentMember().isEmpty()) reloadReminders();
+}
+
+void CashierFrontPage::AddReminderClick()
+{
+    const qv::CurrentMember& m = qv::currentMember();
+    if (m.isEmpty()) {
+        qv::ui::showNotice(QStringLiteral("请首先选择会员！"));
+        return;
+    }
+    if (RadioButton1->isChecked()) {
+        dqtxszForm->prepareAdd(m.card(), qv::DueDateCaller::CashierFront);
+        dqtxszForm->showModal();
+        DBGrid3->setDataSet(&OstrelDMForm->ADOQ_xfdqtx);
+    } else if (addEventReminder) {
+        addEventReminder(m.card());
+    }
+}
+
+void CashierFrontPage::ModifyReminderClick()
+{
+    qv::DataSet* ds = DBGrid3->dataSet();
+    if (!ds || !ds->isOpen() || ds->isEmpty()) return;
+    const qv::CurrentMember& m = qv::currentMember();
+    if (RadioButton1->isChecked()) {
+        if (m.isEmpty()) {
+            qv::ui::showNotice(QStringLiteral("请首先选择会员！"));
+            return;
+        }
+        dqtxszForm->prepareModify(ds->toInt(QStringLiteral("编号")), m.card(), ds->text(QStringLiteral("提醒名称")),
+                                  ds->date(QStringLiteral("提醒时间")), ds->text(QStringLiteral("提醒备注")),
+                                  qv::DueDateCaller::CashierFront);
+        dqtxszForm->showModal();
+        DBGrid3->setDataSet(&OstrelDMForm->ADOQ_xfdqtx);
+    } else if (modifyEventReminder) {
+        modifyEventReminder(ds->toInt(QStringLiteral("编号")));
+    }
+}
+
+void CashierFrontPage::DeleteReminderClick()
+{
+    qv::DataSet* ds = DBGrid3->dataSet();
+    if (!ds || !ds->isOpen() || ds->isEmpty()) return;
+    if (!qv::ui::askOkCancel(QStringLiteral("您确定删除本记录吗？"), QStringLiteral("删除"))) return;
+    const int id = ds->toInt(QStringLiteral("编号"));
+    try {
+        if (RadioButton1->isChecked()) {
+            qv::deleteDueDate(mainDb(), id);
+            qv::openFrontDueDates(OstrelDMForm->ADOQ_xfdqtx, qv::currentMember().card(), qv::today());
+        } else {
+            qv::deletePersonalReminder(mainDb(), id);
+            OstrelDMForm->ADODS_tmpgrtx.requery();
+        }
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+    }
+}

@@ -1,0 +1,110 @@
+#include "members/ThyhkForm.h"
+
+#include "data/OstrelDM.h"
+#include "data/values.h"
+#include "members/card_services.h"
+#include "members/refusal_ui.h"
+#include "widgets/messages.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ThyhkForm* hyhkForm = nullptr;
+
+ThyhkForm::ThyhkForm(QWidget* parent) : QvDialog(QStringLiteral("会员换卡"), parent)
+{
+    setObjectName(QStringLiteral("hyhkForm"));
+    auto* col = new QVBoxLayout(this);
+    auto* box = new QGroupBox(QStringLiteral("会员卡信息"), this);
+    auto* g = new QGridLayout(box);
+    const QStringList info{QStringLiteral("会员卡号："), QStringLiteral("会员姓名："), QStringLiteral("优惠方式："),
+                           QStringLiteral("会员等级："), QStringLiteral("卡内余额："), QStringLiteral("累计消费：")};
+    QLineEdit** shown[] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6};
+    for (int i = 0; i < 6; ++i) {
+        *shown[i] = new QLineEdit(box);
+        (*shown[i])->setReadOnly(true);
+        (*shown[i])->setFocusPolicy(Qt::NoFocus);
+        g->addWidget(qv::ui::captionFor(*shown[i], info[i], box), i / 2, (i % 2) * 2);
+        g->addWidget(*shown[i], i / 2, (i % 2) * 2 + 1);
+    }
+    col->addWidget(box);
+
+    auto* f = new QGridLayout;
+    const QStringList entry{QStringLiteral("新的卡号："), QStringLiteral("旧卡密码："), QStringLiteral("新卡密码："),
+                            QStringLiteral("确认密码：")};
+    QLineEdit** typed[] = {&Edit7, &Edit8, &Edit9, &Edit10};
+    for (int i = 0; i < 4; ++i) {
+        *typed[i] = new QLineEdit(this);
+        if (i > 0) (*typed[i])->setEchoMode(QLineEdit::Password);
+        f->addWidget(qv::ui::captionFor(*typed[i], entry[i], this), i, 0);
+        f->addWidget(*typed[i], i, 1);
+    }
+    col->addLayout(f);
+    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    BitBtn1->setAutoDefault(false);
+    BitBtn2->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    col->addLayout(buttons);
+    connect(BitBtn1, &QPushButton::clicked, this, &ThyhkForm::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    finishSetup(true);
+}
+
+void ThyhkForm::openFor(const QString& card)
+{
+    qv::ServiceStart st;
+    try {
+        st = qv::startReplacement(mainDb(), card);
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+        return;
+    }
+    if (st.refusal) {
+        qv::ui::showRefusal(*st.refusal);
+        return;
+    }
+    if (!st.member) return;
+    m_card = st.member->card;
+    Edit1->setText(st.member->card);
+    Edit2->setText(st.member->name);
+    Edit3->setText(st.member->mode);
+    Edit4->setText(st.member->level);
+    Edit5->setText(qv::money2(st.member->balance) + QStringLiteral("元"));
+    Edit6->setText(qv::money2(st.member->consumed) + QStringLiteral("元"));
+    for (QLineEdit* e : {Edit7, Edit8, Edit9, Edit10}) e->clear();
+    Edit7->setFocus();
+    showModal();
+}
+
+void ThyhkForm::BitBtn1Click()
+{
+    qv::ReplacementOutcome r;
+    try {
+        r = qv::replaceCard(mainDb(), {m_card, Edit7->text(), Edit8->text(), Edit9->text(), Edit10->text()});
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+        return;
+    }
+    if (r.refusal) {
+        qv::ui::showRefusal(*r.refusal, {{qv::replacementField::newCard, Edit7},
+                                         {qv::replacementField::oldPassword, Edit8},
+                                         {qv::replacementField::newPassword, Edit9}});
+        return;
+    }
+    if (!r.done) return;
+    try {
+        if (OstrelDMForm->ADODS_hyxx.isOpen()) OstrelDMForm->ADODS_hyxx.requery();
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+    }
+    qv::ui::showNotice(QStringLiteral("会员换卡成功！"));
+    accept();
+}

@@ -1,0 +1,172 @@
+#include "members/card_services.h"
+
+#include "data/db.h"
+#include "data/password.h"
+#include "data/values.h"
+#include "members/levels.h"
+#include "members/member_records.h"
+
+#include <QVector>
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+inline QString s(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Money as a whole number of ten-thousandths, so that a transfer adds and subtracts exactly.
+qint64 fixed4(double v) { return qint64(std::llround(v * 10000.0)); }
+double fromFixed4(qint64 v) { return double(v) / 10000.0; }
+
+void setState(Database& db, const QString& card, const QString& state)
+{
+    db.exec(s("update [会员信息] set [当前状态]=:dqzt where [会员卡号]=:hykh"),
+            {{QStringLiteral("dqzt"), state}, {QStringLiteral("hykh"), card}});
+}
+
+void setBalance(Database& db, const QString& card, double balance)
+{
+    db.exec(s("update [会员信息] set [卡内余额]=:knje where [会员卡号]=:hykh"),
+            {{QStringLiteral("knje"), balance}, {QStringLiteral("hykh"), card}});
+}
+
+} // namespace
+
+std::optional<CardMember> readCardMember(Database& db, const QString& card)
+{
+    QStringList cols;
+    QVector<QVector<QVariant>> rows;
+    db.query(s("select * from [会员信息] where [会员卡号]=:hykh"), {{QStringLiteral("hykh"), card}}, &cols, &rows);
+    if (rows.isEmpty()) return std::nullopt;
+    const auto& r = rows.first();
+    auto col = [&](const char* name) { return r.value(cols.indexOf(s(name))); };
+    CardMember m;
+    m.card = col("会员卡号").toString();
+    m.name = col("会员姓名").toString();
+    m.password = col("会员密码").toString();
+    m.state = col("当前状态").toString();
+    m.balance = col("卡内余额").toDouble();
+    m.consumed = col("累计消费").toDouble();
+    m.points = col("会员积分").toInt();
+    m.mode = col("优惠方式").toString();
+    m.level = col("会员卡等级").toString();
+    m.remark = col("备注").toString();
+    return m;
+}
+
+PasswordResult checkMemberPassword(Database& db, const QString& card, const QString& typed)
+{
+    const auto m = readCardMember(db, card);
+    if (!m) return PasswordResult::Gone;
+    const QString entry = trimmed(typed);
+    const PasswordCheck c = checkPassword(m->password, entry);
+    if (!c.match) return PasswordResult::Wrong;
+    // An old plain password is replaced by its hash once it has matched; an empty one stays empty.
+    if (c.needsUpgrade && !m->password.isEmpty()) {
+        db.exec(s("update [会员信息] set [会员密码]=:hymm where [会员卡号]=:hykh"),
+                {{QStringLiteral("hymm"), hashPassword(entry)}, {QStringLiteral("hykh"), card}});
+    }
+    return PasswordResult::Passed;
+}
+
+PasswordResult confirmMemberPassword(Database& db, const QString& card, const QString& typed, PasswordMode mode)
+{
+    Transaction tx(db);
+    const PasswordResult r = checkMemberPassword(db, card, typed);
+    if (r == PasswordResult::Passed) {
+        if (mode == PasswordMode::Loss) setState(db, card, kUnusable);
+        else if (mode == PasswordMode::CancelLoss) setState(db, card, kUsable);
+    }
+    tx.commit();
+    return r;
+}
+
+ServiceStart startReportLoss(Database& db, const QString& card)
+{
+    ServiceStart st{readCardMember(db, card), std::nullopt};
+    if (st.member && st.member->state != kUsable) st.refusal = refuseNotice(s("该会员卡已挂失！"));
+    return st;
+}
+
+ServiceStart startCancelLoss(Database& db, const QString& card)
+{
+    ServiceStart st{readCardMember(db, card), std::nullopt};
+    if (st.member && st.member->state == kUsable) st.refusal = refuseNotice(s("该会员卡未被挂失！"));
+    return st;
+}
+
+ServiceStart startTransfer(Database& db, const QString& card)
+{
+    ServiceStart st{readCardMember(db, card), std::nullopt};
+    if (st.member && st.member->state != kUsable) st.refusal = refuseNotice(s("该会员卡状态为不可用，不能转帐！"));
+    return st;
+}
+
+Check checkTransfer(const TransferEntry& e)
+{
+    if (!(fixed4(e.sourceBalance) > 0)) return refuseNotice(s("没有多余的金额可以转帐！"));
+    if (!e.wholeBalance) {
+        const QString typed = trimmed(e.amount);
+        const auto amount = typed.isEmpty() ? std::optional<double>(0.0) : parseNumber(typed);
+        if (!amount) return refuseError(s("转入金额必须是数字！"), transferField::amount);
+        if (fixed4(*amount) == 0) return refuseError(s("转帐金额不能是零！"), transferField::amount);
+        if (fixed4(*amount) > fixed4(e.sourceBalance))
+            return refuseNotice(s("指定转入的金额超出卡内余额，不能转帐！"), transferField::amount);
+        if (fixed4(*amount) < 0) return refuseError(s("转帐金额不能是负数！"), transferField::amount);
+    }
+    if (trimmed(e.target).isEmpty()) return refuseNotice(s("请选择转入的会员卡号！"), transferField::search);
+    if (e.target == e.source) return refuseNotice(s("同一卡号不能相互转帐！"));
+    return std::nullopt;
+}
+
+std::optional<TransferDone> transfer(Database& db, const TransferEntry& e)
+{
+    Transaction tx(db);
+    const QVariant target = db.scalar(s("select [卡内余额] from [会员信息] where [会员卡号]=:hykh"), {{QStringLiteral("hykh"), e.target}});
+    if (!target.isValid()) return std::nullopt;
+    const qint64 source = fixed4(e.sourceBalance);
+    const qint64 moved = e.wholeBalance ? source : fixed4(parseNumber(trimmed(e.amount)).value_or(0));
+    TransferDone done;
+    done.targetBalance = fromFixed4(fixed4(target.toDouble()) + moved);
+    done.sourceBalance = e.wholeBalance ? 0.0 : fromFixed4(source - moved);
+    setBalance(db, e.target, done.targetBalance);
+    setBalance(db, e.source, done.sourceBalance);
+    tx.commit();
+    return done;
+}
+
+ServiceStart startReplacement(Database& db, const QString& card)
+{
+    if (card == kWalkInCard) return {std::nullopt, refuseNotice(s("卡号：0000是默认为会员，不能更换卡号！"))};
+    ServiceStart st{readCardMember(db, card), std::nullopt};
+    if (st.member && st.member->state != kUsable) st.refusal = refuseNotice(s("该会员卡状态为不可用，不能换卡！"));
+    return st;
+}
+
+ReplacementOutcome replaceCard(Database& db, const ReplacementEntry& e)
+{
+    const QString newCard = trimmed(e.newCard);
+    if (newCard.isEmpty()) return {false, refuseError(s("会员卡号不能为空！"), replacementField::newCard)};
+    if (readCardMember(db, newCard)) return {false, refuseError(s("会员卡号已存在！"), replacementField::newCard)};
+    const auto old = readCardMember(db, e.oldCard);
+    if (!old) return {};
+    if (!checkPassword(old->password, trimmed(e.oldPassword)).match)
+        return {false, refuseNotice(s("输入的旧密码不正确，请重新输入！"), replacementField::oldPassword)};
+    const QString pw = trimmed(e.newPassword);
+    if (pw != trimmed(e.confirm))
+        return {false, refuseNotice(s("两次输入的会员密码不相同，请重新输入！"), replacementField::newPassword)};
+
+    Transaction tx(db);
+    db.exec(s("update [会员信息] set [会员密码]=:hymm where [会员卡号]=:hykh"),
+            {{QStringLiteral("hymm"), pw.isEmpty() ? QString(QStringLiteral("")) : hashPassword(pw)},
+             {QStringLiteral("hykh"), e.oldCard}});
+    const Params cards{{QStringLiteral("newhykh"), newCard}, {QStringLiteral("oldhykh"), e.oldCard}};
+    for (const QString& table : memberKeyedTables())
+        db.exec(QStringLiteral("update [%1] set [会员卡号]=:newhykh where [会员卡号]=:oldhykh").arg(table), cards);
+    db.exec(s("update [会员信息] set [会员卡号]=:newhykh where [会员卡号]=:oldhykh"), cards);
+    tx.commit();
+    return {true, std::nullopt};
+}
+
+} // namespace qv

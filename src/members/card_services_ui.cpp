@@ -1,0 +1,84 @@
+#include "members/card_services_ui.h"
+
+#include "data/OstrelDM.h"
+#include "members/ThyhkForm.h"
+#include "members/ThyjcczForm.h"
+#include "members/ThykxxForm.h"
+#include "members/ThykzzForm.h"
+#include "members/ThymmForm.h"
+#include "members/ThyxfForm.h"
+#include "members/card_services.h"
+#include "members/refusal_ui.h"
+#include "widgets/messages.h"
+
+namespace qv::ui {
+
+namespace {
+void lossService(const QString& card, bool report)
+{
+    if (card.isEmpty()) return;
+    ServiceStart st;
+    try {
+        st = report ? startReportLoss(mainDb(), card) : startCancelLoss(mainDb(), card);
+    } catch (const DbError& e) {
+        showError(e.text());
+        return;
+    }
+    if (st.refusal) {
+        showRefusal(*st.refusal);
+        return;
+    }
+    if (!st.member) return;
+    hymmForm->run(report ? PasswordMode::Loss : PasswordMode::CancelLoss,
+                  report ? QStringLiteral("会员卡挂失") : QStringLiteral("会员卡取消挂失"), st.member->card, st.member->name);
+    if (hymmForm->passed()) {
+        try {
+            if (OstrelDMForm->ADODS_hyxx.isOpen()) OstrelDMForm->ADODS_hyxx.requery();
+        } catch (const DbError& e) {
+            showError(e.text());
+        }
+    }
+}
+} // namespace
+
+void reportLoss(const QString& card) { lossService(card, true); }
+void cancelLoss(const QString& card) { lossService(card, false); }
+
+void openReplacement(const QString& card)
+{
+    if (!card.isEmpty()) hyhkForm->openFor(card);
+}
+
+void openTransfer(const QString& card)
+{
+    if (!card.isEmpty()) hykzzForm->openFor(card);
+}
+
+void openCardInfo(const QString& card)
+{
+    if (!card.isEmpty()) hykxxForm->showFor(card);
+}
+
+void openRecharge(const QString& card)
+{
+    if (!card.isEmpty()) hyxfForm->openFor(card);
+}
+
+void openCountRecharge(const QString& card)
+{
+    if (!card.isEmpty()) hyjcczForm->openFor(card);
+}
+
+bool verifyMemberPassword(const QString& card, const QString& name)
+{
+    try {
+        const auto m = readCardMember(mainDb(), card);
+        if (m && m->password.isEmpty()) return true;
+    } catch (const DbError& e) {
+        showError(e.text());
+        return false;
+    }
+    return hymmForm->verify(card, name);
+}
+
+} // namespace qv::ui

@@ -1,0 +1,27 @@
+#pragma once
+// The card services and recharges as the member list offers them, each for the highlighted card
+// number (an empty card number does nothing: the list is closed or empty).
+#include <QString>
+
+namespace qv::ui {
+
+// 会员卡挂失: refuses a card that is already lost, otherwise asks the member password.
+void reportLoss(const QString& card);
+// 取消挂失: refuses a usable card, otherwise asks the member password.
+void cancelLoss(const QString& card);
+// 会员换卡
+void openReplacement(const QString& card);
+// 会员卡转帐
+void openTransfer(const QString& card);
+// 查看会员卡信息
+void openCardInfo(const QString& card);
+// 会员续费 (stored value)
+void openRecharge(const QString& card);
+// 计次卡续费 (count items)
+void openCountRecharge(const QString& card);
+
+// Verify mode of the member password window for checkout, count consumption and returns: true
+// when the member has no password or it was entered correctly. Shows nothing itself.
+bool verifyMemberPassword(const QString& card, const QString& name);
+
+} // namespace qv::ui

@@ -1,0 +1,258 @@
+#include "app/TmainForm.h"
+#include "checkout/cashier_front_page.h"
+#include "checkout/current_member.h"
+#include "data/OstrelDM.h"
+#include "data/clock.h"
+#include "members/pick_list_ui.h"
+#include "reminders/TdqtxszForm.h"
+#include "support/ui_support.h"
+#include "widgets/data_grid.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace qv;
+using qv::ui::MessageIcon;
+
+class Front : public test::UiFixture {
+protected:
+    void SetUp() override
+    {
+        UiFixture::SetUp();
+        setFixedNow(QDateTime(QDate(2024, 3, 10), QTime(10, 0)));
+        addMember("1001", "张三", "可用", 120, 133.45, 8);
+        addMember("10011", "李四", "可用", 0, 0, 0);
+        addMember("2002", "王'五*", "可用", 0, 0, 0);
+        addMember("3003", "赵六", "不可用", 0, 0, 0);
+        Database& db = data->db();
+        db.exec("insert into [会员消费] ([消费编号],[会员卡号],[消费日期],[消费金额],[消费次数],[所得积分]) values"
+                "('20240301001','1001','2024-03-01 09:00:00',30,0,3),('20240305002','1001','2024-03-05 09:00:00',45,0,4)");
+        db.exec("insert into [消费商品] ([消费编号],[会员卡号],[商品名称],[单价],[数量],[折扣率],[折后金额]) values"
+                "('20240301001','1001','洗发',30,1,1,30),('20240305002','1001','烫发',50,1,0.9,45),"
+                "('20240305002','1001','护理',10,1,1,10)");
+        db.exec("insert into [到期提醒] ([会员卡号],[事件名称],[到期时间],[备注]) values('1001','续卡','2024-03-10 00:00:00','年卡')");
+        db.exec("insert into [到期提醒] ([会员卡号],[事件名称],[到期时间],[备注]) values('1001','续卡','2024-03-11 00:00:00','')");
+        mainForm->resize(1100, 760);
+    }
+    void TearDown() override
+    {
+        UiFixture::TearDown();
+        setFixedNow(QDateTime());
+    }
+    void addMember(const QString& card, const QString& name, const QString& state, int points, double balance, int uses)
+    {
+        data->db().exec("insert into [会员信息] ([会员卡号],[会员姓名],[会员卡等级],[优惠方式],[会员积分],[当前状态],[卡内余额],[剩余次数],"
+                        "[联系电话],[联系地址],[其它信息],[备注信息]) values(:k,:n,'普通会员','不优惠',:p,:s,:b,:u,'13800001111','北京路8号','老顾客','喜欢周末来')",
+                        {{"k", card}, {"n", name}, {"p", points}, {"s", state}, {"b", balance}, {"u", uses}});
+    }
+    void enter(const QString& text)
+    {
+        front()->Edit1->setText(text);
+        QTest::keyClick(front()->Edit1, Qt::Key_Return);
+    }
+    CashierFrontPage* front() { return cashierFront; }
+    QStringList listed()
+    {
+        QStringList cards;
+        DataSet& ds = OstrelDMForm->ADODS_xfhy;
+        for (int i = 0; i < ds.recordCount(); ++i) cards << ds.row(i).value(0).toString();
+        return cards;
+    }
+};
+
+TEST_F(Front, StartsClearedWithEmptyListsAndDueDatesChosen)
+{
+    EXPECT_EQ(mainForm->page(0), front());
+    EXPECT_TRUE(currentMember().isEmpty());
+    EXPECT_TRUE(front()->LabelCard->text().isEmpty());
+    EXPECT_TRUE(front()->RadioButton1->isChecked());
+    EXPECT_TRUE(front()->Panel1->isHidden());
+    EXPECT_TRUE(OstrelDMForm->ADOQ_xfxx.isOpen());
+    EXPECT_EQ(OstrelDMForm->ADOQ_xfxx.recordCount(), 0);
+    EXPECT_EQ(OstrelDMForm->ADOQ_xfspxx.columns(), (QStringList{"商品名称", "单价", "数量", "合计金额"}));
+    EXPECT_TRUE(OstrelDMForm->ADOQ_xfdqtx.isOpen());
+    EXPECT_TRUE(OstrelDMForm->ADOQ_gzd.isOpen());
+    EXPECT_EQ(front()->Edit1->accessibleName(), "请输入会员卡号或姓名：");
+    EXPECT_EQ(front()->PopupMenu2->actions().size(), 6);
+}
+
+TEST_F(Front, EnterLoadsTheMemberWithTheNewestBillsGoods)
+{
+    enter("  1001 ");
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(front()->Edit1->text(), "  1001 ");
+    EXPECT_EQ(front()->LabelCard->text(), "1001");
+    EXPECT_EQ(front()->LabelName->text(), "张三");
+    EXPECT_EQ(front()->LabelPoints->text(), "120分");
+    EXPECT_EQ(front()->LabelBalance->text(), "133.45元");
+    EXPECT_EQ(front()->LabelRemaining->text(), "8次");
+    EXPECT_EQ(front()->LabelState->text(), "可用");
+    EXPECT_EQ(front()->LabelAddress->text(), "北京路8号");
+    EXPECT_EQ(front()->Memo1->toPlainText(), "喜欢周末来");
+    EXPECT_EQ(currentMember().card(), "1001");
+    EXPECT_EQ(currentMember().balanceText(), "133.45元");
+
+    DataSet& bills = OstrelDMForm->ADOQ_xfxx;
+    ASSERT_EQ(bills.recordCount(), 2);
+    EXPECT_EQ(bills.text("消费编号"), "20240305002");
+    EXPECT_TRUE(front()->DBGrid1->isColumnHidden(0));
+    DataSet& goods = OstrelDMForm->ADOQ_xfspxx;
+    ASSERT_EQ(goods.recordCount(), 2);  // the newest bill, without a click
+    EXPECT_DOUBLE_EQ(goods.toDouble("单价"), 45);
+
+    // A click on the older bill shows its goods.
+    const QRect cell = front()->DBGrid1->visualRect(front()->DBGrid1->model()->index(1, 1));
+    QTest::mouseClick(front()->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(goods.recordCount(), 1);
+    EXPECT_EQ(goods.text("商品名称"), "洗发");
+
+    // Only today's due date of the member.
+    EXPECT_EQ(OstrelDMForm->ADOQ_xfdqtx.recordCount(), 1);
+    EXPECT_EQ(OstrelDMForm->ADOQ_xfdqtx.text("提醒备注"), "年卡");
+
+    // The panel follows what other windows write back.
+    currentMember().setBalance(100.5);
+    currentMember().setPoints(130);
+    EXPECT_EQ(front()->LabelBalance->text(), "100.5元");
+    EXPECT_EQ(front()->LabelPoints->text(), "130分");
+}
+
+TEST_F(Front, RefusalsKeepThePreviousMember)
+{
+    enter("1001");
+    enter("100");  // a prefix is not a card number
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, "会员卡号不存在！");
+    EXPECT_EQ(messages[0].icon, MessageIcon::Notice);
+    enter("3003");
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1].text, "该会员卡状态为不可用，不能消费！");
+    EXPECT_EQ(messages[1].icon, MessageIcon::Notice);
+    EXPECT_EQ(front()->LabelCard->text(), "1001");
+    EXPECT_EQ(OstrelDMForm->ADOQ_xfxx.recordCount(), 2);
+    enter("   ");
+    EXPECT_EQ(messages.size(), 2);
+}
+
+TEST_F(Front, SearchMatchesTypedTextLiterallyAndTheListLoadsTheMember)
+{
+    struct Case {
+        QString text;
+        QStringList cards;
+    };
+    const Case cases[] = {
+        {"", {"0000", "1001", "10011", "2002", "3003"}},
+        {"100", {"1001", "10011"}},
+        {"李", {"10011"}},
+        {"'", {"2002"}},
+        {"*", {"2002"}},
+        {"%", {}},
+        {"_", {}},
+    };
+    for (const Case& c : cases) {
+        front()->Edit1->setText(c.text);
+        front()->BitBtn1->click();
+        EXPECT_FALSE(front()->Panel1->isHidden());
+        EXPECT_EQ(listed(), c.cards) << c.text.toStdString();
+    }
+    front()->Edit1->setText("李");
+    front()->BitBtn37->click();  // 浏览 ignores the box
+    EXPECT_EQ(listed().size(), 5);
+
+    // A lost card keeps the list open; a usable one closes it.
+    ASSERT_TRUE(OstrelDMForm->ADODS_xfhy.locate("会员卡号", "3003"));
+    front()->Panel1->OkButton->click();
+    EXPECT_EQ(lastMessage(), "该会员卡状态为不可用，不能消费！");
+    EXPECT_FALSE(front()->Panel1->isHidden());
+    ASSERT_TRUE(OstrelDMForm->ADODS_xfhy.locate("会员卡号", "2002"));
+    front()->Panel1->OkButton->click();
+    EXPECT_TRUE(front()->Panel1->isHidden());
+    EXPECT_FALSE(OstrelDMForm->ADODS_xfhy.isOpen());
+    EXPECT_EQ(front()->LabelName->text(), "王'五*");
+    EXPECT_EQ(front()->Edit1->text(), "李");
+
+    front()->BitBtn1->click();
+    front()->Panel1->CancelButton->click();
+    EXPECT_TRUE(front()->Panel1->isHidden());
+    EXPECT_FALSE(OstrelDMForm->ADODS_xfhy.isFiltered());
+}
+
+TEST_F(Front, NoteNeedsAMemberAndClearEmptiesEverything)
+{
+    front()->BitBtn12->click();
+    EXPECT_EQ(lastMessage(), "请首先选择会员！");
+    enter("1001");
+    front()->Memo1->setPlainText("  下周来烫发  ");
+    front()->BitBtn12->click();
+    EXPECT_EQ(lastMessage(), "信息保存成功！");
+    EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
+    EXPECT_EQ(data->db().scalar("select [备注信息] from [会员信息] where [会员卡号]='1001'").toString(), "下周来烫发");
+    front()->Memo1->clear();
+    front()->BitBtn12->click();
+    EXPECT_EQ(data->db().scalar("select [备注信息] from [会员信息] where [会员卡号]='1001'").toString(), "");
+
+    front()->RadioButton2->click();
+    front()->BitBtn3->click();
+    EXPECT_TRUE(front()->Edit1->text().isEmpty());
+    EXPECT_TRUE(front()->LabelCard->text().isEmpty());
+    EXPECT_TRUE(front()->LabelBalance->text().isEmpty());
+    EXPECT_TRUE(currentMember().isEmpty());
+    EXPECT_EQ(OstrelDMForm->ADOQ_xfxx.recordCount(), 0);
+    EXPECT_EQ(OstrelDMForm->ADOQ_xfspxx.recordCount(), 0);
+    EXPECT_EQ(front()->DBGrid3->dataSet(), &OstrelDMForm->ADODS_tmpgrtx);
+    EXPECT_EQ(OstrelDMForm->ADODS_tmpgrtx.recordCount(), 0);
+    front()->BtnAddReminder->click();
+    EXPECT_EQ(lastMessage(), "请首先选择会员！");
+}
+
+TEST_F(Front, EventRemindersDueTodayAndDueDatesThroughTheirWindow)
+{
+    data->db().exec("insert into [事件提醒] ([会员卡号],[会员姓名],[提醒状态],[提醒方式],[提醒格式],[提醒时间],[提醒内容]) values"
+                    "('1001','张三','1:未联系','2:每周','0000001','每周日','回访'),('1001','张三','1:未联系','3:每月','11','每月11日','x')");
+    enter("1001");
+    front()->RadioButton2->click();
+    DataSet& events = OstrelDMForm->ADODS_tmpgrtx;
+    ASSERT_EQ(events.recordCount(), 1);
+    EXPECT_EQ(events.text("提醒内容"), "回访");
+    EXPECT_TRUE(front()->DBGrid3->isColumnHidden(events.columnIndex("编号")));
+    EXPECT_TRUE(front()->DBGrid3->isColumnHidden(events.columnIndex("提醒格式")));
+    answers << true;
+    front()->BtnDeleteReminder->click();
+    EXPECT_EQ(messages.last().title, "删除");
+    EXPECT_EQ(events.recordCount(), 0);
+    EXPECT_EQ(data->db().scalar("select count(*) from [事件提醒] where [提醒方式]='2:每周'").toInt(), 0);
+
+    front()->RadioButton1->click();
+    data->db().exec("insert into [事件名称] ([事件名称]) values('生日')");
+    scripts["dqtxszForm"] = [](QDialog* d) {
+        auto* f = static_cast<TdqtxszForm*>(d);
+        EXPECT_EQ(f->CardNo, "1001");
+        EXPECT_EQ(f->Caller, DueDateCaller::CashierFront);
+        f->ComboBox1->setCurrentIndex(f->ComboBox1->findText("生日"));
+        f->BitBtn1->click();
+        return f->result();
+    };
+    front()->BtnAddReminder->click();
+    EXPECT_EQ(OstrelDMForm->ADOQ_xfdqtx.recordCount(), 2);
+    EXPECT_EQ(front()->DBGrid3->dataSet(), &OstrelDMForm->ADOQ_xfdqtx);
+}
+
+TEST_F(Front, ScreenshotWithALoadedMember)
+{
+    enter("1001");
+    mainForm->showPage(0);
+    mainForm->show();
+    QApplication::processEvents();
+    const QString dir = qEnvironmentVariable("QUORVIA_SHOTS");
+    const QImage shot = mainForm->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    if (!dir.isEmpty()) shot.save(dir + "/cashier_front.png");
+}
