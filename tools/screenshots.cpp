@@ -48,6 +48,8 @@ int main(int argc, char** argv)
     qv::ui::setDialogScript([](QDialog*) { return int(QDialog::Rejected); });
     if (!qv::ui::startProgram(false)) return 1;
 
+    QWidget* splash = createSplash();
+    save(splash, out + QStringLiteral("/splash.png"));
     LoginForm->show();
     save(LoginForm, out + QStringLiteral("/login.png"));
 

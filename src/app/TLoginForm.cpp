@@ -46,10 +46,15 @@ QPixmap splashPicture()
     p.drawRect(QRect(36, 80, 130, 14));
     p.setPen(Qt::white);
     QFont f = QApplication::font();
-    f.setPointSize(26);
     f.setBold(true);
+    const QString title = QStringLiteral("Quorvia会员管理系统");
+    // The largest size at which the title fits beside the card.
+    for (int size = 26; size > 10; --size) {
+        f.setPointSize(size);
+        if (QFontMetrics(f).horizontalAdvance(title) <= 295) break;
+    }
     p.setFont(f);
-    p.drawText(QRect(185, 50, 310, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Quorvia会员管理系统"));
+    p.drawText(QRect(185, 50, 310, 60), Qt::AlignLeft | Qt::AlignVCenter, title);
     f.setPointSize(12);
     f.setBold(false);
     p.setFont(f);
