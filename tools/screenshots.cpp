@@ -55,6 +55,7 @@ int main(int argc, char** argv)
 
     LoginForm->Edit1->setText(QStringLiteral("9627"));
     LoginForm->BitBtn1->click();
+    mainForm->showNormal();  // the offscreen screen is small: show the window at a cashier's size
     mainForm->resize(1280, 800);
     for (int mode = 1; mode <= 4; ++mode) {
         mainForm->switchMode(mode);
