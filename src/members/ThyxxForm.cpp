@@ -101,7 +101,9 @@ ThyxxForm::ThyxxForm(QWidget* parent) : QvDialog(QStringLiteral("会员基本信
         b->setAutoDefault(false);
         b->setFixedWidth(48);
     }
-    for (QLineEdit* e : {NameEdit, RemarkEdit, OccupationEdit, AddressEdit, OtherEdit}) qv::ui::registerInputMethodField(e);
+    for (QLineEdit* e : {CardEdit, NameEdit, PasswordEdit, ConfirmEdit, DiscountEdit, PointsEdit, RemarkEdit, OccupationEdit, MobileEdit,
+                         PhoneEdit, EmailEdit, IdNumberEdit, AddressEdit, OtherEdit})
+        qv::ui::registerInputMethodField(e);
 
     Image1 = new QLabel(QStringLiteral("（会员照片）"), detail);
     Image1->setFrameShape(QFrame::Box);

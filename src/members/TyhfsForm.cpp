@@ -22,6 +22,7 @@ TyhfsForm::TyhfsForm(QWidget* parent) : QvDialog(QStringLiteral("优惠方式设
     setObjectName(QStringLiteral("yhfsForm"));
     Edit1 = new QLineEdit(this);
     Edit2 = new QLineEdit(this);
+    qv::ui::registerInputMethodField(Edit1);
     qv::ui::registerInputMethodField(Edit2);
     ComboBox1 = new QComboBox(this);
     ComboBox1->addItems({QStringLiteral("1:存款优惠"), QStringLiteral("2:消费金额转现金")});

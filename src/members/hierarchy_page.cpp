@@ -25,6 +25,7 @@ HierarchyPage::HierarchyPage(QWidget* parent) : MainPage(QStringLiteral("会员�
 {
     auto* treeBox = new QGroupBox(QStringLiteral("会员分级列表"), this);
     Edit1 = new QLineEdit(treeBox);
+    qv::ui::registerInputMethodField(Edit1);
     TreeView1 = new QTreeWidget(treeBox);
     TreeView1->setHeaderHidden(true);
     TreeView1->setAccessibleName(QStringLiteral("会员分级列表"));

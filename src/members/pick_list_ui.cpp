@@ -28,7 +28,6 @@ PickList::PickList(const QString& title, const QString& searchCaption, QWidget* 
         row->addWidget(qv::ui::captionFor(SearchBox, searchCaption, this));
         row->addWidget(SearchBox, 1);
         col->addLayout(row);
-        qv::ui::registerInputMethodField(SearchBox);
     }
     Grid = new DataGrid(this);
     Grid->setAccessibleName(title);

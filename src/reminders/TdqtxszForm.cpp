@@ -68,7 +68,6 @@ TdqtxszForm::TdqtxszForm(QWidget* parent) : QvDialog(QStringLiteral("到期提�
     DBGrid1->setFixedSize(200, 170);
     EditName = new QLineEdit(Panel1);
     EditName->setEnabled(false);
-    qv::ui::registerInputMethodField(EditName);
     BtnAppend = new QPushButton(QStringLiteral("增加"), Panel1);
     BtnEdit = new QPushButton(QStringLiteral("修改"), Panel1);
     BtnDelete = new QPushButton(QStringLiteral("删除"), Panel1);

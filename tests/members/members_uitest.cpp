@@ -15,6 +15,7 @@
 #include "reminders/TdqtxszForm.h"
 #include "support/ui_support.h"
 #include "widgets/data_grid.h"
+#include "widgets/dialog_base.h"
 #include "widgets/edits.h"
 
 #include <QCheckBox>
@@ -91,6 +92,27 @@ TEST_F(Members, BuiltInLevelsAndModesAreRefusedFromTheLists)
     EXPECT_TRUE(dialogsShown.isEmpty());
     EXPECT_EQ(OstrelDMForm->ADODS_czkdj.recordCount(), 2);
     EXPECT_TRUE(cardPage()->DBGridLevels->isColumnHidden(0));
+}
+
+// The input-method name reaches exactly the text fields the shop types Chinese into: the member
+// window's fourteen, both boxes of the level and mode windows, the due-date memo and the search
+// boxes of the member list and the hierarchy; numbers-only and pick-list boxes keep none.
+TEST_F(Members, InputMethodNameReachesTheListedFieldsOnly)
+{
+    ui::applyInputMethodName("ime-x");
+    const auto ime = [](QWidget* w) { return w->property("inputMethodName").toString(); };
+    const QList<QWidget*> listed{hyxxForm->CardEdit,     hyxxForm->NameEdit,      hyxxForm->PasswordEdit, hyxxForm->ConfirmEdit,
+                                 hyxxForm->DiscountEdit, hyxxForm->PointsEdit,    hyxxForm->RemarkEdit,   hyxxForm->OccupationEdit,
+                                 hyxxForm->MobileEdit,   hyxxForm->PhoneEdit,     hyxxForm->EmailEdit,    hyxxForm->IdNumberEdit,
+                                 hyxxForm->AddressEdit,  hyxxForm->OtherEdit,     czkdjForm->Edit1,       czkdjForm->Edit2,
+                                 yhfsForm->Edit1,        yhfsForm->Edit2,         dqtxszForm->Memo1,      listPage()->Edit1,
+                                 hierarchyPage()->Edit1};
+    for (QWidget* w : listed) EXPECT_EQ(ime(w), "ime-x") << w->accessibleName().toStdString();
+    const QList<QWidget*> unlisted{hyxxForm->DepositEdit, hyxxForm->IntroducerEdit, hyxxForm->IntroducerList->SearchBox,
+                                   czkdjForm->Edit3,      czkdjForm->Edit5,         yhfsForm->Edit3,
+                                   dqtxszForm->EditName,  jcxfForm->Edit3};
+    for (QWidget* w : unlisted) EXPECT_EQ(ime(w), "") << w->accessibleName().toStdString();
+    ui::applyInputMethodName(QString());
 }
 
 TEST_F(Members, LevelWindowKeepsARefusedRateOpenThenSavesAndTheListShowsIt)
