@@ -197,8 +197,6 @@ void TspszForm::prepareModify()
 
 void TspszForm::BitBtn1Click()
 {
-    for (QLineEdit* e : {Edit4, Edit5, Edit6})
-        if (qv::trimmed(e->text()).isEmpty()) e->setText(QStringLiteral("0"));
     qv::goods::GoodsInput in;
     in.category = ComboBox1->currentText();
     in.code = Edit1->text();
@@ -212,6 +210,13 @@ void TspszForm::BitBtn1Click()
     in.commission = Edit6->text();
     try {
         const qv::goods::Outcome r = qv::goods::saveGoods(mainDb(), m_adding, m_id, in);
+        // Once category, code and name have passed, an empty number box shows the 0 it was read as;
+        // a refusal of those three leaves the boxes as typed.
+        static const QStringList required{QStringLiteral("category"), QStringLiteral("code"), QStringLiteral("name")};
+        if (r.ok() || !required.contains(r.field)) {
+            for (QLineEdit* e : {Edit4, Edit5, Edit6})
+                if (qv::trimmed(e->text()).isEmpty()) e->setText(QStringLiteral("0"));
+        }
         if (!r.ok()) {
             qv::ui::showError(r.message);
             const QHash<QString, QWidget*> focus{{QStringLiteral("category"), ComboBox1}, {QStringLiteral("code"), Edit1},

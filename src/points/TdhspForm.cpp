@@ -68,11 +68,14 @@ void TdhspForm::prepareModify()
 
 void TdhspForm::BitBtn1Click()
 {
-    for (QLineEdit* e : {Edit3, Edit4})
-        if (qv::trimmed(e->text()).isEmpty()) e->setText(QStringLiteral("0"));
     try {
         const qv::points::Outcome r = qv::points::saveRedemptionGoods(mainDb(), m_adding, m_id, Edit1->text(), Edit2->text(),
                                                                       Edit3->text(), Edit4->text());
+        // After the name check an empty stock or points box shows the 0 it was read as.
+        if (r.ok() || r.field != QLatin1String("name")) {
+            for (QLineEdit* e : {Edit3, Edit4})
+                if (qv::trimmed(e->text()).isEmpty()) e->setText(QStringLiteral("0"));
+        }
         if (!r.ok()) {
             qv::ui::showError(r.message);
             (r.field == QLatin1String("stock") ? Edit3 : r.field == QLatin1String("points") ? Edit4 : Edit2)->setFocus();

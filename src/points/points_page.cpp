@@ -225,12 +225,14 @@ void PointsPage::SaveClick()
     in.enabled = CheckBox1->isChecked();
     in.base = CurrencyEdit1->text();
     in.referral = CheckBox2->isChecked();
-    if (qv::trimmed(Edit1->text()).isEmpty()) Edit1->setText(QStringLiteral("0"));
     in.referralPoints = Edit1->text();
     in.threshold = CurrencyEdit2->text();
     in.rule = ComboBox1->currentIndex();
     try {
         const qv::points::Outcome r = qv::points::savePointsSettings(mainDb(), in);
+        // Once the base has passed, an empty reward box shows the 0 it was read as.
+        if ((r.ok() || r.field != QLatin1String("base")) && qv::trimmed(Edit1->text()).isEmpty())
+            Edit1->setText(QStringLiteral("0"));
         if (!r.ok()) {
             r.warning ? qv::ui::showWarning(r.message) : qv::ui::showError(r.message);
             (r.field == QLatin1String("reward") ? static_cast<QWidget*>(Edit1)

@@ -146,6 +146,45 @@ TEST_F(GoodsPageUi, GoodsDialogPreparesAddingAndSwitchesTheCommissionMode)
     EXPECT_TRUE(page->DBGridGoods->isColumnHidden(OstrelDMForm->ADODS_spxx.columnIndex("提成类别")));
 }
 
+TEST_F(GoodsPageUi, EmptyNumberBoxesBecomeZeroOnlyAfterTheRequiredChecksPass)
+{
+    scripts["spszForm"] = [&](QDialog*) {
+        spszForm->Edit4->clear();
+        spszForm->Edit5->clear();
+        spszForm->Edit2->setText("洗剪吹");
+        spszForm->BitBtn1->click();
+        EXPECT_EQ(lastMessage(), "商品编号不能为空！");
+        EXPECT_EQ(spszForm->Edit4->text(), "");  // the dialog keeps what was typed
+        EXPECT_EQ(spszForm->Edit5->text(), "");
+        spszForm->Edit1->setText("S01");
+        spszForm->Edit5->setText("1.2.3");
+        spszForm->BitBtn1->click();
+        EXPECT_EQ(lastMessage(), "“1.2.3”不是有效的数字！");
+        EXPECT_EQ(spszForm->Edit4->text(), "0");  // emptied boxes are 0 before the numbers are read
+        EXPECT_EQ(messages.size(), 2);
+        spszForm->Edit5->clear();
+        spszForm->BitBtn1->click();
+        EXPECT_EQ(spszForm->Edit5->text(), "0");
+        return spszForm->result();
+    };
+    page->BtnAddGoods->click();
+    EXPECT_EQ(count("商品信息"), 1);
+
+    scripts["dhspForm"] = [&](QDialog*) {
+        dhspForm->BitBtn1->click();
+        EXPECT_EQ(lastMessage(), "商品名称不能为空！");
+        EXPECT_EQ(dhspForm->Edit3->text(), "");
+        EXPECT_EQ(dhspForm->Edit4->text(), "");
+        test::typeText(dhspForm->Edit2, "水杯");
+        dhspForm->BitBtn1->click();
+        EXPECT_EQ(dhspForm->Edit3->text(), "0");
+        EXPECT_EQ(dhspForm->Edit4->text(), "0");
+        return dhspForm->result();
+    };
+    page->BtnAddRedemption->click();
+    EXPECT_EQ(count("兑换商品"), 1);
+}
+
 TEST_F(GoodsPageUi, DuplicateCodeIsRefusedAndModifyingLocksCodeAndStock)
 {
     addItem("A01", "可乐", "服务类", "12");

@@ -77,6 +77,7 @@ TEST_F(GoodsRecords, OpeningStockIsTheFirstReceiptDatedToday)
     EXPECT_DOUBLE_EQ(rows[0][2].toDouble(), 12);
     EXPECT_EQ(rows[0][3].toString(), "张店长");
     EXPECT_EQ(rows[0][4].toString(), "");
+    EXPECT_EQ(db().scalar("select typeof([备注]) from [商品进退单]").toString(), "text");  // empty text, not null
 }
 
 TEST_F(GoodsRecords, SavingChecksInOrderAndWritesNothingOnRefusal)

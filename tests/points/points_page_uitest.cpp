@@ -65,10 +65,12 @@ TEST_F(PointsPageUi, SaveRefusesBaseZeroOnlyWhenPointsAreOn)
 {
     page->CheckBox1->setChecked(true);
     page->CurrencyEdit1->setText("0");
+    page->Edit1->clear();
     page->BitBtnSave->click();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].text, "如果启用会员积分制，则积分基数不能是空或零！");
     EXPECT_EQ(messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(page->Edit1->text(), "");  // the refusal comes before the empty reward becomes 0
     EXPECT_EQ(data->db().scalar("select [启用积分] from [积分设置]").toInt(), 0);
     page->CheckBox1->setChecked(false);
     page->Edit1->clear();
