@@ -186,6 +186,9 @@ void TspszForm::prepareModify()
     CurrencyEdit1->setText(qv::shortNumber(ds.toDouble(QStringLiteral("预售单价"))));
     CurrencyEdit2->setText(qv::shortNumber(ds.toDouble(QStringLiteral("进货单价"))));
     ComboBox2->setCurrentIndex(qBound(0, ds.toInt(QStringLiteral("提成类别")), 2));
+    // "无提成" names no caption of its own: it shows the adding captions, not the last item's.
+    Label10->setText(QStringLiteral("提成比例："));
+    Label11->setText(QStringLiteral("%"));
     ComboBox2Change();
     Edit6->setText(qv::money2(ds.toDouble(QStringLiteral("提成比例/金额"))));
     if (ComboBox2->currentIndex() == 0) Edit6->setText(QStringLiteral("0.00"));
