@@ -109,7 +109,7 @@ void TczszForm::BitBtn2Click()
 {
     qv::DataSet& ops = OstrelDMForm->ADODS_gzry;
     if (!ops.isOpen() || ops.isEmpty()) return;
-    if (!qv::ui::askOkCancel(QStringLiteral("您确定删除本记录吗？"), QStringLiteral("删除"))) return;
+    if (!qv::ui::confirmDelete()) return;
     try {
         const int at = ops.recNo();
         qv::deleteOperator(mainDb(), ops.text(QStringLiteral("操作人员")));

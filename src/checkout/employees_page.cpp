@@ -68,7 +68,7 @@ void EmployeesPage::DeleteClick()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_ygxx;
     if (!ds.isOpen() || ds.isEmpty()) return;
-    if (!qv::ui::askOkCancel(QStringLiteral("您确定删除本记录吗？"), QStringLiteral("删除"))) return;
+    if (!qv::ui::confirmDelete()) return;
     try {
         ds.deleteRow();
     } catch (const qv::DbError& e) {

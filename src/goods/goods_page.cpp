@@ -38,8 +38,6 @@ DataGrid* grid(const QString& title, qv::DataSet* ds, const QStringList& hidden,
     return g;
 }
 
-const QString kDeleteQuestion = QStringLiteral("您确定删除本记录吗？");
-const QString kDeleteTitle = QStringLiteral("删除");
 } // namespace
 
 GoodsPage::GoodsPage(QWidget* parent) : MainPage(QStringLiteral("商品设置"), parent)
@@ -187,7 +185,7 @@ void GoodsPage::DeleteCategoryClick()
         qv::ui::showWarning(r.message);
         return;
     }
-    if (!qv::ui::askOkCancel(kDeleteQuestion, kDeleteTitle)) return;
+    if (!qv::ui::confirmDelete()) return;
     try {
         ds.deleteRow();
     } catch (const qv::DbError& e) {
@@ -214,7 +212,7 @@ void GoodsPage::DeleteRedemptionClick()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_dhsp;
     if (!ds.isOpen() || ds.isEmpty()) return;
-    if (!qv::ui::askOkCancel(kDeleteQuestion, kDeleteTitle)) return;
+    if (!qv::ui::confirmDelete()) return;
     try {
         ds.deleteRow();
     } catch (const qv::DbError& e) {
@@ -240,7 +238,7 @@ void GoodsPage::DeleteGoodsClick()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_spxx;
     if (!ds.isOpen() || ds.isEmpty()) return;
-    if (!qv::ui::askOkCancel(kDeleteQuestion, kDeleteTitle)) return;
+    if (!qv::ui::confirmDelete()) return;
     try {
         ds.deleteRow();
     } catch (const qv::DbError& e) {

@@ -527,7 +527,7 @@ void ThyxxForm::DueDeleteClick()
 {
     qv::DataSet& ds = OstrelDMForm->ADOQ_hydqtx;
     if (!ds.isOpen() || ds.isEmpty()) return;
-    if (!qv::ui::askOkCancel(QStringLiteral("您确定删除本记录吗？"), QStringLiteral("删除"))) return;
+    if (!qv::ui::confirmDelete()) return;
     try {
         qv::deleteDueDate(mainDb(), ds.toInt(QStringLiteral("编号")));
         ds.requery();
@@ -549,7 +549,7 @@ void ThyxxForm::CountDeleteClick()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_tmpjccz;
     if (!ds.isOpen() || ds.isEmpty()) return;
-    if (!qv::ui::askOkCancel(QStringLiteral("您确定删除本记录吗？"), QStringLiteral("删除"))) return;
+    if (!qv::ui::confirmDelete()) return;
     try {
         ds.deleteRow();
     } catch (const qv::DbError& e) {

@@ -101,7 +101,7 @@ void CardSettingsPage::LevelDeleteClick()
         qv::ui::showRefusal(*refusal);
         return;
     }
-    if (!qv::ui::askOkCancel(QStringLiteral("您确定删除本记录吗？"), QStringLiteral("删除"))) return;
+    if (!qv::ui::confirmDelete()) return;
     try {
         qv::deleteLevel(mainDb(), ds.toInt(QStringLiteral("编号")));
         ds.requery();
@@ -131,7 +131,7 @@ void CardSettingsPage::ModeDeleteClick()
         qv::ui::showRefusal(*refusal);
         return;
     }
-    if (!qv::ui::askOkCancel(QStringLiteral("您确定删除本记录吗？"), QStringLiteral("删除"))) return;
+    if (!qv::ui::confirmDelete()) return;
     try {
         qv::deleteMode(mainDb(), ds.text(QStringLiteral("编号")));
         ds.requery();

@@ -309,7 +309,7 @@ void PointsPage::DeleteClick()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_jfsp;
     if (!ds.isOpen() || ds.isEmpty()) return;
-    if (!qv::ui::askOkCancel(QStringLiteral("您确定删除本记录吗？"), QStringLiteral("删除"))) return;
+    if (!qv::ui::confirmDelete()) return;
     try {
         ds.deleteRow();
     } catch (const qv::DbError& e) {

@@ -38,6 +38,7 @@ void showError(const QString& text, const QString& title) { show({text, title, M
 void showNotice(const QString& text, const QString& title) { show({text, title, MessageIcon::Notice}); }
 void showWarning(const QString& text, const QString& title) { show({text, title, MessageIcon::Warning}); }
 bool askOkCancel(const QString& text, const QString& title) { return show({text, title, MessageIcon::Question}); }
+bool confirmDelete() { return askOkCancel(QStringLiteral("您确定删除本记录吗？"), QStringLiteral("删除")); }
 void setMessageSink(MessageSink sink) { g_sink = std::move(sink); }
 
 } // namespace qv::ui

@@ -25,6 +25,9 @@ void showWarning(const QString& text, const QString& title = QStringLiteral("提
 // Question icon, OK and Cancel; true only for OK.
 bool askOkCancel(const QString& text, const QString& title = QStringLiteral("提示信息"));
 
+// Deleting a row from a maintenance list: "您确定删除本记录吗？" in a box titled "删除".
+bool confirmDelete();
+
 // The seam: a sink receives every message and returns the answer to a question.
 using MessageSink = std::function<bool(const MessageRecord&)>;
 void setMessageSink(MessageSink sink);  // empty: real message boxes
