@@ -42,6 +42,17 @@ std::optional<double> parseNumber(const QString& text)
     return v;
 }
 
+std::optional<double> numberOrZero(const QString& text)
+{
+    if (trimmed(text).isEmpty()) return 0.0;
+    return parseNumber(text);
+}
+
+QString notANumber(const QString& typed)
+{
+    return QStringLiteral("“") + trimmed(typed) + QStringLiteral("”不是有效的数字！");
+}
+
 std::optional<int> parseWhole(const QString& text)
 {
     const QString t = trimmed(text);

@@ -20,6 +20,10 @@ QString trimmed(const QString& s);
 // Strict conversions of typed text: nothing, a second ".", a lone "." or letters give no value.
 std::optional<double> parseNumber(const QString& text);
 std::optional<int> parseWhole(const QString& text);
+// Like parseNumber, but an empty box counts as 0.
+std::optional<double> numberOrZero(const QString& text);
+// The refusal of typed text where a number is needed: "“1.2.3”不是有效的数字！".
+QString notANumber(const QString& typed);
 // "yyyy-MM-dd" (or the storage form); an empty or malformed text gives no value.
 std::optional<QDate> parseDate(const QString& text);
 

@@ -6,17 +6,6 @@
 
 namespace qv::goods {
 
-QString notANumber(const QString& typed)
-{
-    return QStringLiteral("“") + trimmed(typed) + QStringLiteral("”不是有效的数字！");
-}
-
-std::optional<double> numberOrZero(const QString& typed)
-{
-    if (trimmed(typed).isEmpty()) return 0.0;
-    return parseNumber(typed);
-}
-
 QStringList categoryNames(Database& db)
 {
     QVector<QVector<QVariant>> rows;

@@ -19,10 +19,6 @@ struct Outcome {
     bool ok() const { return message.isEmpty(); }
 };
 
-// "“1.2.3”不是有效的数字！": typed text where a number is needed.
-QString notANumber(const QString& typed);
-// Reads a typed number: empty counts as 0, anything else must be a plain decimal number.
-std::optional<double> numberOrZero(const QString& typed);
 
 // ---- categories
 QStringList categoryNames(Database& db);
