@@ -35,4 +35,15 @@ void clearPersonalReminders(Database& db);
 // Deletes an event reminder and its row of 临时个人提醒.
 void deletePersonalReminder(Database& db, int id);
 
+// Opening a bill of the front's bill list for modification: what the bill window is given.
+struct BillForModification {
+    double productDiscount = 1;  // the card level's 产品折扣; 1 when the level no longer exists
+    QString remark;              // 消费备注
+    double amount = 0;           // 消费金额
+};
+// Reads the bill and the level's discount, and fills the work table 临时消费商品 (emptied first)
+// with the bill's goods lines: 单价, 打折率 = 折扣率, 数量, 折后单价 = 单价 × 折扣率 to the cent and
+// 合计金额 = 折后金额. One transaction.
+BillForModification prepareBillModification(Database& db, const QString& bill, const QString& level);
+
 } // namespace qv

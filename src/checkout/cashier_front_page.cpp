@@ -272,16 +272,25 @@ void CashierFrontPage::openLists()
 void CashierFrontPage::openMemberLists(const QString& card)
 {
     TOstrelDMForm* dm = OstrelDMForm;
-    try {
-        reopen(dm->ADOQ_xfxx, QStringLiteral("hykh"), card);
-        openGoodsOfCurrentBill();
-        showReminders(card);
-        reopen(dm->ADOQ_jfhsp, QStringLiteral("hykh"), card);
-        reopen(dm->ADOQ_gzd, QStringLiteral("hykh"), card);
-        for (DataGrid* g : {DBGrid1, DBGrid2, DBGrid3, DBGrid4, DBGrid5}) g->resizeColumnsToContents();
-    } catch (const qv::DbError& e) {
-        qv::ui::showError(e.text());
+    // Each list on its own: a failing one (a malformed event reminder, say) must not leave the
+    // previous member's redemptions or hang bills on show under this member.
+    const std::function<void()> steps[] = {
+        [&] {
+            reopen(dm->ADOQ_xfxx, QStringLiteral("hykh"), card);
+            openGoodsOfCurrentBill();
+        },
+        [&] { showReminders(card); },
+        [&] { reopen(dm->ADOQ_jfhsp, QStringLiteral("hykh"), card); },
+        [&] { reopen(dm->ADOQ_gzd, QStringLiteral("hykh"), card); },
+    };
+    for (const auto& step : steps) {
+        try {
+            step();
+        } catch (const qv::DbError& e) {
+            qv::ui::showError(e.text());
+        }
     }
+    for (DataGrid* g : {DBGrid1, DBGrid2, DBGrid3, DBGrid4, DBGrid5}) g->resizeColumnsToContents();
 }
 
 void CashierFrontPage::openGoodsOfCurrentBill()
@@ -299,10 +308,17 @@ void CashierFrontPage::showReminders(const QString& card)
         DBGrid3->setDataSet(&dm->ADOQ_xfdqtx);
     } else {
         dm->ADODS_tmpgrtx.close();
-        if (card == qv::kNoMemberCard) qv::clearPersonalReminders(mainDb());
-        else qv::fillPersonalReminders(mainDb(), card, qv::today());
-        dm->ADODS_tmpgrtx.open();
         DBGrid3->setDataSet(&dm->ADODS_tmpgrtx);
+        try {
+            if (card == qv::kNoMemberCard) qv::clearPersonalReminders(mainDb());
+            else qv::fillPersonalReminders(mainDb(), card, qv::today());
+        } catch (const qv::DbError&) {
+            // The fill rolled back: show the list empty rather than another member's reminders.
+            qv::clearPersonalReminders(mainDb());
+            dm->ADODS_tmpgrtx.open();
+            throw;
+        }
+        dm->ADODS_tmpgrtx.open();
     }
 }
 

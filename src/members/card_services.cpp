@@ -123,12 +123,13 @@ Check checkTransfer(const TransferEntry& e)
 std::optional<TransferDone> transfer(Database& db, const TransferEntry& e)
 {
     Transaction tx(db);
-    const QVariant target = db.scalar(s("select [卡内余额] from [会员信息] where [会员卡号]=:hykh"), {{QStringLiteral("hykh"), e.target}});
-    if (!target.isValid()) return std::nullopt;
+    // The row decides whether the target is gone; an empty balance counts as 0.
+    const auto target = readCardMember(db, e.target);
+    if (!target) return std::nullopt;
     const qint64 source = fixed4(e.sourceBalance);
     const qint64 moved = e.wholeBalance ? source : fixed4(parseNumber(trimmed(e.amount)).value_or(0));
     TransferDone done;
-    done.targetBalance = fromFixed4(fixed4(target.toDouble()) + moved);
+    done.targetBalance = fromFixed4(fixed4(target->balance) + moved);
     done.sourceBalance = e.wholeBalance ? 0.0 : fromFixed4(source - moved);
     setBalance(db, e.target, done.targetBalance);
     setBalance(db, e.source, done.sourceBalance);

@@ -256,3 +256,41 @@ TEST_F(Front, ScreenshotWithALoadedMember)
     EXPECT_FALSE(shot.isNull());
     if (!dir.isEmpty()) shot.save(dir + "/cashier_front.png");
 }
+
+TEST_F(Front, EscapeClosesTheSelectionList)
+{
+    mainForm->showPage(0);
+    mainForm->show();
+    front()->BitBtn37->click();
+    ASSERT_FALSE(front()->Panel1->isHidden());
+    QTest::keyClick(front()->Panel1->Grid, Qt::Key_Escape);
+    EXPECT_TRUE(front()->Panel1->isHidden());
+    EXPECT_FALSE(OstrelDMForm->ADODS_xfhy.isOpen());
+}
+
+// A malformed event reminder of the member being loaded shows its error, but the member's other
+// lists are still opened: the previous member's hang bills and redemptions must not stay on show.
+TEST_F(Front, AMalformedEventReminderDoesNotLeaveThePreviousMembersLists)
+{
+    Database& db = data->db();
+    db.exec("insert into [挂帐单] ([挂帐单号],[挂帐时间],[挂帐金额],[会员卡号],[会员姓名]) values('G1','2024-03-09 10:00:00',20,'1001','张三')");
+    db.exec("insert into [兑换商品记录] ([会员卡号],[会员姓名],[兑换日期],[商品编号],[商品名称],[兑换数量],[兑换分数],[剩余积分]) "
+            "values('1001','张三','2024-03-09 00:00:00','D1','毛巾',1,50,70)");
+    db.exec("insert into [事件提醒] ([会员卡号],[会员姓名],[提醒状态],[提醒方式],[提醒格式],[提醒时间],[提醒内容]) values"
+            "('1001','张三','1:未联系','2:每周','1111111','每天','回访'),('2002','王五','1:未联系','x','','','坏')");
+    enter("1001");
+    front()->RadioButton2->click();
+    ASSERT_EQ(OstrelDMForm->ADODS_tmpgrtx.recordCount(), 1);
+    ASSERT_EQ(OstrelDMForm->ADOQ_gzd.recordCount(), 1);
+    ASSERT_EQ(OstrelDMForm->ADOQ_jfhsp.recordCount(), 1);
+
+    enter("2002");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(front()->LabelCard->text(), "2002");
+    EXPECT_EQ(OstrelDMForm->ADOQ_xfxx.recordCount(), 0);
+    EXPECT_EQ(OstrelDMForm->ADOQ_gzd.recordCount(), 0);
+    EXPECT_EQ(OstrelDMForm->ADOQ_jfhsp.recordCount(), 0);
+    EXPECT_TRUE(OstrelDMForm->ADODS_tmpgrtx.isOpen());
+    EXPECT_EQ(OstrelDMForm->ADODS_tmpgrtx.recordCount(), 0);  // not 张三's reminder
+}

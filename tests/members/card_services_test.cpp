@@ -139,6 +139,12 @@ TEST_F(CardServices, TransferRefusalsInTheirOrder)
     db.exec("update [会员信息] set [当前状态]='可用' where [会员卡号]='S'");
     EXPECT_FALSE(transfer(db, {"S", 10, true, "0", "GONE"}));
     EXPECT_EQ(balance(db, "S"), 10);
+    // A target whose balance was never set is there all the same: it receives the amount.
+    addMember(db, "EMPTY");
+    db.exec("update [会员信息] set [卡内余额]=NULL where [会员卡号]='EMPTY'");
+    ASSERT_TRUE(transfer(db, {"S", 10, false, "4", "EMPTY"}));
+    EXPECT_EQ(balance(db, "EMPTY"), 4);
+    EXPECT_EQ(balance(db, "S"), 6);
 }
 
 class Replacement : public CardServices {
