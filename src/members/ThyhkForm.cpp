@@ -1,5 +1,7 @@
 #include "members/ThyhkForm.h"
 
+#include "checkout/cashier_front_page.h"
+#include "checkout/current_member.h"
 #include "data/OstrelDM.h"
 #include "data/values.h"
 #include "members/card_services.h"
@@ -105,6 +107,9 @@ void ThyhkForm::BitBtn1Click()
     } catch (const qv::DbError& e) {
         qv::ui::showError(e.text());
     }
+    // The member on the cashier front now goes by the new number: show it under that number,
+    // so that later actions there do not write to a card that no longer exists.
+    if (cashierFront && qv::currentMember().card() == m_card) cashierFront->loadMember(qv::trimmed(Edit7->text()), false);
     qv::ui::showNotice(QStringLiteral("会员换卡成功！"));
     accept();
 }

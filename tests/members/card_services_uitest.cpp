@@ -1,3 +1,5 @@
+#include "checkout/cashier_front_page.h"
+#include "checkout/current_member.h"
 #include "data/OstrelDM.h"
 #include "members/ThyhkForm.h"
 #include "members/ThykzzForm.h"
@@ -125,4 +127,19 @@ TEST_F(CardWindows, RechargeProposesTheCreditAndTheCashierMayOverwriteIt)
     EXPECT_DOUBLE_EQ(data->db().scalar("select [优惠金额] from [会员充值] where [会员卡号]='S2'").toDouble(), 20);
     ui::openRecharge("S3");
     EXPECT_EQ(lastMessage(), "该会员卡的状态是不可用，不能续费！");
+}
+
+TEST_F(CardWindows, ReplacingTheCardShownOnTheFrontShowsItUnderTheNewNumber)
+{
+    login();
+    ASSERT_TRUE(cashierFront->loadMember("S2", true));
+    scripts["hyhkForm"] = [](QDialog* d) {
+        auto* f = static_cast<ThyhkForm*>(d);
+        f->Edit7->setText(" S9 ");
+        f->BitBtn1->click();
+        return f->result();
+    };
+    ui::openReplacement("S2");
+    EXPECT_EQ(lastMessage(), "会员换卡成功！");
+    EXPECT_EQ(currentMember().card(), "S9");
 }
