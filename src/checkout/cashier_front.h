@@ -2,7 +2,7 @@
 // The cashier front's rules: loading a member by card number, the note, and the member's event
 // reminders due today for the reminder list.
 #include "checkout/current_member.h"
-#include "members/refusal.h"
+#include "data/refusal.h"
 
 #include <QDate>
 #include <QString>

@@ -7,7 +7,7 @@
 #include "data/values.h"
 #include "members/ThyxxForm.h"
 #include "members/pick_list_ui.h"
-#include "members/refusal_ui.h"
+#include "widgets/refusal_ui.h"
 #include "reminders/TdqtxszForm.h"
 #include "reminders/due_dates.h"
 #include "widgets/data_grid.h"
@@ -509,7 +509,7 @@ void CashierFrontPage::DeleteReminderClick()
 {
     qv::DataSet* ds = DBGrid3->dataSet();
     if (!ds || !ds->isOpen() || ds->isEmpty()) return;
-    if (!qv::ui::askOkCancel(QStringLiteral("您确定删除本记录吗？"), QStringLiteral("删除"))) return;
+    if (!qv::ui::confirmDelete()) return;
     const int id = ds->toInt(QStringLiteral("编号"));
     try {
         if (RadioButton1->isChecked()) {

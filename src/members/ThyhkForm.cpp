@@ -5,7 +5,7 @@
 #include "data/OstrelDM.h"
 #include "data/values.h"
 #include "members/card_services.h"
-#include "members/refusal_ui.h"
+#include "widgets/refusal_ui.h"
 #include "widgets/messages.h"
 
 #include <QGridLayout>

@@ -120,7 +120,7 @@ void ThyjcczForm::BitBtn4Click()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_tmpjccz;
     if (!ds.isOpen() || ds.isEmpty()) return;
-    if (!qv::ui::askOkCancel(QStringLiteral("您确定删除本记录吗？"), QStringLiteral("删除"))) return;
+    if (!qv::ui::confirmDelete()) return;
     try {
         ds.deleteRow();
     } catch (const qv::DbError& e) {

@@ -5,7 +5,7 @@
 #include "members/ThymmForm.h"
 #include "members/card_services.h"
 #include "members/pick_list_ui.h"
-#include "members/refusal_ui.h"
+#include "widgets/refusal_ui.h"
 #include "widgets/edits.h"
 #include "widgets/messages.h"
 

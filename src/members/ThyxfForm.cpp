@@ -2,7 +2,7 @@
 
 #include "data/OstrelDM.h"
 #include "data/values.h"
-#include "members/refusal_ui.h"
+#include "widgets/refusal_ui.h"
 #include "widgets/edits.h"
 #include "widgets/messages.h"
 

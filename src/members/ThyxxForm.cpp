@@ -8,7 +8,7 @@
 #include "members/levels.h"
 #include "members/member_records.h"
 #include "members/pick_list_ui.h"
-#include "members/refusal_ui.h"
+#include "widgets/refusal_ui.h"
 #include "reminders/TdqtxszForm.h"
 #include "reminders/due_dates.h"
 #include "widgets/data_grid.h"

@@ -3,7 +3,7 @@
 #include "data/OstrelDM.h"
 #include "data/values.h"
 #include "members/levels.h"
-#include "members/refusal_ui.h"
+#include "widgets/refusal_ui.h"
 #include "widgets/edits.h"
 #include "widgets/input_conventions.h"
 #include "widgets/messages.h"

@@ -8,7 +8,7 @@
 #include "members/ThymmForm.h"
 #include "members/ThyxfForm.h"
 #include "members/card_services.h"
-#include "members/refusal_ui.h"
+#include "widgets/refusal_ui.h"
 #include "widgets/messages.h"
 
 namespace qv::ui {

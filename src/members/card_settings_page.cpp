@@ -4,7 +4,7 @@
 #include "members/TczkdjForm.h"
 #include "members/TyhfsForm.h"
 #include "members/levels.h"
-#include "members/refusal_ui.h"
+#include "widgets/refusal_ui.h"
 #include "widgets/data_grid.h"
 #include "widgets/messages.h"
 

@@ -6,7 +6,7 @@
 #include "data/values.h"
 #include "members/ThyxxForm.h"
 #include "members/member_records.h"
-#include "members/refusal_ui.h"
+#include "widgets/refusal_ui.h"
 #include "widgets/data_grid.h"
 #include "widgets/dialog_base.h"
 #include "widgets/messages.h"

@@ -3,7 +3,7 @@
 #include "data/OstrelDM.h"
 #include "data/clock.h"
 #include "data/values.h"
-#include "members/refusal_ui.h"
+#include "widgets/refusal_ui.h"
 #include "widgets/data_grid.h"
 #include "widgets/edits.h"
 #include "widgets/messages.h"

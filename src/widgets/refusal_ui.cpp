@@ -1,4 +1,4 @@
-#include "members/refusal_ui.h"
+#include "widgets/refusal_ui.h"
 
 #include "widgets/messages.h"
 
