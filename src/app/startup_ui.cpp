@@ -12,9 +12,22 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLibraryInfo>
+#include <QProxyStyle>
 #include <QTranslator>
 
 namespace qv::ui {
+
+namespace {
+// Password boxes show "*" for every character typed, whatever the platform style would use.
+class HouseStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* ret) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter) return '*';
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+} // namespace
 
 void prepareApplication(QApplication& app)
 {
@@ -25,6 +38,7 @@ void prepareApplication(QApplication& app)
     QFont f(QStringLiteral("WenQuanYi Micro Hei"));
     f.setPointSize(10);
     app.setFont(f);
+    app.setStyle(new HouseStyle);
     auto* tr = new QTranslator(&app);
     if (tr->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(tr);

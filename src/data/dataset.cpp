@@ -84,10 +84,12 @@ void DataSet::open()
     QStringList cols;
     QVector<QVector<QVariant>> rows;
     QVector<ColumnKind> kinds;
-    m_db.query(m_sql, m_params, &cols, &rows, &kinds);
+    QVector<QPair<QString, QString>> origins;
+    m_db.query(m_sql, m_params, &cols, &rows, &kinds, &origins);
     m_columns = std::move(cols);
     m_rows = std::move(rows);
     m_kinds = std::move(kinds);
+    m_origins = std::move(origins);
     m_open = true;
     applyFilter();
 }
@@ -214,23 +216,42 @@ QString DataSet::targetTable() const
     return m.captured(1);
 }
 
+QString DataSet::tableColumnOf(int c, const QString& table) const
+{
+    if (c < 0 || c >= m_columns.size()) return {};
+    if (c < m_origins.size()) {
+        const auto& o = m_origins[c];
+        return o.first.compare(table, Qt::CaseInsensitive) == 0 ? o.second : QString();
+    }
+    // No origin known (not opened yet): a column of the same name in the table.
+    return m_db.tableColumns(table).contains(m_columns[c]) ? m_columns[c] : QString();
+}
+
+int DataSet::counterColumn(const QString& table) const
+{
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (tableColumnOf(c, table) == QStringLiteral("编号")) return c;
+    return -1;
+}
+
 QString DataSet::identityWhere(const QVector<QVariant>& row, Params* params) const
 {
     const QString table = targetTable();
-    const QStringList tableCols = m_db.tableColumns(table);
-    const int idCol = m_columns.indexOf(QStringLiteral("编号"));
-    if (idCol >= 0 && tableCols.contains(QStringLiteral("编号"))) {
+    const int idCol = counterColumn(table);
+    if (idCol >= 0 && m_kinds.value(idCol) == ColumnKind::Integer) {
         params->append({QStringLiteral("w_id"), row.value(idCol)});
         return QStringLiteral("[编号]=:w_id");
     }
-    // No counter: the row is the first one holding every value we read.
+    // No counter: the row is the first one holding every value read from the table.
     QStringList conds;
     for (int i = 0; i < m_columns.size(); ++i) {
-        if (!tableCols.contains(m_columns[i])) continue;
+        const QString col = tableColumnOf(i, table);
+        if (col.isEmpty()) continue;
         const QString p = QStringLiteral("w%1").arg(i);
-        conds << QStringLiteral("[%1] IS :%2").arg(m_columns[i], p);
+        conds << QStringLiteral("[%1] IS :%2").arg(col, p);
         params->append({p, row.value(i)});
     }
+    if (conds.isEmpty()) throw DbError(m_name + QStringLiteral("：不是可更新的单表查询"));
     return QStringLiteral("rowid=(select rowid from [%1] where %2 limit 1)").arg(table, conds.join(QStringLiteral(" and ")));
 }
 
@@ -242,8 +263,12 @@ void DataSet::appendRow(const QVariantMap& values)
     Params params;
     int i = 0;
     for (auto it = values.begin(); it != values.end(); ++it, ++i) {
-        if (!tableCols.contains(it.key())) continue;
-        names << QLatin1Char('[') + it.key() + QLatin1Char(']');
+        // A column of the object goes to the table column it is read from (none when computed);
+        // any other name is taken as a column of the table.
+        const int c = columnIndex(it.key());
+        const QString col = c >= 0 ? tableColumnOf(c, table) : (tableCols.contains(it.key()) ? it.key() : QString());
+        if (col.isEmpty() || names.contains(QLatin1Char('[') + col + QLatin1Char(']'))) continue;
+        names << QLatin1Char('[') + col + QLatin1Char(']');
         marks << QStringLiteral(":v%1").arg(i);
         params.append({QStringLiteral("v%1").arg(i), it.value()});
     }
@@ -254,8 +279,8 @@ void DataSet::appendRow(const QVariantMap& values)
     for (int c = 0; c < m_columns.size(); ++c) {
         if (values.contains(m_columns[c])) row[c] = toStorage(values.value(m_columns[c]));
     }
-    const int idCol = m_columns.indexOf(QStringLiteral("编号"));
-    if (idCol >= 0 && !values.contains(QStringLiteral("编号"))) row[idCol] = int(m_db.lastInsertId());
+    const int idCol = counterColumn(table);
+    if (idCol >= 0 && !values.contains(m_columns[idCol])) row[idCol] = int(m_db.lastInsertId());
     m_rows.append(row);
     m_visible.append(int(m_rows.size()) - 1);
     m_cur = int(m_visible.size()) - 1;
@@ -269,18 +294,19 @@ void DataSet::editRow(const QVariantMap& changes)
     if (m_cur < 0) throw DbError(m_name + QStringLiteral("：没有当前记录"));
     QVector<QVariant>& row = m_rows[m_visible[m_cur]];
     const QString table = targetTable();
-    const QStringList tableCols = m_db.tableColumns(table);
     QStringList sets;
     Params params;
     int i = 0;
     for (auto it = changes.begin(); it != changes.end(); ++it, ++i) {
-        if (!tableCols.contains(it.key()) || !m_columns.contains(it.key())) continue;
-        sets << QStringLiteral("[%1]=:s%2").arg(it.key()).arg(i);
+        const QString col = tableColumnOf(columnIndex(it.key()), table);
+        if (col.isEmpty()) continue;  // computed or renamed from elsewhere: kept in memory only
+        sets << QStringLiteral("[%1]=:s%2").arg(col).arg(i);
         params.append({QStringLiteral("s%1").arg(i), it.value()});
     }
     if (!sets.isEmpty()) {
         const QString where = identityWhere(row, &params);
-        m_db.exec(QStringLiteral("update [%1] set %2 where %3").arg(table, sets.join(QLatin1Char(',')), where), params);
+        if (m_db.exec(QStringLiteral("update [%1] set %2 where %3").arg(table, sets.join(QLatin1Char(',')), where), params) == 0)
+            throw DbError(m_name + QStringLiteral("：找不到要更新的记录，它可能已被修改或删除"));
     }
     for (auto it = changes.begin(); it != changes.end(); ++it) {
         const int c = m_columns.indexOf(it.key());
@@ -295,7 +321,8 @@ void DataSet::deleteRow()
     const int raw = m_visible[m_cur];
     Params params;
     const QString where = identityWhere(m_rows[raw], &params);
-    m_db.exec(QStringLiteral("delete from [%1] where %2").arg(targetTable(), where), params);
+    if (m_db.exec(QStringLiteral("delete from [%1] where %2").arg(targetTable(), where), params) == 0)
+        throw DbError(m_name + QStringLiteral("：找不到要删除的记录，它可能已被修改或删除"));
     m_rows.remove(raw);
     m_visible.remove(m_cur);
     for (int& v : m_visible) if (v > raw) --v;

@@ -101,6 +101,10 @@ private:
     void applyFilter();
     QString targetTable() const;
     QString identityWhere(const QVector<QVariant>& row, Params* params) const;
+    // The column of the table that result column c is read from; empty for a computed column, one
+    // of another table, or a column the object does not have.
+    QString tableColumnOf(int c, const QString& table) const;
+    int counterColumn(const QString& table) const;
 
     Database& m_db;
     QString m_name;
@@ -109,6 +113,7 @@ private:
     bool m_open = false;
     QStringList m_columns;
     QVector<ColumnKind> m_kinds;
+    QVector<QPair<QString, QString>> m_origins;
     QVector<QVector<QVariant>> m_rows;
     QVector<int> m_visible;
     RowFilter m_filter;

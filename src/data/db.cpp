@@ -164,7 +164,7 @@ int Database::exec(const QString& sql, const Params& params)
 }
 
 void Database::query(const QString& sql, const Params& params, QStringList* columns, QVector<QVector<QVariant>>* rows,
-                     QVector<ColumnKind>* kinds)
+                     QVector<ColumnKind>* kinds, QVector<QPair<QString, QString>>* origins)
 {
     sqlite3_stmt* st = prepare(sql, params);
     const int n = sqlite3_column_count(st);
@@ -175,6 +175,14 @@ void Database::query(const QString& sql, const Params& params, QStringList* colu
     if (kinds) {
         kinds->clear();
         for (int i = 0; i < n; ++i) kinds->append(columnKindOf(QString::fromUtf8(sqlite3_column_decltype(st, i))));
+    }
+    if (origins) {
+        origins->clear();
+        for (int i = 0; i < n; ++i) {
+            const char* t = sqlite3_column_table_name(st, i);
+            const char* c = sqlite3_column_origin_name(st, i);
+            origins->append({t ? QString::fromUtf8(t) : QString(), c ? QString::fromUtf8(c) : QString()});
+        }
     }
     if (rows) rows->clear();
     int rc;

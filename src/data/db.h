@@ -48,9 +48,11 @@ public:
     void execScript(const QString& sql);
     // Runs one statement with named parameters (":name" → value); returns the rows changed.
     int exec(const QString& sql, const QVector<QPair<QString, QVariant>>& params = {});
-    // Runs a select and returns its column names and rows.
+    // Runs a select and returns its column names and rows. origins gives, per column, the table and
+    // column it is read from (both empty for a computed column).
     void query(const QString& sql, const QVector<QPair<QString, QVariant>>& params,
-               QStringList* columns, QVector<QVector<QVariant>>* rows, QVector<ColumnKind>* kinds = nullptr);
+               QStringList* columns, QVector<QVector<QVariant>>* rows, QVector<ColumnKind>* kinds = nullptr,
+               QVector<QPair<QString, QString>>* origins = nullptr);
     qint64 lastInsertId() const;
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVector<QPair<QString, QVariant>>& params = {});

@@ -1,11 +1,12 @@
 #include "widgets/input_conventions.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QWidget>
 
 namespace qv::ui {
@@ -19,10 +20,17 @@ public:
     {
         if (ev->type() == QEvent::KeyPress || ev->type() == QEvent::ShortcutOverride) {
             auto* k = static_cast<QKeyEvent*>(ev);
-            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+            // The Enter of the number pad comes with the keypad modifier.
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
                 auto* w = qobject_cast<QWidget*>(obj);
-                // A button with the focus takes Enter as a press, as a cashier expects.
-                if (qobject_cast<QAbstractButton*>(w)) return false;
+                // A push button with the focus takes Enter as a press, as a cashier expects; check
+                // boxes and radio buttons move on like the fields.
+                if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w)) {
+                    auto* b = static_cast<QAbstractButton*>(w);
+                    if (ev->type() == QEvent::KeyPress && b->isEnabled()) b->click();
+                    ev->accept();
+                    return true;
+                }
                 if (ev->type() == QEvent::KeyPress && w) {
                     QWidget* next = w->nextInFocusChain();
                     while (next && next != w && (!(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled() || !next->isVisibleTo(w->window())))

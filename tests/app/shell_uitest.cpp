@@ -334,3 +334,60 @@ TEST(StartUp, CreatesTheDatabaseAndAppliesTheInputMethodName)
     OstrelDMForm->closeDatabase();
     setExeDir(QString());
 }
+
+TEST_F(Shell, PasswordBoxesShowStars)
+{
+    const QList<QLineEdit*> boxes{LoginForm->Edit1, reloginForm->Edit1, changemmForm->Edit1, changemmForm->Edit2,
+                                  gzrysingleForm->Edit2, gzrysingleForm->Edit3};
+    for (QLineEdit* e : boxes) {
+        e->setText("9627");
+        EXPECT_EQ(e->displayText(), "****") << e->window()->windowTitle().toStdString();
+    }
+    // The focus colours replace the box's style sheet; the stars stay.
+    changemmForm->show();
+    QApplication::setActiveWindow(changemmForm);
+    changemmForm->Edit2->setFocus();
+    ASSERT_FALSE(changemmForm->Edit2->styleSheet().isEmpty());
+    EXPECT_EQ(changemmForm->Edit2->displayText(), "****");
+    changemmForm->hide();
+}
+
+TEST_F(Shell, RightsFollowClicksNotTheKeyboardAndOnlyTheRightColumnToggles)
+{
+    ASSERT_FALSE(addOperator(data->db(), "小李", "1", "1"));
+    ASSERT_FALSE(addOperator(data->db(), "小王", "1", "1"));
+    login();
+    scripts["czszForm"] = [this](QDialog* d) {
+        auto* f = static_cast<TczszForm*>(d);
+        QApplication::setActiveWindow(f);
+        qv::DataSet* rights = f->DBGrid2->dataSet();
+        auto cell = [](DataGrid* g, int row, int col) { return g->visualRect(g->model()->index(row, col)).center(); };
+        EXPECT_EQ(rights->text("操作人员"), "小李");
+        // The keyboard moves the operator list only; the rights stay those of the clicked operator.
+        f->DBGrid1->setFocus();
+        QTest::keyClick(f->DBGrid1, Qt::Key_Down);
+        EXPECT_EQ(f->DBGrid1->dataSet()->text("操作人员"), "小王");
+        EXPECT_EQ(rights->text("操作人员"), "小李");
+        QTest::mouseClick(f->DBGrid1->viewport(), Qt::LeftButton, {}, cell(f->DBGrid1, 1, 0));
+        EXPECT_EQ(rights->text("操作人员"), "小王");
+        // A click on the function name changes nothing; one on the check box inverts and writes it.
+        QTest::mouseClick(f->DBGrid2->viewport(), Qt::LeftButton, {}, cell(f->DBGrid2, 2, 1));
+        EXPECT_FALSE(operatorHasRight(data->db(), "小王", "事件提醒"));
+        QTest::mouseClick(f->DBGrid2->viewport(), Qt::LeftButton, {}, cell(f->DBGrid2, 2, 2));
+        EXPECT_TRUE(operatorHasRight(data->db(), "小王", "事件提醒"));
+        EXPECT_FALSE(operatorHasRight(data->db(), "小李", "事件提醒"));
+        // Keys on the check box column do not edit it.
+        f->DBGrid2->setFocus();
+        QTest::keyClick(f->DBGrid2, Qt::Key_Space);
+        QTest::keyClick(f->DBGrid2, Qt::Key_F2);
+        EXPECT_TRUE(operatorHasRight(data->db(), "小王", "事件提醒"));
+        QTest::mouseClick(f->DBGrid2->viewport(), Qt::LeftButton, {}, cell(f->DBGrid2, 2, 2));
+        EXPECT_FALSE(operatorHasRight(data->db(), "小王", "事件提醒"));
+        f->reject();  // the close box
+        return f->result();
+    };
+    mainForm->RightsClick();
+    EXPECT_EQ(dialogsShown, QStringList{"czszForm"});
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(OstrelDMForm->ADOQ_czqx.isOpen());
+}

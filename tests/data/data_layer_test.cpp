@@ -181,10 +181,54 @@ TEST(DataSet, WritesThroughWithAndWithoutACounter)
     EXPECT_EQ(count(t.db(), "所有员工"), 1);
 }
 
+TEST(DataSet, RenamedAndComputedColumnsWriteToTheirOwnColumns)
+{
+    test::TestDb t;
+    t.db().exec("insert into [商品信息] ([商品编号],[商品名称],[预售单价],[数量]) values('A1','洗发水',30,5)");
+    t.db().exec("insert into [商品信息] ([商品编号],[商品名称],[预售单价],[数量]) values('A2','护发素',40,6)");
+    // [商品编号] as [编号]: the goods code is not the counter of 商品信息.
+    DataSet browser(t.db(), "ADODS_xzxfsp", "select [商品编号] as [编号],[商品名称],[预售单价] as [单价],[数量] as [库存量],[最低折扣] from [商品信息]");
+    browser.open();
+    browser.setRecNo(1);
+    browser.editRow({{"单价", 45.0}, {"库存量", 9.0}});
+    EXPECT_EQ(t.db().scalar("select [预售单价] from [商品信息] where [商品编号]='A2'").toDouble(), 45.0);
+    EXPECT_EQ(t.db().scalar("select [数量] from [商品信息] where [商品编号]='A2'").toDouble(), 9.0);
+    EXPECT_EQ(t.db().scalar("select [预售单价] from [商品信息] where [商品编号]='A1'").toDouble(), 30.0);
+    browser.deleteRow();
+    EXPECT_EQ(t.db().scalar("select group_concat([商品编号]) from [商品信息]").toString(), "A1");
+
+    // ([单价]*[折扣率]) as [单价] is computed: it stays in memory and never overwrites the list price.
+    t.db().exec("insert into [消费商品] ([消费编号],[商品名称],[单价],[数量],[折扣率],[折后金额]) values('20240305001','剪发',50,1,0.8,40)");
+    DataSet lines(t.db(), "ADOQ_xfspxx", "select [商品名称],([单价]*[折扣率]) as [单价],[数量],[折后金额] as [合计金额] from [消费商品] where [消费编号]=:xfbh");
+    lines.setParam("xfbh", "20240305001");
+    lines.open();
+    lines.editRow({{"单价", 1.0}, {"数量", 2.0}});
+    EXPECT_EQ(t.db().scalar("select [单价] from [消费商品]").toDouble(), 50.0);
+    EXPECT_EQ(t.db().scalar("select [数量] from [消费商品]").toDouble(), 2.0);
+    EXPECT_EQ(lines.toDouble("单价"), 1.0);
+}
+
+TEST(DataSet, ARowChangedMeanwhileIsReportedNotSilentlyPassedOver)
+{
+    test::TestDb t;
+    t.db().exec("insert into [所有员工] ([员工姓名]) values('王五')");
+    DataSet all(t.db(), "ADODS_syyg", "select * from [所有员工]");
+    all.open();
+    t.db().exec("update [所有员工] set [员工姓名]='赵六'");
+    EXPECT_THROW(all.editRow({{"员工姓名", "钱七"}}), DbError);
+    EXPECT_EQ(all.text("员工姓名"), "王五");  // the row in memory keeps what was read
+    EXPECT_THROW(all.deleteRow(), DbError);
+    EXPECT_EQ(all.recordCount(), 1);
+    EXPECT_EQ(t.db().scalar("select group_concat([员工姓名]) from [所有员工]").toString(), "赵六");
+}
+
 TEST(DataSet, EmptyMaxReadsAsZeroAndAPeriodCoversWholeDays)
 {
     test::TestDb t;
     EXPECT_EQ(t.db().scalar("select max([编号]) from [临时消费商品]").toInt(), 0);
+    DataSet single(t.db(), "ADODS_list", "select max([编号]) as [最大编号] from [临时消费商品]");
+    single.open();
+    EXPECT_EQ(single.toInt("最大编号"), 0);
     t.db().exec("insert into [会员充值] ([会员卡号],[交费日期]) values('1',:d)", {{"d", QDateTime(QDate(2024, 3, 5), QTime(23, 59, 30))}});
     t.db().exec("insert into [会员充值] ([会员卡号],[交费日期]) values('2',:d)", {{"d", QDateTime(QDate(2024, 3, 6), QTime(0, 0, 0))}});
     DataSet ds(t.db(), "ADOQ_hycz", "select * from [会员充值] where [交费日期]>=:time1 and [交费日期]<=:time2 order by [交费日期]");

@@ -5,10 +5,14 @@
 #include "widgets/shape_button.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QEnterEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -81,4 +85,34 @@ TEST(DataGrid, AnEmptyObjectShowsItsColumnTitles)
     EXPECT_EQ(grid.model()->rowCount(), 0);
     ASSERT_EQ(grid.model()->columnCount(), 6);
     EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "员工姓名");
+}
+
+TEST(EnterMovesOn, FieldsAndCheckBoxesMoveOnAFocusedButtonIsPressed)
+{
+    QDialog d;
+    auto* name = new QLineEdit(&d);
+    auto* box = new QCheckBox(QStringLiteral("自动升级"), &d);
+    auto* ok = new QPushButton(QStringLiteral("确定"), &d);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), &d);
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    auto* l = new QVBoxLayout(&d);
+    for (QWidget* w : {static_cast<QWidget*>(name), static_cast<QWidget*>(box), static_cast<QWidget*>(ok), static_cast<QWidget*>(cancel)})
+        l->addWidget(w);
+    int pressed = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++pressed; });
+    ui::installEnterMovesOn(&d);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    name->setFocus();
+    // The number pad's Enter carries the keypad modifier and moves on all the same.
+    QTest::keyClick(name, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), ok);
+    EXPECT_EQ(pressed, 0);
+    QTest::keyClick(ok, Qt::Key_Return);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(QApplication::focusWidget(), ok);
 }
