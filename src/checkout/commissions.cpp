@@ -86,7 +86,8 @@ QString shareUnit(int mode) { return mode == ByPercentage ? QStringLiteral("%") 
 Outcome addShare(Database& db, Split& split, const QString& employee, const QString& valueText)
 {
     const auto v = qv::numberOrZero(valueText);
-    if (!v) return {qv::notANumber(valueText), QStringLiteral("value")};
+    // Named as the dialog's caption names the box: "本员工提成比例" or "本员工提成金额".
+    if (!v) return {mustBeNumber(shareCaption(split.mode).chopped(1)), QStringLiteral("value")};
     if (*v > split.remaining + kTolerance)
         return {QStringLiteral("员工的提成金额或比例不能超过该商品的剩余提成！"), QStringLiteral("value"), true};
     Transaction tx(db);
@@ -113,7 +114,7 @@ void removeShare(Database& db, Split& split, const QString& employee, double sha
 Outcome confirmSplit(Database& db, const Split& split, QString* names)
 {
     const auto qty = parseNumber(split.quantityText);
-    if (!qty) return {qv::notANumber(split.quantityText), QStringLiteral("quantity")};
+    if (!qty) return {mustBeNumber(QStringLiteral("消费数量")), QStringLiteral("quantity")};
     QVector<QVector<QVariant>> rows;
     db.query(QStringLiteral("select [员工姓名],[提成金额] from [临时提成] order by rowid"), {}, nullptr, &rows);
     QString list;

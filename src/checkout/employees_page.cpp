@@ -3,6 +3,7 @@
 #include "checkout/TygszForm.h"
 #include "data/OstrelDM.h"
 #include "widgets/data_grid.h"
+#include "widgets/list_actions.h"
 #include "widgets/messages.h"
 
 #include <QGroupBox>
@@ -67,11 +68,5 @@ void EmployeesPage::ModifyClick()
 void EmployeesPage::DeleteClick()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_ygxx;
-    if (!ds.isOpen() || ds.isEmpty()) return;
-    if (!qv::ui::confirmDelete()) return;
-    try {
-        ds.deleteRow();
-    } catch (const qv::DbError& e) {
-        qv::ui::showError(e.text());
-    }
+    qv::ui::deleteCurrentRow(ds);
 }

@@ -48,9 +48,19 @@ std::optional<double> numberOrZero(const QString& text)
     return parseNumber(text);
 }
 
-QString notANumber(const QString& typed)
+QString mustBeNumber(const QString& caption)
 {
-    return QStringLiteral("“") + trimmed(typed) + QStringLiteral("”不是有效的数字！");
+    return caption + QStringLiteral("必须是数字！");
+}
+
+QString mustBeWhole(const QString& caption)
+{
+    return caption + QStringLiteral("必须是整数！");
+}
+
+QString notADate(const QString& caption)
+{
+    return caption + QStringLiteral("不是正确的日期！");
 }
 
 std::optional<int> parseWhole(const QString& text)

@@ -22,8 +22,13 @@ std::optional<double> parseNumber(const QString& text);
 std::optional<int> parseWhole(const QString& text);
 // Like parseNumber, but an empty box counts as 0.
 std::optional<double> numberOrZero(const QString& text);
-// The refusal of typed text where a number is needed: "“1.2.3”不是有效的数字！".
-QString notANumber(const QString& typed);
+// Refusals of typed text that does not convert, naming the field to correct:
+// a number is needed: "<caption>必须是数字！".
+QString mustBeNumber(const QString& caption);
+// a whole number is needed: "<caption>必须是整数！".
+QString mustBeWhole(const QString& caption);
+// a date is needed: "<caption>不是正确的日期！".
+QString notADate(const QString& caption);
 // "yyyy-MM-dd" (or the storage form); an empty or malformed text gives no value.
 std::optional<QDate> parseDate(const QString& text);
 

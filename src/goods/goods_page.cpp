@@ -8,6 +8,7 @@
 #include "points/TdhspForm.h"
 #include "widgets/data_grid.h"
 #include "widgets/dialog_base.h"
+#include "widgets/list_actions.h"
 #include "widgets/messages.h"
 
 #include <QComboBox>
@@ -185,13 +186,7 @@ void GoodsPage::DeleteCategoryClick()
         qv::ui::showWarning(r.message);
         return;
     }
-    if (!qv::ui::confirmDelete()) return;
-    try {
-        ds.deleteRow();
-    } catch (const qv::DbError& e) {
-        qv::ui::showError(e.text());
-    }
-    fillCategoryFilter();
+    if (qv::ui::deleteCurrentRow(ds)) fillCategoryFilter();
 }
 
 void GoodsPage::AddRedemptionClick()
@@ -211,13 +206,7 @@ void GoodsPage::ModifyRedemptionClick()
 void GoodsPage::DeleteRedemptionClick()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_dhsp;
-    if (!ds.isOpen() || ds.isEmpty()) return;
-    if (!qv::ui::confirmDelete()) return;
-    try {
-        ds.deleteRow();
-    } catch (const qv::DbError& e) {
-        qv::ui::showError(e.text());
-    }
+    qv::ui::deleteCurrentRow(ds);
 }
 
 void GoodsPage::AddGoodsClick()
@@ -237,13 +226,7 @@ void GoodsPage::ModifyGoodsClick()
 void GoodsPage::DeleteGoodsClick()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_spxx;
-    if (!ds.isOpen() || ds.isEmpty()) return;
-    if (!qv::ui::confirmDelete()) return;
-    try {
-        ds.deleteRow();
-    } catch (const qv::DbError& e) {
-        qv::ui::showError(e.text());
-    }
+    qv::ui::deleteCurrentRow(ds);
 }
 
 void GoodsPage::MoveGoodsClick()

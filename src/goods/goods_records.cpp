@@ -49,14 +49,19 @@ Outcome saveGoods(Database& db, bool adding, int id, const GoodsInput& in)
     }
 
     // Every number is read before anything is written; an empty box counts as 0.
-    struct Field { const QString* text; const char* name; double value; };
-    Field fields[] = {{&in.salePrice, "salePrice", 0}, {&in.buyPrice, "buyPrice", 0}, {&in.quantity, "quantity", 0},
-                      {&in.minRate, "minRate", 0}, {&in.commission, "commission", 0}};
+    // Each refusal names the box by its caption in the dialog; the commission box reads
+    // "提成金额" for a commission per unit and "提成比例" otherwise.
+    struct Field { const QString* text; const char* name; QString caption; double value; };
+    Field fields[] = {{&in.salePrice, "salePrice", QStringLiteral("预售单价"), 0},
+                      {&in.buyPrice, "buyPrice", QStringLiteral("进货单价"), 0},
+                      {&in.quantity, "quantity", QStringLiteral("商品数量"), 0},
+                      {&in.minRate, "minRate", QStringLiteral("最低折扣"), 0},
+                      {&in.commission, "commission", in.mode == 2 ? QStringLiteral("提成金额") : QStringLiteral("提成比例"), 0}};
     for (Field& f : fields) {
         // The stock of an existing item is not edited here, so its box is not read.
         if (!adding && QLatin1String(f.name) == QLatin1String("quantity")) continue;
         const auto v = numberOrZero(*f.text);
-        if (!v) return {notANumber(*f.text), QString::fromLatin1(f.name)};
+        if (!v) return {mustBeNumber(f.caption), QString::fromLatin1(f.name)};
         f.value = *v;
     }
     const double salePrice = fields[0].value, buyPrice = fields[1].value, quantity = fields[2].value;
@@ -109,7 +114,7 @@ Outcome recordMovement(Database& db, int itemId, const QString& code, const QStr
 {
     if (category == kServiceCategory) return {QStringLiteral("服务类商品不能进退货！"), {}, true};
     const auto q = numberOrZero(quantityText);
-    if (!q) return {notANumber(quantityText), QStringLiteral("quantity")};
+    if (!q) return {mustBeNumber(isReturn ? QStringLiteral("退货数量") : QStringLiteral("进货数量")), QStringLiteral("quantity")};
     const double moved = isReturn ? -*q : *q;
     const double stock = shownStock + moved;
     Transaction tx(db);

@@ -6,6 +6,7 @@
 #include "members/member_records.h"
 #include "members/recharge.h"
 #include "widgets/data_grid.h"
+#include "widgets/list_actions.h"
 #include "widgets/messages.h"
 
 #include <QGridLayout>
@@ -119,13 +120,7 @@ void ThyjcczForm::BitBtn3Click()
 void ThyjcczForm::BitBtn4Click()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_tmpjccz;
-    if (!ds.isOpen() || ds.isEmpty()) return;
-    if (!qv::ui::confirmDelete()) return;
-    try {
-        ds.deleteRow();
-    } catch (const qv::DbError& e) {
-        qv::ui::showError(e.text());
-    }
+    qv::ui::deleteCurrentRow(ds);
 }
 
 void ThyjcczForm::BitBtn5Click()

@@ -8,14 +8,15 @@
 #include "members/levels.h"
 #include "members/member_records.h"
 #include "members/pick_list_ui.h"
-#include "widgets/refusal_ui.h"
 #include "reminders/TdqtxszForm.h"
 #include "reminders/due_dates.h"
 #include "widgets/data_grid.h"
 #include "widgets/dialog_runner.h"
 #include "widgets/edits.h"
 #include "widgets/input_conventions.h"
+#include "widgets/list_actions.h"
 #include "widgets/messages.h"
+#include "widgets/refusal_ui.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -548,13 +549,7 @@ void ThyxxForm::CountModifyClick()
 void ThyxxForm::CountDeleteClick()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_tmpjccz;
-    if (!ds.isOpen() || ds.isEmpty()) return;
-    if (!qv::ui::confirmDelete()) return;
-    try {
-        ds.deleteRow();
-    } catch (const qv::DbError& e) {
-        qv::ui::showError(e.text());
-    }
+    qv::ui::deleteCurrentRow(ds);
 }
 
 void ThyxxForm::BitBtn1Click()

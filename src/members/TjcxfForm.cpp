@@ -132,7 +132,7 @@ void TjcxfForm::BitBtn1Click()
     if (!qv::trimmed(Edit3->text()).isEmpty()) {
         const auto v = qv::parseWhole(Edit3->text());
         if (!v) {
-            qv::ui::showError(QStringLiteral("可用次数必须是整数！"));
+            qv::ui::showError(qv::mustBeWhole(QStringLiteral("可用次数")));
             Edit3->setFocus();
             return;
         }
@@ -142,7 +142,7 @@ void TjcxfForm::BitBtn1Click()
     if (!qv::trimmed(Edit4->text()).isEmpty()) {
         const auto v = Edit4->amount();
         if (!v) {
-            qv::ui::showError(QStringLiteral("此次交费必须是数字！"));
+            qv::ui::showError(qv::mustBeNumber(QStringLiteral("此次交费")));
             Edit4->setFocus();
             return;
         }

@@ -109,7 +109,7 @@ Check checkTransfer(const TransferEntry& e)
     if (!e.wholeBalance) {
         const QString typed = trimmed(e.amount);
         const auto amount = typed.isEmpty() ? std::optional<double>(0.0) : parseNumber(typed);
-        if (!amount) return refuseError(s("转入金额必须是数字！"), transferField::amount);
+        if (!amount) return refuseError(mustBeNumber(s("转入金额")), transferField::amount);
         if (fixed4(*amount) == 0) return refuseError(s("转帐金额不能是零！"), transferField::amount);
         if (fixed4(*amount) > fixed4(e.sourceBalance))
             return refuseNotice(s("指定转入的金额超出卡内余额，不能转帐！"), transferField::amount);

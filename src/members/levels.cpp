@@ -45,7 +45,7 @@ Check saveLevel(Database& db, const LevelEntry& e, std::optional<int> id)
         const QString t = trimmed(text);
         if (t.isEmpty()) return refuseError(s("折扣率不能为空或零！"), field);
         const auto v = parseNumber(t);
-        if (!v) return refuseError(s("折扣率必须是数字！"), field);
+        if (!v) return refuseError(mustBeNumber(s("折扣率")), field);
         if (*v == 0) return refuseError(s("折扣率不能为空或零！"), field);
         return *v;
     };
@@ -60,9 +60,9 @@ Check saveLevel(Database& db, const LevelEntry& e, std::optional<int> id)
         return parseWhole(t);
     };
     const auto low = bound(e.low);
-    if (!low) return refuseError(s("积分区间必须是整数！"), levelField::low);
+    if (!low) return refuseError(mustBeWhole(s("积分区间")), levelField::low);
     const auto high = bound(e.high);
-    if (!high) return refuseError(s("积分区间必须是整数！"), levelField::high);
+    if (!high) return refuseError(mustBeWhole(s("积分区间")), levelField::high);
     if (*high < *low) return refuseNotice(s("积分下区间值不能小于上区间值！"), levelField::high);
 
     Params p{{QStringLiteral("hykbh"), code},
@@ -216,17 +216,17 @@ Check saveMode(Database& db, const ModeEntry& e, bool modify)
             return parseNumber(t);
         };
         const auto st = money(e.step);
-        if (!st) return refuseError(s("累计消费必须是数字！"), modeField::step);
+        if (!st) return refuseError(mustBeNumber(s("累计消费")), modeField::step);
         if (*st == 0) return refuseError(s("数据不能为零！"), modeField::step);
         const auto ca = money(e.cash);
-        if (!ca) return refuseError(s("转换现金必须是数字！"), modeField::cash);
+        if (!ca) return refuseError(mustBeNumber(s("转换现金")), modeField::cash);
         if (*ca == 0) return refuseError(s("数据不能为零！"), modeField::cash);
         step = *st;
         cash = *ca;
     } else {
         if (factorText.isEmpty()) factorText = QStringLiteral("0");
         const auto f = parseNumber(factorText);
-        if (!f) return refuseError(s("优惠量必须是数字！"), modeField::factor);
+        if (!f) return refuseError(mustBeNumber(s("优惠量")), modeField::factor);
         factor = *f;
     }
 

@@ -55,7 +55,7 @@ Check checkEntry(Database& db, const MemberEntry& e, bool adding, CheckedMember*
     const QString points = trimmed(e.points);
     if (!points.isEmpty()) {
         const auto v = parseWhole(points);
-        if (!v) return refuseError(s("会员积分必须是整数！"), memberField::points);
+        if (!v) return refuseError(mustBeWhole(s("会员积分")), memberField::points);
         m->points = *v;
     }
     const QString discount = trimmed(e.discount);
@@ -67,13 +67,13 @@ Check checkEntry(Database& db, const MemberEntry& e, bool adding, CheckedMember*
         const QString deposit = trimmed(e.deposit);
         if (!deposit.isEmpty()) {
             const auto v = parseNumber(deposit);
-            if (!v) return refuseError(s("储值金额必须是数字！"), memberField::deposit);
+            if (!v) return refuseError(mustBeNumber(s("储值金额")), memberField::deposit);
             m->deposit = roundCent(*v);
         }
     }
-    if (!readDate(e.expiry, &m->expiry)) return refuseError(s("有效日期不是正确的日期！"), memberField::expiry);
-    if (!readDate(e.birth, &m->birth, &m->birthDate)) return refuseError(s("出生日期不是正确的日期！"), memberField::birth);
-    if (!readDate(e.joined, &m->joined)) return refuseError(s("加入日期不是正确的日期！"), memberField::joined);
+    if (!readDate(e.expiry, &m->expiry)) return refuseError(notADate(s("有效日期")), memberField::expiry);
+    if (!readDate(e.birth, &m->birth, &m->birthDate)) return refuseError(notADate(s("出生日期")), memberField::birth);
+    if (!readDate(e.joined, &m->joined)) return refuseError(notADate(s("加入日期")), memberField::joined);
     return std::nullopt;
 }
 

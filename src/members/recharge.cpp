@@ -52,10 +52,10 @@ std::optional<double> proposedCredit(double factor, const QString& paidText)
 RechargeOutcome saveRecharge(Database& db, const RechargeStart& start, const QString& paidText, const QString& creditedText)
 {
     const auto paid = amountOf(paidText);
-    if (!paid) return {std::nullopt, refuseError(s("续费金额必须是数字！"), rechargeField::paid)};
+    if (!paid) return {std::nullopt, refuseError(mustBeNumber(s("续费金额")), rechargeField::paid)};
     if (roundCent(*paid) == 0) return {std::nullopt, refuseError(s("交费金额不能是零！"), rechargeField::paid)};
     const auto credited = amountOf(creditedText);
-    if (!credited) return {std::nullopt, refuseError(s("实际续费必须是数字！"), rechargeField::credited)};
+    if (!credited) return {std::nullopt, refuseError(mustBeNumber(s("实际续费")), rechargeField::credited)};
     const double pay = roundCent(*paid);
     const double credit = roundCent(*credited);
 

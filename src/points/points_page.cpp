@@ -8,6 +8,7 @@
 #include "widgets/dialog_base.h"
 #include "widgets/edits.h"
 #include "widgets/input_conventions.h"
+#include "widgets/list_actions.h"
 #include "widgets/messages.h"
 
 #include <QCheckBox>
@@ -308,11 +309,5 @@ void PointsPage::AddClick()
 void PointsPage::DeleteClick()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_jfsp;
-    if (!ds.isOpen() || ds.isEmpty()) return;
-    if (!qv::ui::confirmDelete()) return;
-    try {
-        ds.deleteRow();
-    } catch (const qv::DbError& e) {
-        qv::ui::showError(e.text());
-    }
+    qv::ui::deleteCurrentRow(ds);
 }

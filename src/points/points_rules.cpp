@@ -35,13 +35,13 @@ PointsSettings loadPointsSettings(Database& db)
 Outcome savePointsSettings(Database& db, const SettingsInput& in)
 {
     const auto base = qv::numberOrZero(in.base);
-    if (!base) return {qv::notANumber(in.base), QStringLiteral("base")};
+    if (!base) return {mustBeNumber(QStringLiteral("积分基数")), QStringLiteral("base")};
     if (in.enabled && *base == 0)
         return {QStringLiteral("如果启用会员积分制，则积分基数不能是空或零！"), QStringLiteral("base"), true};
     const auto threshold = qv::numberOrZero(in.threshold);
-    if (!threshold) return {qv::notANumber(in.threshold), QStringLiteral("threshold")};
+    if (!threshold) return {mustBeNumber(QStringLiteral("累计消费金额")), QStringLiteral("threshold")};
     const auto reward = trimmed(in.referralPoints).isEmpty() ? std::optional<int>(0) : parseWhole(in.referralPoints);
-    if (!reward) return {qv::notANumber(in.referralPoints), QStringLiteral("reward")};
+    if (!reward) return {mustBeWhole(QStringLiteral("推荐奖励分数")), QStringLiteral("reward")};
     db.exec(QStringLiteral("update [积分设置] set [启用积分]=:qyjf,[消费积分]=:xfjf,[推荐奖励]=:tjjl,[推荐分数]=:tjfs,[累计积分]=:ljjf,[积分规则]=:jfgz"),
             {{QStringLiteral("qyjf"), in.enabled}, {QStringLiteral("xfjf"), *base}, {QStringLiteral("tjjl"), in.referral},
              {QStringLiteral("tjfs"), *reward}, {QStringLiteral("ljjf"), *threshold}, {QStringLiteral("jfgz"), in.rule == 0 ? 0 : 1}});
@@ -53,7 +53,7 @@ Outcome addSpecialGoods(Database& db, const QString& code, const QString& name, 
     if (code.isEmpty()) return {QStringLiteral("请选择积分商品！"), {}, true};
     const auto pts = trimmed(pointsText).isEmpty() ? std::optional<int>(0) : parseWhole(pointsText);
     if (pts && *pts == 0) return {QStringLiteral("积分数不能为空或零！"), QStringLiteral("points")};
-    if (!pts) return {qv::notANumber(pointsText), QStringLiteral("points")};
+    if (!pts) return {mustBeWhole(QStringLiteral("积分数")), QStringLiteral("points")};
     db.exec(QStringLiteral("insert into [积分商品] ([商品编号],[商品名称],[所得积分]) values(:spbh,:spmc,:sdjf)"),
             {{QStringLiteral("spbh"), code}, {QStringLiteral("spmc"), name}, {QStringLiteral("sdjf"), *pts}});
     return {};

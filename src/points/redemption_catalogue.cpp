@@ -13,9 +13,9 @@ Outcome saveRedemptionGoods(Database& db, bool adding, int id, const QString& co
         return trimmed(t).isEmpty() ? std::optional<int>(0) : parseWhole(t);
     };
     const auto stock = whole(stockText);
-    if (!stock) return {qv::notANumber(stockText), QStringLiteral("stock")};
+    if (!stock) return {mustBeWhole(QStringLiteral("库存数量")), QStringLiteral("stock")};
     const auto points = whole(pointsText);
-    if (!points) return {qv::notANumber(pointsText), QStringLiteral("points")};
+    if (!points) return {mustBeWhole(QStringLiteral("兑换积分")), QStringLiteral("points")};
     Params p{{QStringLiteral("spbh"), trimmed(code)}, {QStringLiteral("spmc"), name},
              {QStringLiteral("kcsl"), *stock}, {QStringLiteral("dhjf"), *points}};
     if (adding) {

@@ -11,7 +11,7 @@ Check saveDueDate(Database& db, const DueDateEntry& e)
     const QString name = trimmed(e.eventName);
     if (name.isEmpty()) return refuseError(QStringLiteral("事件名称不能为空！"), dueDateField::event);
     const auto due = parseDate(e.dueDate);
-    if (!due) return refuseError(QStringLiteral("到期时间不是正确的日期！"), dueDateField::date);
+    if (!due) return refuseError(notADate(QStringLiteral("到期时间")), dueDateField::date);
     const QString remark = trimmed(e.remark);
     Params p{{QStringLiteral("hykh"), e.card},
              {QStringLiteral("sjmc"), name},

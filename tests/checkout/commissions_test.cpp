@@ -86,7 +86,7 @@ TEST_F(Commissions, ShareTextThatIsNotANumberIsRefused)
     prepareSplitTables(db());
     for (const char* bad : {"1.2.3", "."}) {
         const Outcome r = addShare(db(), s, "小王", QString::fromUtf8(bad));
-        EXPECT_EQ(r.message, QStringLiteral("“") + QString::fromUtf8(bad) + QStringLiteral("”不是有效的数字！"));
+        EXPECT_EQ(r.message, "本员工提成比例必须是数字！");
         EXPECT_EQ(r.field, "value");
     }
     EXPECT_EQ(column("select [员工姓名] from [临时提成]"), QStringList{});
@@ -94,6 +94,7 @@ TEST_F(Commissions, ShareTextThatIsNotANumberIsRefused)
     EXPECT_DOUBLE_EQ(s.remaining, 10);
     // Decimal shares that use up the pool exactly are accepted.
     Split d = newSplit(ByAmount, 0.3, 10, "1", "A02", "小件", 2, BillSearch);
+    EXPECT_EQ(addShare(db(), d, "小王", "1.2.3").message, "本员工提成金额必须是数字！");
     ASSERT_TRUE(addShare(db(), d, "小王", "0.1").ok());
     ASSERT_TRUE(addShare(db(), d, "小李", "0.2").ok());
 }
@@ -126,7 +127,7 @@ TEST_F(Commissions, ConfirmFilesSharesUnderTheMarkAndDropRemovesOnlyThatLine)
     EXPECT_EQ(rows[0][5].toInt(), 12);
 
     Split bad = newSplit(ByAmount, 5, 30, "1..2", "B01", "洗发", 13, BillSearch);
-    EXPECT_EQ(confirmSplit(db(), bad).message, "“1..2”不是有效的数字！");
+    EXPECT_EQ(confirmSplit(db(), bad).message, "消费数量必须是数字！");
     startBill(db());
     EXPECT_EQ(db().scalar("select count(*) from [临时员工提成]").toInt(), 0);
 }

@@ -287,6 +287,16 @@ TEST(Values, StrictNumberParsing)
     EXPECT_EQ(parseDate("2024-3-5"), std::nullopt);
 }
 
+TEST(Values, RefusalsNameTheField)
+{
+    const struct { QString (*refusal)(const QString&); const char* caption; const char* message; } cases[] = {
+        {mustBeNumber, "进货单价", "进货单价必须是数字！"},
+        {mustBeWhole, "库存数量", "库存数量必须是整数！"},
+        {notADate, "出生日期", "出生日期不是正确的日期！"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.refusal(QString::fromUtf8(c.caption)), QString::fromUtf8(c.message));
+}
+
 TEST(Schema, LookupsKeepTableOrder)
 {
     // Indexed equality lookups must list rows as they were stored, not sorted by another column.

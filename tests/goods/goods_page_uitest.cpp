@@ -133,7 +133,7 @@ TEST_F(GoodsPageUi, GoodsDialogPreparesAddingAndSwitchesTheCommissionMode)
         test::typeText(spszForm->Edit2, "洗剪吹");
         spszForm->Edit4->setText("1.2.3");
         spszForm->BitBtn1->click();
-        EXPECT_EQ(lastMessage(), "“1.2.3”不是有效的数字！");
+        EXPECT_EQ(lastMessage(), "商品数量必须是数字！");
         spszForm->Edit4->setText("");
         spszForm->BitBtn1->click();
         return spszForm->result();
@@ -159,7 +159,7 @@ TEST_F(GoodsPageUi, EmptyNumberBoxesBecomeZeroOnlyAfterTheRequiredChecksPass)
         spszForm->Edit1->setText("S01");
         spszForm->Edit5->setText("1.2.3");
         spszForm->BitBtn1->click();
-        EXPECT_EQ(lastMessage(), "“1.2.3”不是有效的数字！");
+        EXPECT_EQ(lastMessage(), "最低折扣必须是数字！");
         EXPECT_EQ(spszForm->Edit4->text(), "0");  // emptied boxes are 0 before the numbers are read
         EXPECT_EQ(messages.size(), 2);
         spszForm->Edit5->clear();
@@ -245,7 +245,7 @@ TEST_F(GoodsPageUi, ReceiptAndReturnFromTheGoodsPage)
         EXPECT_EQ(spjthForm->Label1->text(), "退货数量：");
         spjthForm->Edit1->setText("1.2.3");
         spjthForm->BitBtn1->click();
-        EXPECT_EQ(lastMessage(), "“1.2.3”不是有效的数字！");
+        EXPECT_EQ(lastMessage(), "退货数量必须是数字！");
         spjthForm->Edit1->setText("12");
         spjthForm->BitBtn1->click();
         return spjthForm->result();

@@ -89,10 +89,12 @@ TEST_F(GoodsRecords, SavingChecksInOrderAndWritesNothingOnRefusal)
         {[](GoodsInput& in) { in.code = "  "; in.name = ""; }, "商品编号不能为空！", "code"},
         {[](GoodsInput& in) { in.code = "B01"; in.name = " "; }, "商品名称不能为空！", "name"},
         {[](GoodsInput& in) { in.code = "A01"; in.quantity = "1.2.3"; }, "该商品编号已存在！", "code"},
-        {[](GoodsInput& in) { in.code = "B01"; in.quantity = "1.2.3"; }, "“1.2.3”不是有效的数字！", "quantity"},
-        {[](GoodsInput& in) { in.code = "B01"; in.minRate = "."; }, "“.”不是有效的数字！", "minRate"},
-        {[](GoodsInput& in) { in.code = "B01"; in.commission = "5..1"; }, "“5..1”不是有效的数字！", "commission"},
-        {[](GoodsInput& in) { in.code = "B01"; in.salePrice = "2.5.0"; }, "“2.5.0”不是有效的数字！", "salePrice"},
+        {[](GoodsInput& in) { in.code = "B01"; in.quantity = "1.2.3"; }, "商品数量必须是数字！", "quantity"},
+        {[](GoodsInput& in) { in.code = "B01"; in.minRate = "."; }, "最低折扣必须是数字！", "minRate"},
+        {[](GoodsInput& in) { in.code = "B01"; in.commission = "5..1"; }, "提成比例必须是数字！", "commission"},
+        {[](GoodsInput& in) { in.code = "B01"; in.mode = 2; in.commission = "5..1"; }, "提成金额必须是数字！", "commission"},
+        {[](GoodsInput& in) { in.code = "B01"; in.salePrice = "2.5.0"; }, "预售单价必须是数字！", "salePrice"},
+        {[](GoodsInput& in) { in.code = "B01"; in.buyPrice = "1x"; }, "进货单价必须是数字！", "buyPrice"},
     };
     for (const Case& c : cases) {
         GoodsInput in = water("5");
@@ -181,8 +183,8 @@ TEST_F(GoodsRecords, MovementRefusalsWriteNothing)
     const Outcome service = recordMovement(db(), idOf("A01"), "A01", "服务类", false, "3", "", 10);
     EXPECT_EQ(service.message, "服务类商品不能进退货！");
     EXPECT_TRUE(service.warning);
-    EXPECT_EQ(recordMovement(db(), idOf("A01"), "A01", "饮料", false, "1.2.3", "", 10).message, "“1.2.3”不是有效的数字！");
-    EXPECT_EQ(recordMovement(db(), idOf("A01"), "A01", "饮料", true, ".", "", 10).message, "“.”不是有效的数字！");
+    EXPECT_EQ(recordMovement(db(), idOf("A01"), "A01", "饮料", false, "1.2.3", "", 10).message, "进货数量必须是数字！");
+    EXPECT_EQ(recordMovement(db(), idOf("A01"), "A01", "饮料", true, ".", "", 10).message, "退货数量必须是数字！");
     EXPECT_EQ(count("商品进退单"), 1);
     EXPECT_DOUBLE_EQ(item("A01", "数量").toDouble(), 10);
 }

@@ -63,10 +63,12 @@ TEST(PointsSettingsRow, BaseZeroIsRefusedOnlyWhenPointsAreOn)
 TEST(PointsSettingsRow, NumbersThatAreNotNumbersAreRefused)
 {
     test::TestDb t;
-    EXPECT_EQ(savePointsSettings(t.db(), {true, "1.2.3", false, "0", "0", 1}).message, "“1.2.3”不是有效的数字！");
-    EXPECT_EQ(savePointsSettings(t.db(), {true, "10", false, "0", ".", 1}).field, "threshold");
+    EXPECT_EQ(savePointsSettings(t.db(), {true, "1.2.3", false, "0", "0", 1}).message, "积分基数必须是数字！");
+    const Outcome threshold = savePointsSettings(t.db(), {true, "10", false, "0", ".", 1});
+    EXPECT_EQ(threshold.message, "累计消费金额必须是数字！");
+    EXPECT_EQ(threshold.field, "threshold");
     const Outcome big = savePointsSettings(t.db(), {true, "10", true, "99999999999", "0", 1});
-    EXPECT_EQ(big.message, "“99999999999”不是有效的数字！");
+    EXPECT_EQ(big.message, "推荐奖励分数必须是整数！");
     EXPECT_EQ(big.field, "reward");
     EXPECT_FALSE(loadPointsSettings(t.db()).enabled);
 }
@@ -163,8 +165,10 @@ TEST(RedemptionCatalogue, SavingNeedsANameAndWholeNumbers)
 {
     test::TestDb t;
     EXPECT_EQ(saveRedemptionGoods(t.db(), true, 0, "G1", " ", "5", "30").message, "商品名称不能为空！");
-    EXPECT_EQ(saveRedemptionGoods(t.db(), true, 0, "G1", "水杯", "99999999999", "30").message, "“99999999999”不是有效的数字！");
-    EXPECT_EQ(saveRedemptionGoods(t.db(), true, 0, "G1", "水杯", "5", "1.5").field, "points");
+    EXPECT_EQ(saveRedemptionGoods(t.db(), true, 0, "G1", "水杯", "99999999999", "30").message, "库存数量必须是整数！");
+    const Outcome points = saveRedemptionGoods(t.db(), true, 0, "G1", "水杯", "5", "1.5");
+    EXPECT_EQ(points.message, "兑换积分必须是整数！");
+    EXPECT_EQ(points.field, "points");
     EXPECT_EQ(t.db().scalar("select count(*) from [兑换商品]").toInt(), 0);
     ASSERT_TRUE(saveRedemptionGoods(t.db(), true, 0, " G1 ", " 水杯 ", "", "").ok());
     QVector<QVector<QVariant>> rows;
