@@ -18,10 +18,7 @@ TchangemmForm::TchangemmForm(QWidget* parent) : QvDialog(QStringLiteral("更改�
     Edit2 = new QLineEdit(this);
     Edit1->setEchoMode(QLineEdit::Password);
     Edit2->setEchoMode(QLineEdit::Password);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
+    makeOkCancel(BitBtn1, BitBtn2);
     auto* g = new QGridLayout(this);
     g->addWidget(qv::ui::captionFor(Edit1, QStringLiteral("原密码："), this), 0, 0);
     g->addWidget(Edit1, 0, 1, 1, 2);
@@ -30,7 +27,6 @@ TchangemmForm::TchangemmForm(QWidget* parent) : QvDialog(QStringLiteral("更改�
     g->addWidget(BitBtn1, 2, 1);
     g->addWidget(BitBtn2, 2, 2);
     connect(BitBtn1, &QPushButton::clicked, this, &TchangemmForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     finishSetup(true, true);
 }
 

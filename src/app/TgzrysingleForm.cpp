@@ -19,10 +19,7 @@ TgzrysingleForm::TgzrysingleForm(QWidget* parent) : QvDialog(QStringLiteral("操
     Edit3 = new QLineEdit(this);
     Edit2->setEchoMode(QLineEdit::Password);
     Edit3->setEchoMode(QLineEdit::Password);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
+    makeOkCancel(BitBtn1, BitBtn2);
     auto* g = new QGridLayout(this);
     g->addWidget(qv::ui::captionFor(Edit1, QStringLiteral("操作人员："), this), 0, 0);
     g->addWidget(Edit1, 0, 1, 1, 2);
@@ -34,7 +31,6 @@ TgzrysingleForm::TgzrysingleForm(QWidget* parent) : QvDialog(QStringLiteral("操
     g->addWidget(BitBtn2, 3, 2);
     qv::ui::registerInputMethodField(Edit1);
     connect(BitBtn1, &QPushButton::clicked, this, &TgzrysingleForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     finishSetup(true, true);
 }
 

@@ -21,10 +21,7 @@ TreloginForm::TreloginForm(QWidget* parent) : QvDialog(QStringLiteral("重新登
     ComboBox1->setMinimumWidth(180);
     Edit1 = new QLineEdit(this);
     Edit1->setEchoMode(QLineEdit::Password);
-    BitBtn1 = new QPushButton(QStringLiteral("登陆"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
+    makeOkCancel(BitBtn1, BitBtn2, QStringLiteral("登陆"));
     auto* g = new QGridLayout(this);
     g->addWidget(qv::ui::captionFor(ComboBox1, QStringLiteral("操作人员："), this), 0, 0);
     g->addWidget(ComboBox1, 0, 1, 1, 2);
@@ -34,7 +31,6 @@ TreloginForm::TreloginForm(QWidget* parent) : QvDialog(QStringLiteral("重新登
     g->addWidget(BitBtn2, 2, 2);
     connect(ComboBox1, &QComboBox::activated, this, [this] { Edit1->setFocus(); });
     connect(BitBtn1, &QPushButton::clicked, this, &TreloginForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     finishSetup(true);
 }
 

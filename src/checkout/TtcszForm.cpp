@@ -30,17 +30,8 @@ TtcszForm::TtcszForm(QWidget* parent) : QvDialog(QStringLiteral("多员工提成
     g->addWidget(Label2, 1, 0);
     g->addWidget(Edit1, 1, 1);
     g->addWidget(Label3, 1, 2);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    g->addLayout(buttons, 2, 0, 1, 3);
+    g->addLayout(okCancelRow(BitBtn1, BitBtn2), 2, 0, 1, 3);
     connect(BitBtn1, &QPushButton::clicked, this, &TtcszForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     finishSetup(true);
 }
 

@@ -25,18 +25,9 @@ TygszForm::TygszForm(QWidget* parent) : QvDialog(QStringLiteral("员工设置"),
         g->addWidget(qv::ui::captionFor(*edits[i], captions[i], this), i, 0);
         g->addWidget(*edits[i], i, 1);
     }
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    g->addLayout(buttons, 5, 0, 1, 2);
+    g->addLayout(okCancelRow(BitBtn1, BitBtn2), 5, 0, 1, 2);
     for (QLineEdit* e : {Edit1, Edit2, Edit4, Edit5}) qv::ui::registerInputMethodField(e);
     connect(BitBtn1, &QPushButton::clicked, this, &TygszForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     finishSetup(true);
 }
 

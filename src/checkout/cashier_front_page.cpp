@@ -12,6 +12,7 @@
 #include "reminders/due_dates.h"
 #include "widgets/data_grid.h"
 #include "widgets/dialog_base.h"
+#include "widgets/list_actions.h"
 #include "widgets/messages.h"
 
 #include <QGridLayout>
@@ -393,14 +394,7 @@ void CashierFrontPage::Edit1KeyPress()
 void CashierFrontPage::openSelection(bool filtered)
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_xfhy;
-    try {
-        ds.close();
-        ds.clearFilter();
-        ds.open();
-    } catch (const qv::DbError& e) {
-        qv::ui::showError(e.text());
-        return;
-    }
+    if (!qv::ui::reopenUnfiltered(ds)) return;
     const QString text = qv::trimmed(Edit1->text());
     if (filtered && !text.isEmpty())
         ds.setFilter(qv::RowFilter::contains(QStringLiteral("会员卡号"), text) || qv::RowFilter::contains(QStringLiteral("会员姓名"), text));

@@ -58,20 +58,11 @@ TspjthForm::TspjthForm(QWidget* parent) : QvDialog(QStringLiteral("商品进退�
     g->addWidget(Edit2, 1, 1);
     col->addLayout(g);
 
-    auto* buttons = new QHBoxLayout;
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    col->addLayout(buttons);
+    col->addLayout(okCancelRow(BitBtn1, BitBtn2));
     qv::ui::registerInputMethodField(Edit2);
 
     connect(RadioButton1, &QRadioButton::toggled, this, &TspjthForm::RadioButtonClick);
     connect(BitBtn1, &QPushButton::clicked, this, &TspjthForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     finishSetup(true);
 }
 

@@ -18,23 +18,15 @@ TsplbForm::TsplbForm(QWidget* parent) : QvDialog(QStringLiteral("商品类别设
     Edit1 = new QLineEdit(this);
     Edit2 = new QLineEdit(this);
     Edit1->setMinimumWidth(200);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
+    auto* buttons = okCancelRow(BitBtn1, BitBtn2);
     auto* g = new QGridLayout(this);
     g->addWidget(qv::ui::captionFor(Edit1, QStringLiteral("类别编号："), this), 0, 0);
     g->addWidget(Edit1, 0, 1);
     g->addWidget(qv::ui::captionFor(Edit2, QStringLiteral("类别名称："), this), 1, 0);
     g->addWidget(Edit2, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
     g->addLayout(buttons, 2, 0, 1, 2);
     qv::ui::registerInputMethodField(Edit2);
     connect(BitBtn1, &QPushButton::clicked, this, &TsplbForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     finishSetup(true);
 }
 

@@ -86,22 +86,16 @@ TspszForm::TspszForm(QWidget* parent) : QvDialog(QStringLiteral("商品信息设
     Memo1->setMaximumWidth(560);
     col->addWidget(Memo1);
 
-    auto* buttons = new QHBoxLayout;
-    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    auto* buttons = okCancelRow(BitBtn1, BitBtn2, QStringLiteral("保存"));
     BitBtn3 = new QPushButton(QStringLiteral("说明"), this);
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3}) b->setAutoDefault(false);
-    buttons->addWidget(BitBtn3);
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    BitBtn3->setAutoDefault(false);
+    buttons->insertWidget(0, BitBtn3);
     col->addLayout(buttons);
 
     qv::ui::registerInputMethodField(Edit2);
     qv::ui::registerInputMethodField(Edit3);
     connect(ComboBox2, &QComboBox::activated, this, &TspszForm::ComboBox2Change);
     connect(BitBtn1, &QPushButton::clicked, this, &TspszForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn3, &QPushButton::clicked, this, &TspszForm::BitBtn3Click);
     setNoteShown(false);
     finishSetup(true);

@@ -31,10 +31,7 @@ TczkdjForm::TczkdjForm(QWidget* parent) : QvDialog(QStringLiteral("储值卡等�
     }
     qv::ui::registerInputMethodField(Edit1);
     qv::ui::registerInputMethodField(Edit2);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
+    auto* buttons = okCancelRow(BitBtn1, BitBtn2);
 
     auto* g = new QGridLayout(this);
     g->addWidget(qv::ui::captionFor(Edit1, QStringLiteral("会员卡编号："), this), 0, 0);
@@ -52,13 +49,8 @@ TczkdjForm::TczkdjForm(QWidget* parent) : QvDialog(QStringLiteral("储值卡等�
     auto* to = qv::ui::captionFor(Edit6, QStringLiteral("至"), this);
     g->addWidget(to, 4, 2, Qt::AlignCenter);
     g->addWidget(Edit6, 4, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
     g->addLayout(buttons, 5, 0, 1, 4);
     connect(BitBtn1, &QPushButton::clicked, this, &TczkdjForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     finishSetup(true);
 }
 

@@ -5,6 +5,8 @@
 #include "data/OstrelDM.h"
 #include "data/values.h"
 #include "members/card_services.h"
+#include "members/card_services_ui.h"
+#include "members/member_block_ui.h"
 #include "widgets/refusal_ui.h"
 #include "widgets/messages.h"
 
@@ -25,14 +27,7 @@ ThyhkForm::ThyhkForm(QWidget* parent) : QvDialog(QStringLiteral("会员换卡"),
     auto* g = new QGridLayout(box);
     const QStringList info{QStringLiteral("会员卡号："), QStringLiteral("会员姓名："), QStringLiteral("优惠方式："),
                            QStringLiteral("会员等级："), QStringLiteral("卡内余额："), QStringLiteral("累计消费：")};
-    QLineEdit** shown[] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6};
-    for (int i = 0; i < 6; ++i) {
-        *shown[i] = new QLineEdit(box);
-        (*shown[i])->setReadOnly(true);
-        (*shown[i])->setFocusPolicy(Qt::NoFocus);
-        g->addWidget(qv::ui::captionFor(*shown[i], info[i], box), i / 2, (i % 2) * 2);
-        g->addWidget(*shown[i], i / 2, (i % 2) * 2 + 1);
-    }
+    qv::ui::addReadOnlyFields(g, box, {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6}, info, 2, false);
     col->addWidget(box);
 
     auto* f = new QGridLayout;
@@ -46,41 +41,18 @@ ThyhkForm::ThyhkForm(QWidget* parent) : QvDialog(QStringLiteral("会员换卡"),
         f->addWidget(*typed[i], i, 1);
     }
     col->addLayout(f);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    col->addLayout(buttons);
+    col->addLayout(okCancelRow(BitBtn1, BitBtn2));
     connect(BitBtn1, &QPushButton::clicked, this, &ThyhkForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     finishSetup(true);
 }
 
 void ThyhkForm::openFor(const QString& card)
 {
-    qv::ServiceStart st;
-    try {
-        st = qv::startReplacement(mainDb(), card);
-    } catch (const qv::DbError& e) {
-        qv::ui::showError(e.text());
-        return;
-    }
-    if (st.refusal) {
-        qv::ui::showRefusal(*st.refusal);
-        return;
-    }
-    if (!st.member) return;
-    m_card = st.member->card;
-    Edit1->setText(st.member->card);
-    Edit2->setText(st.member->name);
-    Edit3->setText(st.member->mode);
-    Edit4->setText(st.member->level);
-    Edit5->setText(qv::money2(st.member->balance) + QStringLiteral("元"));
-    Edit6->setText(qv::money2(st.member->consumed) + QStringLiteral("元"));
+    const auto member = qv::ui::startService(qv::startReplacement, card);
+    if (!member) return;
+    m_card = member->card;
+    qv::ui::showCardMember(*member, {.card = Edit1, .name = Edit2, .mode = Edit3, .level = Edit4, .balance = Edit5,
+                                     .consumed = Edit6});
     for (QLineEdit* e : {Edit7, Edit8, Edit9, Edit10}) e->clear();
     Edit7->setFocus();
     showModal();

@@ -3,6 +3,7 @@
 #include "data/OstrelDM.h"
 #include "data/values.h"
 #include "members/card_services.h"
+#include "members/member_block_ui.h"
 #include "widgets/messages.h"
 
 #include <QGridLayout>
@@ -19,13 +20,7 @@ ThykxxForm::ThykxxForm(QWidget* parent) : QvDialog(QStringLiteral("会员卡信�
     const QStringList captions{QStringLiteral("会员卡号："), QStringLiteral("会员姓名："), QStringLiteral("优惠方式："),
                                QStringLiteral("会员等级："), QStringLiteral("会员积分："), QStringLiteral("累计消费："),
                                QStringLiteral("备    注：")};
-    QLineEdit** edits[] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7};
-    for (int i = 0; i < captions.size(); ++i) {
-        *edits[i] = new QLineEdit(this);
-        (*edits[i])->setReadOnly(true);
-        g->addWidget(qv::ui::captionFor(*edits[i], captions[i], this), i, 0);
-        g->addWidget(*edits[i], i, 1);
-    }
+    qv::ui::addReadOnlyFields(g, this, {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7}, captions, 1, true);
     g->setColumnMinimumWidth(1, 240);
     BitBtn1 = new QPushButton(QStringLiteral("退出返回"), this);
     BitBtn1->setAutoDefault(false);

@@ -4,9 +4,12 @@
 #include "data/values.h"
 #include "members/ThymmForm.h"
 #include "members/card_services.h"
+#include "members/card_services_ui.h"
+#include "members/member_block_ui.h"
 #include "members/pick_list_ui.h"
 #include "widgets/refusal_ui.h"
 #include "widgets/edits.h"
+#include "widgets/list_actions.h"
 #include "widgets/messages.h"
 
 #include <QGridLayout>
@@ -20,20 +23,13 @@
 ThykzzForm* hykzzForm = nullptr;
 
 namespace {
-QString yuan2(double v) { return qv::money2(v) + QStringLiteral("元"); }
-
-QGroupBox* cardGroup(const QString& title, QLineEdit* edits[4], QWidget* parent)
+// 会员卡号, 会员姓名, 卡内余额 and 累计消费 of one card.
+QGroupBox* cardGroup(const QString& title, const QList<QLineEdit**>& edits, QWidget* parent)
 {
     auto* box = new QGroupBox(title, parent);
-    auto* g = new QGridLayout(box);
     const QStringList captions{QStringLiteral("会员卡号："), QStringLiteral("会员姓名："), QStringLiteral("卡内余额："),
                                QStringLiteral("累计消费：")};
-    for (int i = 0; i < 4; ++i) {
-        edits[i] = new QLineEdit(box);
-        edits[i]->setReadOnly(true);
-        g->addWidget(qv::ui::captionFor(edits[i], captions[i], box), i / 2, (i % 2) * 2);
-        g->addWidget(edits[i], i / 2, (i % 2) * 2 + 1);
-    }
+    qv::ui::addReadOnlyFields(new QGridLayout(box), box, edits, captions, 2, true);
     return box;
 }
 } // namespace
@@ -42,12 +38,7 @@ ThykzzForm::ThykzzForm(QWidget* parent) : QvDialog(QStringLiteral("会员卡转�
 {
     setObjectName(QStringLiteral("hykzzForm"));
     auto* col = new QVBoxLayout(this);
-    QLineEdit* src[4];
-    col->addWidget(cardGroup(QStringLiteral("会员卡信息"), src, this));
-    Edit1 = src[0];
-    Edit2 = src[1];
-    Edit3 = src[2];
-    Edit4 = src[3];
+    col->addWidget(cardGroup(QStringLiteral("会员卡信息"), {&Edit1, &Edit2, &Edit3, &Edit4}, this));
 
     auto* search = new QHBoxLayout;
     Edit5 = new QLineEdit(this);
@@ -68,22 +59,9 @@ ThykzzForm::ThykzzForm(QWidget* parent) : QvDialog(QStringLiteral("会员卡转�
     amount->addWidget(Edit6, 1);
     col->addLayout(amount);
 
-    QLineEdit* dst[4];
-    col->addWidget(cardGroup(QStringLiteral("转入卡信息"), dst, this));
-    Edit7 = dst[0];
-    Edit8 = dst[1];
-    Edit9 = dst[2];
-    Edit10 = dst[3];
+    col->addWidget(cardGroup(QStringLiteral("转入卡信息"), {&Edit7, &Edit8, &Edit9, &Edit10}, this));
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    col->addLayout(buttons);
+    col->addLayout(okCancelRow(BitBtn1, BitBtn2));
     setMinimumWidth(560);
 
     MemberList = new PickList(QStringLiteral("转入会员"), QString(), this);
@@ -94,31 +72,17 @@ ThykzzForm::ThykzzForm(QWidget* parent) : QvDialog(QStringLiteral("会员卡转�
     connect(MemberList, &PickList::picked, this, &ThykzzForm::MemberListPicked);
     connect(MemberList, &PickList::cancelled, this, &ThykzzForm::MemberListCancelled);
     connect(BitBtn1, &QPushButton::clicked, this, &ThykzzForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     finishSetup(false);
 }
 
 void ThykzzForm::openFor(const QString& card)
 {
-    qv::ServiceStart st;
-    try {
-        st = qv::startTransfer(mainDb(), card);
-    } catch (const qv::DbError& e) {
-        qv::ui::showError(e.text());
-        return;
-    }
-    if (st.refusal) {
-        qv::ui::showRefusal(*st.refusal);
-        return;
-    }
-    if (!st.member) return;
-    m_source = st.member->card;
-    m_sourceBalance = st.member->balance;
+    const auto member = qv::ui::startService(qv::startTransfer, card);
+    if (!member) return;
+    m_source = member->card;
+    m_sourceBalance = member->balance;
     m_target.clear();
-    Edit1->setText(st.member->card);
-    Edit2->setText(st.member->name);
-    Edit3->setText(yuan2(st.member->balance));
-    Edit4->setText(yuan2(st.member->consumed));
+    qv::ui::showCardMember(*member, {.card = Edit1, .name = Edit2, .balance = Edit3, .consumed = Edit4});
     Edit5->clear();
     RadioButton1->setChecked(true);
     Edit6->setEnabled(false);
@@ -132,14 +96,7 @@ void ThykzzForm::openFor(const QString& card)
 void ThykzzForm::BitBtn3Click()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_zrhy;
-    try {
-        ds.close();
-        ds.clearFilter();
-        ds.open();
-    } catch (const qv::DbError& e) {
-        qv::ui::showError(e.text());
-        return;
-    }
+    if (!qv::ui::reopenUnfiltered(ds)) return;
     const QString text = qv::trimmed(Edit5->text());
     if (!text.isEmpty()) ds.setFilter(qv::RowFilter::contains(QStringLiteral("会员卡号"), text));
     MemberList->showOverParent();
@@ -159,10 +116,7 @@ void ThykzzForm::MemberListPicked()
     }
     if (m) {
         m_target = m->card;
-        Edit7->setText(m->card);
-        Edit8->setText(m->name);
-        Edit9->setText(yuan2(m->balance));
-        Edit10->setText(yuan2(m->consumed));
+        qv::ui::showCardMember(*m, {.card = Edit7, .name = Edit8, .balance = Edit9, .consumed = Edit10});
     }
     MemberListCancelled();
     Edit5->clear();

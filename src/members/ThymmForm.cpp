@@ -20,10 +20,7 @@ ThymmForm::ThymmForm(QWidget* parent) : QvDialog(QStringLiteral("会员密码"),
     Edit2->setReadOnly(true);
     Edit3 = new QLineEdit(this);
     Edit3->setEchoMode(QLineEdit::Password);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
+    auto* buttons = okCancelRow(BitBtn1, BitBtn2);
 
     auto* g = new QGridLayout(this);
     g->addWidget(qv::ui::captionFor(Edit1, QStringLiteral("会员卡号："), this), 0, 0);
@@ -33,16 +30,11 @@ ThymmForm::ThymmForm(QWidget* parent) : QvDialog(QStringLiteral("会员密码"),
     g->addWidget(qv::ui::captionFor(Edit3, QStringLiteral("会员密码："), this), 2, 0);
     g->addWidget(Edit3, 2, 1);
     g->setColumnMinimumWidth(1, 200);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
     g->addLayout(buttons, 3, 0, 1, 2);
     setTabOrder(Edit3, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
 
     connect(BitBtn1, &QPushButton::clicked, this, &ThymmForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     finishSetup(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/OstrelDM.h"
 #include "data/values.h"
+#include "members/member_block_ui.h"
 #include "widgets/refusal_ui.h"
 #include "widgets/edits.h"
 #include "widgets/messages.h"
@@ -23,14 +24,7 @@ ThyxfForm::ThyxfForm(QWidget* parent) : QvDialog(QStringLiteral("会员续费"),
     auto* g = new QGridLayout(box);
     const QStringList captions{QStringLiteral("会员卡号："), QStringLiteral("会员姓名："), QStringLiteral("优惠方式："),
                                QStringLiteral("卡内余额：")};
-    QLineEdit** shown[] = {&Edit1, &Edit2, &Edit3, &Edit4};
-    for (int i = 0; i < 4; ++i) {
-        *shown[i] = new QLineEdit(box);
-        (*shown[i])->setReadOnly(true);
-        (*shown[i])->setFocusPolicy(Qt::NoFocus);
-        g->addWidget(qv::ui::captionFor(*shown[i], captions[i], box), i, 0);
-        g->addWidget(*shown[i], i, 1);
-    }
+    qv::ui::addReadOnlyFields(g, box, {&Edit1, &Edit2, &Edit3, &Edit4}, captions, 1, false);
     g->setColumnMinimumWidth(1, 220);
     col->addWidget(box);
 
@@ -42,20 +36,11 @@ ThyxfForm::ThyxfForm(QWidget* parent) : QvDialog(QStringLiteral("会员续费"),
     f->addWidget(qv::ui::captionFor(Edit6, QStringLiteral("实际续费："), this), 1, 0);
     f->addWidget(Edit6, 1, 1);
     col->addLayout(f);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    col->addLayout(buttons);
+    col->addLayout(okCancelRow(BitBtn1, BitBtn2));
 
     // Every change of the amount paid proposes the credited amount; the cashier may overwrite it.
     connect(Edit5, &QLineEdit::textChanged, this, &ThyxfForm::Edit5Change);
     connect(BitBtn1, &QPushButton::clicked, this, &ThyxfForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     finishSetup(true);
 }
 

@@ -222,14 +222,7 @@ ThyxxForm::ThyxxForm(QWidget* parent) : QvDialog(QStringLiteral("会员基本信
     countRow->addWidget(buttonColumn(count, {CountAdd, CountModify, CountDelete}));
     PageControl1->addTab(count, QStringLiteral("该会员的计次项目"));
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    auto* buttons = okCancelRow(BitBtn1, BitBtn2);
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(PageControl1);
     outer->addLayout(buttons);
@@ -258,7 +251,6 @@ ThyxxForm::ThyxxForm(QWidget* parent) : QvDialog(QStringLiteral("会员基本信
     connect(CountGrid, &DataGrid::rowDoubleClicked, this, &ThyxxForm::CountModifyClick);
     connect(CountDelete, &QPushButton::clicked, this, &ThyxxForm::CountDeleteClick);
     connect(BitBtn1, &QPushButton::clicked, this, &ThyxxForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     finishSetup(true);
 }
 
@@ -414,14 +406,7 @@ void ThyxxForm::ModeComboChange()
 void ThyxxForm::FindIntroducerClick()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_jsrxx;
-    try {
-        ds.close();
-        ds.clearFilter();
-        ds.open();
-    } catch (const qv::DbError& e) {
-        qv::ui::showError(e.text());
-        return;
-    }
+    if (!qv::ui::reopenUnfiltered(ds)) return;
     IntroducerList->SearchBox->blockSignals(true);
     IntroducerList->SearchBox->clear();
     IntroducerList->SearchBox->blockSignals(false);

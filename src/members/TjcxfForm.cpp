@@ -32,10 +32,7 @@ TjcxfForm::TjcxfForm(QWidget* parent) : QvDialog(QStringLiteral("计次续费"),
     Edit3 = new QLineEdit(this);
     qv::ui::installKeyFilter(Edit3, qv::ui::KeyFilter::Whole);
     Edit4 = new AmountEdit(this);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
+    auto* buttons = okCancelRow(BitBtn1, BitBtn2);
 
     auto* g = new QGridLayout(this);
     g->addWidget(qv::ui::captionFor(Edit1, QStringLiteral("服务编号："), this), 0, 0);
@@ -52,10 +49,6 @@ TjcxfForm::TjcxfForm(QWidget* parent) : QvDialog(QStringLiteral("计次续费"),
     for (QLabel* l : {note1, note2}) l->setStyleSheet(QStringLiteral("color: rgb(200,0,0);"));
     g->addWidget(note1, 4, 0, 1, 3);
     g->addWidget(note2, 5, 0, 1, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
     g->addLayout(buttons, 6, 0, 1, 3);
     g->setColumnMinimumWidth(1, 260);
 
@@ -66,7 +59,6 @@ TjcxfForm::TjcxfForm(QWidget* parent) : QvDialog(QStringLiteral("计次续费"),
     connect(ServiceList, &PickList::picked, this, &TjcxfForm::ServiceListPicked);
     connect(ServiceList, &PickList::cancelled, ServiceList, &QWidget::hide);
     connect(BitBtn1, &QPushButton::clicked, this, &TjcxfForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     finishSetup(true);
 }
 

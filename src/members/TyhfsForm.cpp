@@ -47,10 +47,7 @@ TyhfsForm::TyhfsForm(QWidget* parent) : QvDialog(QStringLiteral("优惠方式设
     p2->addWidget(Edit5, 1, 1);
     p2->addWidget(new QLabel(QStringLiteral("元"), Panel2), 1, 2);
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
+    auto* buttons = okCancelRow(BitBtn1, BitBtn2);
 
     auto* g = new QGridLayout(this);
     g->addWidget(qv::ui::captionFor(Edit1, QStringLiteral("编    号："), this), 0, 0);
@@ -61,16 +58,11 @@ TyhfsForm::TyhfsForm(QWidget* parent) : QvDialog(QStringLiteral("优惠方式设
     g->addWidget(ComboBox1, 2, 1);
     g->addWidget(Panel1, 3, 0, 1, 2);
     g->addWidget(Panel2, 4, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
     g->addLayout(buttons, 5, 0, 1, 2);
     g->setColumnMinimumWidth(1, 220);
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
     connect(BitBtn1, &QPushButton::clicked, this, &TyhfsForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     ComboBox1Change();
     finishSetup(true);
 }

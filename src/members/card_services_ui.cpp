@@ -13,24 +13,30 @@
 
 namespace qv::ui {
 
+std::optional<CardMember> startService(ServiceStart (*start)(Database&, const QString&), const QString& card)
+{
+    ServiceStart st;
+    try {
+        st = start(mainDb(), card);
+    } catch (const DbError& e) {
+        showError(e.text());
+        return std::nullopt;
+    }
+    if (st.refusal) {
+        showRefusal(*st.refusal);
+        return std::nullopt;
+    }
+    return st.member;
+}
+
 namespace {
 void lossService(const QString& card, bool report)
 {
     if (card.isEmpty()) return;
-    ServiceStart st;
-    try {
-        st = report ? startReportLoss(mainDb(), card) : startCancelLoss(mainDb(), card);
-    } catch (const DbError& e) {
-        showError(e.text());
-        return;
-    }
-    if (st.refusal) {
-        showRefusal(*st.refusal);
-        return;
-    }
-    if (!st.member) return;
+    const auto member = startService(report ? startReportLoss : startCancelLoss, card);
+    if (!member) return;
     hymmForm->run(report ? PasswordMode::Loss : PasswordMode::CancelLoss,
-                  report ? QStringLiteral("会员卡挂失") : QStringLiteral("会员卡取消挂失"), st.member->card, st.member->name);
+                  report ? QStringLiteral("会员卡挂失") : QStringLiteral("会员卡取消挂失"), member->card, member->name);
     if (hymmForm->passed()) {
         try {
             if (OstrelDMForm->ADODS_hyxx.isOpen()) OstrelDMForm->ADODS_hyxx.requery();

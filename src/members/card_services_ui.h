@@ -1,9 +1,17 @@
 #pragma once
 // The card services and recharges as the member list offers them, each for the highlighted card
 // number (an empty card number does nothing: the list is closed or empty).
+#include "members/card_services.h"
+
 #include <QString>
 
+#include <optional>
+
 namespace qv::ui {
+
+// Runs a card service's opening check for the card: a database error or a refusal is shown and
+// gives nothing, otherwise the member the service goes on with.
+std::optional<CardMember> startService(ServiceStart (*start)(Database&, const QString&), const QString& card);
 
 // 会员卡挂失: refuses a card that is already lost, otherwise asks the member password.
 void reportLoss(const QString& card);

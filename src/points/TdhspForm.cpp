@@ -31,18 +31,9 @@ TdhspForm::TdhspForm(QWidget* parent) : QvDialog(QStringLiteral("兑换商品设
         g->addWidget(qv::ui::captionFor(edits[i], captions[i], this), i, 0);
         g->addWidget(edits[i], i, 1);
     }
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    g->addLayout(buttons, 4, 0, 1, 2);
+    g->addLayout(okCancelRow(BitBtn1, BitBtn2), 4, 0, 1, 2);
     qv::ui::registerInputMethodField(Edit2);
     connect(BitBtn1, &QPushButton::clicked, this, &TdhspForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     finishSetup(true);
 }
 

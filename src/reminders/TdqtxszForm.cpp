@@ -36,10 +36,7 @@ TdqtxszForm::TdqtxszForm(QWidget* parent) : QvDialog(QStringLiteral("到期提�
     Memo1 = new QPlainTextEdit(this);
     Memo1->setFixedHeight(90);
     qv::ui::registerInputMethodField(Memo1);
-    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
+    auto* buttons = okCancelRow(BitBtn1, BitBtn2, QStringLiteral("保存"));
 
     auto* main = new QWidget(this);
     auto* g = new QGridLayout(main);
@@ -51,10 +48,6 @@ TdqtxszForm::TdqtxszForm(QWidget* parent) : QvDialog(QStringLiteral("到期提�
     g->addWidget(DateEdit1, 1, 1, 1, 2);
     g->addWidget(qv::ui::captionFor(Memo1, QStringLiteral("备    注："), main), 2, 0, Qt::AlignTop);
     g->addWidget(Memo1, 2, 1, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
     g->addLayout(buttons, 3, 0, 1, 3);
     g->setRowStretch(4, 1);
 
@@ -92,7 +85,6 @@ TdqtxszForm::TdqtxszForm(QWidget* parent) : QvDialog(QStringLiteral("到期提�
 
     connect(SpeedButton1, &QToolButton::clicked, this, &TdqtxszForm::SpeedButton1Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TdqtxszForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnAppend, &QPushButton::clicked, this, &TdqtxszForm::BtnAppendClick);
     connect(BtnEdit, &QPushButton::clicked, this, &TdqtxszForm::BtnEditClick);
     connect(BtnDelete, &QPushButton::clicked, this, &TdqtxszForm::BtnDeleteClick);

@@ -4,9 +4,10 @@
 #include "widgets/input_conventions.h"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QLayout>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 
 QvDialog::QvDialog(const QString& title, QWidget* parent) : QDialog(parent)
@@ -24,6 +25,25 @@ void QvDialog::finishSetup(bool enterMovesOn, bool focusColours)
 }
 
 int QvDialog::showModal() { return qv::ui::runModal(this); }
+
+void QvDialog::makeOkCancel(QPushButton*& ok, QPushButton*& cancel, const QString& okText, const QString& cancelText)
+{
+    ok = new QPushButton(okText, this);
+    cancel = new QPushButton(cancelText, this);
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QHBoxLayout* QvDialog::okCancelRow(QPushButton*& ok, QPushButton*& cancel, const QString& okText, const QString& cancelText)
+{
+    makeOkCancel(ok, cancel, okText, cancelText);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
+}
 
 void QvDialog::showEvent(QShowEvent* e)
 {

@@ -2,7 +2,9 @@
 // Base of every dialog: centred on the screen, fixed size, close box only.
 #include <QDialog>
 
+class QHBoxLayout;
 class QLabel;
+class QPushButton;
 
 class QvDialog : public QDialog {
     Q_OBJECT
@@ -16,6 +18,15 @@ public:
     int showModal();
 
 protected:
+    // The OK / cancel pair at the foot of a dialog, created on this dialog in that order. Neither
+    // button is an auto-default (Enter moves on in our dialogs instead of pressing a button);
+    // cancel closes the dialog with reject(), ok is left for the caller to connect.
+    void makeOkCancel(QPushButton*& ok, QPushButton*& cancel, const QString& okText = QStringLiteral("确定"),
+                      const QString& cancelText = QStringLiteral("取消"));
+    // The same pair, right-aligned behind a stretch in a row for the caller's layout.
+    QHBoxLayout* okCancelRow(QPushButton*& ok, QPushButton*& cancel, const QString& okText = QStringLiteral("确定"),
+                             const QString& cancelText = QStringLiteral("取消"));
+
     void showEvent(QShowEvent* e) override;
 };
 

@@ -18,4 +18,17 @@ bool deleteCurrentRow(qv::DataSet& ds)
     return true;
 }
 
+bool reopenUnfiltered(qv::DataSet& ds)
+{
+    try {
+        ds.close();
+        ds.clearFilter();
+        ds.open();
+    } catch (const qv::DbError& e) {
+        showError(e.text());
+        return false;
+    }
+    return true;
+}
+
 } // namespace qv::ui
