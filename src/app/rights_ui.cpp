@@ -9,7 +9,15 @@ namespace qv::ui {
 
 bool checkRight(const QString& function)
 {
-    if (qv::operatorHasRight(mainDb(), qv::currentOperator(), function)) return true;
+    bool granted = false;
+    try {
+        granted = qv::operatorHasRight(mainDb(), qv::currentOperator(), function);
+    } catch (const qv::DbError& e) {
+        // A right that cannot be read is not granted: the provider's text, and the action stops.
+        showError(e.text());
+        return false;
+    }
+    if (granted) return true;
     showError(qv::rightRefusal(function));
     return false;
 }

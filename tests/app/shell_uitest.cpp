@@ -4,6 +4,7 @@
 #include "app/TgzrysingleForm.h"
 #include "app/TmainForm.h"
 #include "app/TreloginForm.h"
+#include "app/TsrfForm.h"
 #include "app/TuserinfoForm.h"
 #include "app/exit_copy.h"
 #include "app/ini_file.h"
@@ -24,6 +25,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QToolBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -390,4 +395,319 @@ TEST_F(Shell, RightsFollowClicksNotTheKeyboardAndOnlyTheRightColumnToggles)
     EXPECT_EQ(dialogsShown, QStringList{"czszForm"});
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_FALSE(OstrelDMForm->ADOQ_czqx.isOpen());
+}
+
+namespace {
+// The last message is the refusal: its text, the standard title, the error icon; the focus is on
+// the field the cashier has to correct.
+void expectRefusal(QList<ui::MessageRecord>& messages, const QString& text, QWidget* focused)
+{
+    ASSERT_EQ(messages.size(), 1) << text.toStdString();
+    EXPECT_EQ(messages[0].text, text);
+    EXPECT_EQ(messages[0].title, "提示信息");
+    EXPECT_EQ(messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(QApplication::focusWidget(), focused) << text.toStdString();
+    messages.clear();
+}
+
+void activate(QWidget* w, QWidget* focusFirst)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    focusFirst->setFocus();  // somewhere else than the field the refusal must focus
+}
+} // namespace
+
+TEST_F(Shell, LoginRefusalsEmptyAndFocusTheirField)
+{
+    ASSERT_FALSE(addOperator(data->db(), "小李", "1", "1"));
+    LoginForm->FormCreate();
+    activate(LoginForm, LoginForm->BitBtn2);
+    LoginForm->Edit1->setText("9628");
+    LoginForm->BitBtn1->click();
+    expectRefusal(messages, "您输入的密码不对，不能登陆！", LoginForm->Edit1);
+    EXPECT_TRUE(LoginForm->Edit1->text().isEmpty());
+
+    LoginForm->ComboBox1->setCurrentIndex(1);
+    deleteOperator(data->db(), "小李");
+    LoginForm->BitBtn2->setFocus();
+    LoginForm->Edit1->setText("1");
+    LoginForm->BitBtn1->click();
+    expectRefusal(messages, "查无此人！", LoginForm->ComboBox1);
+    EXPECT_EQ(LoginForm->ComboBox1->currentText(), "超级用户");
+    EXPECT_EQ(currentOperator(), "超级用户");
+    EXPECT_FALSE(mainForm->isVisible());
+    LoginForm->hide();
+}
+
+TEST_F(Shell, ChangePasswordRefusalsFocusTheirFieldAndCancelChangesNothing)
+{
+    login();
+    changemmForm->prepare("超级用户");
+    activate(changemmForm, changemmForm->BitBtn2);
+    changemmForm->Edit1->setText("9627");
+    changemmForm->Edit2->setText("   ");
+    changemmForm->BitBtn1->click();
+    expectRefusal(messages, "操作密码不能为空！", changemmForm->Edit2);
+    EXPECT_EQ(changemmForm->Edit1->text(), "9627");
+
+    changemmForm->Edit1->setText("9627 ");  // the old password is compared as typed
+    changemmForm->Edit2->setText("abc");
+    changemmForm->BitBtn2->setFocus();
+    changemmForm->BitBtn1->click();
+    expectRefusal(messages, "原密码不正确无法更改！", changemmForm->Edit1);
+    EXPECT_TRUE(changemmForm->Edit1->text().isEmpty());
+    EXPECT_TRUE(changemmForm->isVisible());
+
+    changemmForm->Edit1->setText("9627");
+    changemmForm->BitBtn2->click();  // 取消
+    EXPECT_FALSE(changemmForm->isVisible());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(checkLogin(data->db(), "超级用户", "9627"), LoginResult::Ok);
+}
+
+TEST_F(Shell, ReloginRefusalsFocusTheirFieldAndKeepTheOperator)
+{
+    ASSERT_FALSE(addOperator(data->db(), "小李", "1", "1"));
+    login();
+    reloginForm->prepare();
+    activate(reloginForm, reloginForm->BitBtn2);
+    reloginForm->ComboBox1->setCurrentIndex(1);
+    reloginForm->Edit1->setText("2");
+    reloginForm->BitBtn1->click();
+    expectRefusal(messages, "输入的密码不正确不能登陆！", reloginForm->Edit1);
+    EXPECT_TRUE(reloginForm->Edit1->text().isEmpty());
+
+    deleteOperator(data->db(), "小李");
+    reloginForm->BitBtn2->setFocus();
+    reloginForm->Edit1->setText("1");
+    reloginForm->BitBtn1->click();
+    expectRefusal(messages, "查无此人！", reloginForm->ComboBox1);
+    EXPECT_EQ(reloginForm->ComboBox1->currentIndex(), -1);
+    EXPECT_TRUE(reloginForm->isVisible());
+    EXPECT_EQ(currentOperator(), "超级用户");
+    EXPECT_EQ(mainForm->StatusPanel[1]->text(), " 操作人员：超级用户");
+    reloginForm->hide();
+}
+
+TEST_F(Shell, AddOperatorRefusalsEmptyWhatTheyShouldAndFocusTheirField)
+{
+    struct Case {
+        const char* name;
+        const char* pass;
+        const char* repeat;
+        const char* message;
+        int focus;  // 0 name box, 1 password box
+        QStringList boxesAfter;
+    };
+    const Case cases[] = {
+        {"  ", "1", "1", "操作人员不能为空！", 0, {"  ", "1", "1"}},
+        {"小李", " ", " ", "操作密码不能为空！", 1, {"小李", " ", " "}},
+        {" 超级用户 ", "1", "1", "请输入不同的操作人员！", 0, {"", "", ""}},
+        {"小李", "1", "2", "两次密码不同,请重新输入！", 1, {"小李", "", ""}},
+    };
+    TgzrysingleForm* f = gzrysingleForm;
+    for (const Case& c : cases) {
+        f->prepare();
+        activate(f, f->BitBtn2);
+        f->Edit1->setText(QString::fromUtf8(c.name));
+        f->Edit2->setText(QString::fromUtf8(c.pass));
+        f->Edit3->setText(QString::fromUtf8(c.repeat));
+        f->BitBtn1->click();
+        expectRefusal(messages, QString::fromUtf8(c.message), c.focus == 0 ? f->Edit1 : f->Edit2);
+        EXPECT_EQ(QStringList({f->Edit1->text(), f->Edit2->text(), f->Edit3->text()}), c.boxesAfter) << c.message;
+        EXPECT_TRUE(f->isVisible()) << c.message;
+    }
+    f->hide();
+    EXPECT_EQ(operatorNames(data->db()), QStringList{"超级用户"});
+    EXPECT_EQ(data->db().scalar("select count(*) from [工作人员操作权限]").toInt(), 0);
+}
+
+TEST_F(Shell, TheSuperUserCannotBeDeletedFromTheRightsWindow)
+{
+    login();
+    bool shownOpen = false;
+    scripts["czszForm"] = [&](QDialog* d) {
+        auto* f = static_cast<TczszForm*>(d);
+        EXPECT_EQ(f->DBGrid1->dataSet()->recordCount(), 0);
+        EXPECT_EQ(f->DBGrid2->dataSet()->recordCount(), 0);
+        f->BitBtn2Click();  // nothing to delete: no question, the window stays
+        f->DBGrid2CellClick("操作权限");
+        shownOpen = f->isVisible();
+        f->reject();
+        return f->result();
+    };
+    mainForm->RightsClick();
+    EXPECT_TRUE(shownOpen);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(operatorNames(data->db()), QStringList{"超级用户"});
+}
+
+TEST_F(Shell, DeletingTheLastOperatorClosesTheRightsWindow)
+{
+    ASSERT_FALSE(addOperator(data->db(), "小李", "1", "1"));
+    login();
+    bool openBefore = false, openAfter = true;
+    scripts["czszForm"] = [&](QDialog* d) {
+        auto* f = static_cast<TczszForm*>(d);
+        openBefore = f->isVisible();
+        f->BitBtn2Click();
+        openAfter = f->isVisible();
+        return f->result();
+    };
+    mainForm->RightsClick();
+    EXPECT_TRUE(openBefore);
+    EXPECT_FALSE(openAfter);
+    EXPECT_EQ(lastMessage(), "您确定删除本记录吗？");
+    EXPECT_EQ(messages.last().title, "删除");
+    EXPECT_EQ(messages.last().icon, MessageIcon::Question);
+    EXPECT_EQ(operatorNames(data->db()), QStringList{"超级用户"});
+    EXPECT_FALSE(OstrelDMForm->ADODS_gzry.isOpen());
+    EXPECT_FALSE(OstrelDMForm->ADOQ_czqx.isOpen());
+}
+
+TEST_F(Shell, EveryWayOutAsksTheSameAndCancelKeepsTheSession)
+{
+    login();
+    QAction* toolbarExit = nullptr;
+    for (QAction* a : mainForm->findChild<QToolBar*>("ToolBar1")->actions())
+        if (a->text() == "退出系统") toolbarExit = a;
+    QAction* menuExit = nullptr;
+    for (QAction* a : mainForm->menuBar()->actions())
+        if (a->text() == "退出系统") menuExit = a;
+    ASSERT_TRUE(toolbarExit && menuExit);
+    mainForm->switchMode(2);
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"close box", [] { mainForm->close(); }},
+        {"menu", [menuExit] { menuExit->trigger(); }},
+        {"toolbar", [toolbarExit] { toolbarExit->trigger(); }},
+    };
+    for (const auto& [way, leave] : ways) {
+        answers = {false};
+        leave();
+        ASSERT_EQ(messages.size(), 1) << way;
+        EXPECT_EQ(messages[0].text, "您确定退出本系统吗？") << way;
+        EXPECT_EQ(messages[0].title, "提示信息") << way;
+        EXPECT_EQ(messages[0].icon, MessageIcon::Question) << way;
+        messages.clear();
+        EXPECT_TRUE(mainForm->isVisible()) << way;
+        EXPECT_TRUE(data->db().isOpen()) << way;
+        EXPECT_EQ(currentOperator(), "超级用户") << way;
+        EXPECT_EQ(mainForm->currentPage(), 1) << way;
+    }
+    EXPECT_FALSE(QDir(installSettings().exitCopyFolder).exists());
+}
+
+TEST_F(Shell, AnExitCopyFolderThatCannotBeMadeDoesNotStopTheExit)
+{
+    login();
+    installSettings().exitCopyFolder = "/proc/no-such-place/qvbak/";
+    mainForm->requestExit();  // answered OK
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, "您确定退出本系统吗？");
+    EXPECT_FALSE(data->db().isOpen());
+    EXPECT_FALSE(mainForm->isVisible());
+    EXPECT_FALSE(LoginForm->isVisible());
+}
+
+TEST_F(Shell, ADatabaseErrorShowsTheProviderTextAndStopsTheAction)
+{
+    ASSERT_FALSE(addOperator(data->db(), "小李", "1", "1"));
+    LoginForm->FormCreate();
+    login("小李", "1");
+    ASSERT_TRUE(mainForm->isVisible());
+    data->db().exec("drop table [工作人员操作权限]");
+    EXPECT_FALSE(mainForm->switchMode(4));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, "no such table: 工作人员操作权限");
+    EXPECT_EQ(messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(mainForm->mode(), 1);
+    EXPECT_EQ(mainForm->currentPage(), 0);
+    messages.clear();
+
+    data->db().exec("drop table [用户信息]");
+    mainForm->UserInfoClick();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, "no such table: 用户信息");
+    EXPECT_TRUE(dialogsShown.isEmpty());
+}
+
+TEST_F(Shell, ShopInformationOpenedAndClosedUntouchedIsWrittenBackTrimmed)
+{
+    data->db().exec("update [用户信息] set [用户名称]=' 星光美发 ',[联系地址]='人民路1号  ',[联系电话]=' 12345',[邮政编码]='100000',[Email]=''");
+    login();
+    QStringList seen;
+    scripts["userinfoForm"] = [&](QDialog* d) {
+        auto* f = static_cast<TuserinfoForm*>(d);
+        for (QLineEdit* e : f->Edit) seen << e->text();
+        f->close();
+        return f->result();
+    };
+    mainForm->UserInfoClick();
+    EXPECT_EQ(seen, QStringList({" 星光美发 ", "人民路1号  ", " 12345", "100000", ""}));
+    QVector<QVector<QVariant>> rows;
+    data->db().query("select [用户名称],[联系地址],[联系电话],[邮政编码],[Email] from [用户信息]", {}, nullptr, &rows);
+    ASSERT_EQ(rows.size(), 1);
+    QStringList stored;
+    for (const QVariant& v : rows[0]) stored << v.toString();
+    EXPECT_EQ(stored, QStringList({"星光美发", "人民路1号", "12345", "100000", ""}));
+    EXPECT_EQ(mainForm->windowTitle(), "Quorvia会员管理系统5.0版     用户名称：星光美发");
+    EXPECT_EQ(currentShopName(), "星光美发");
+}
+
+namespace {
+// A fresh installation in its own folder, started as the program starts.
+struct Installation {
+    QTemporaryDir dir;
+    Installation()
+    {
+        setExeDir(dir.path());
+        QFile conf(InstallSettings::defaultPath());
+        if (conf.open(QIODevice::WriteOnly)) conf.write("[security]\nhash_cost=minimum\n");
+    }
+    ~Installation() { setExeDir(QString()); }
+    static void stop()
+    {
+        ui::destroyAllWindows();
+        OstrelDMForm->closeDatabase();
+    }
+};
+} // namespace
+
+TEST(StartUp, WithoutTheIniFileOrItsKeyTheFieldsTakeNoInputMethod)
+{
+    for (const char* ini : {"", "[rurudazo]\nOther=1\n", "[other]\nInput=pinyin\n"}) {
+        Installation inst;
+        if (*ini) {
+            QFile f(iniPath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(ini);
+        }
+        QList<ui::MessageRecord> shown;
+        ui::setMessageSink([&](const ui::MessageRecord& m) { shown << m; return true; });
+        ASSERT_TRUE(ui::startProgram(false)) << ini;
+        ui::setMessageSink({});
+        EXPECT_TRUE(shown.isEmpty()) << ini;
+        EXPECT_TRUE(userinfoForm->Edit[0]->property("inputMethodName").toString().isEmpty()) << ini;
+        Installation::stop();
+    }
+}
+
+TEST(StartUp, ChoosingNoInputMethodStoresAnEmptyNameForTheNextStart)
+{
+    Installation inst;
+    writeInputMethodName(iniPath(), "pinyin");
+    ASSERT_TRUE(ui::startProgram(false));
+    ASSERT_EQ(userinfoForm->Edit[0]->property("inputMethodName").toString(), "pinyin");
+    srfForm->ComboBox1->setCurrentIndex(-1);
+    srfForm->BitBtn1->click();
+    EXPECT_EQ(readInputMethodName(iniPath()), "");
+    EXPECT_TRUE(QSettings(iniPath(), QSettings::IniFormat).contains("rurudazo/Input"));
+    // The choice waits for the next start.
+    EXPECT_EQ(userinfoForm->Edit[0]->property("inputMethodName").toString(), "pinyin");
+    Installation::stop();
+
+    ASSERT_TRUE(ui::startProgram(false));
+    EXPECT_TRUE(userinfoForm->Edit[0]->property("inputMethodName").toString().isEmpty());
+    Installation::stop();
 }

@@ -313,3 +313,45 @@ TEST(Schema, LookupsKeepTableOrder)
     ops.open();
     EXPECT_EQ(ops.text("操作人员"), "阿明");
 }
+
+TEST(DataSet, APeriodOfOneDayTakesThatWholeDayAndNothingElse)
+{
+    test::TestDb t;
+    const QDate day(2024, 3, 5);
+    const struct { QDateTime at; bool inside; } rows[] = {
+        {QDateTime(day.addDays(-1), QTime(23, 59, 59)), false},
+        {QDateTime(day, QTime(0, 0, 0)), true},
+        {QDateTime(day, QTime(12, 30, 0)), true},
+        {QDateTime(day, QTime(23, 59, 59)), true},
+        {QDateTime(day.addDays(1), QTime(0, 0, 0)), false},
+    };
+    QStringList expected;
+    for (const auto& r : rows) {
+        const QString card = r.at.toString("MMddHHmmss");
+        t.db().exec("insert into [会员充值] ([会员卡号],[交费日期]) values(:k,:d)", {{"k", card}, {"d", r.at}});
+        if (r.inside) expected << card;
+    }
+    DataSet ds(t.db(), "ADOQ_hycz", "select * from [会员充值] where [交费日期]>=:time1 and [交费日期]<=:time2 order by [交费日期]");
+    ds.setParam("time1", periodStart(day)).setParam("time2", periodEnd(day)).open();
+    QStringList seen;
+    for (ds.first(); !ds.eof(); ds.next()) seen << ds.text("会员卡号");
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(DataSet, ReopenedWithAnotherTextItShowsTheRowsAndColumnsOfTheNewText)
+{
+    test::TestDb t;
+    t.db().exec("insert into [临时提成] ([员工姓名],[提成金额]) values('甲',30)");
+    t.db().exec("insert into [员工信息] ([员工姓名],[职务]) values('乙','技师')");
+    DataSet ds(t.db(), "ADODS_tmptc", "select [员工姓名],[提成金额] as [提成比例(%)] from [临时提成]");
+    ds.open();
+    EXPECT_EQ(ds.columns(), QStringList({"员工姓名", "提成比例(%)"}));
+    // Another user replaces the text; the next open runs the new one, not the rows kept before.
+    ds.setSql("select [员工姓名],[职务] from [员工信息]");
+    EXPECT_FALSE(ds.isOpen());
+    ds.open();
+    EXPECT_EQ(ds.columns(), QStringList({"员工姓名", "职务"}));
+    ASSERT_EQ(ds.recordCount(), 1);
+    EXPECT_EQ(ds.text("员工姓名"), "乙");
+    EXPECT_TRUE(ds.value("提成比例(%)").isNull());
+}

@@ -116,3 +116,32 @@ TEST(EnterMovesOn, FieldsAndCheckBoxesMoveOnAFocusedButtonIsPressed)
     EXPECT_EQ(pressed, 1);
     EXPECT_EQ(QApplication::focusWidget(), ok);
 }
+
+TEST(DataGrid, FollowsTheColumnsOfANewTextAndEmptiesWithTheObject)
+{
+    test::TestDb t;
+    t.db().exec("insert into [临时提成] ([员工姓名],[提成金额]) values('甲',30)");
+    DataSet ds(t.db(), "ADODS_tmptc", "select [员工姓名],[提成金额] as [提成比例(%)] from [临时提成]");
+    ds.open();
+    DataGrid grid;
+    grid.resize(400, 200);
+    grid.setDataSet(&ds);
+    grid.setHiddenColumns({"编号"});
+    grid.show();
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "提成比例(%)");
+
+    ds.setSql("select [编号],[员工姓名],[职务],[联系电话] from [员工信息]");
+    ds.open();
+    ASSERT_EQ(grid.model()->columnCount(), 4);
+    EXPECT_EQ(grid.model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "职务");
+    EXPECT_TRUE(grid.isColumnHidden(0));
+    EXPECT_FALSE(grid.isColumnHidden(1));
+    // No rows: only the titles, and no row painted as selected.
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    EXPECT_FALSE(grid.currentIndex().isValid());
+    const QImage img = grid.viewport()->grab().toImage();
+    bool green = false;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) green |= img.pixelColor(x, y) == QColor(50, 255, 50);
+    EXPECT_FALSE(green);
+}
