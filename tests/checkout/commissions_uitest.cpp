@@ -127,8 +127,11 @@ TEST_F(CommissionUi, TooLargeShareIsRefusedAndCloseBoxRecordsNothing)
 
 TEST_F(CommissionUi, ItemWithPoolZeroOpensNoSplit)
 {
-    data->db().exec("insert into [商品信息] ([商品编号],[商品名称],[预售单价],[提成类别],[提成比例/金额]) values('A02','毛巾',5,2,0),('A03','洗发',30,2,5)");
-    EXPECT_FALSE(ygtcForm->openSplitForItem("A02", "毛巾", 5, "1", 1, 1).confirmed);
+    data->db().exec("insert into [商品信息] ([商品编号],[商品名称],[预售单价],[提成类别],[提成比例/金额]) values"
+                    "('A00','纸巾',1,0,0),('A01','护理',100,1,0),('A02','毛巾',5,2,0),('A03','洗发',30,2,5)");
+    // A pool of 0 opens no split, whatever the mode; neither does an unknown code.
+    for (const char* code : {"A00", "A01", "A02", "ZZZ"})
+        EXPECT_FALSE(ygtcForm->openSplitForItem(QString::fromUtf8(code), "x", 5, "1", 1, 1).confirmed) << code;
     EXPECT_FALSE(dialogsShown.contains("ygtcForm"));
     scripts["ygtcForm"] = [this](QDialog*) {
         EXPECT_EQ(OstrelDMForm->ADODS_tmptc.columns().value(1), "提成金额");
@@ -161,4 +164,133 @@ TEST_F(CommissionUi, Screenshot)
     mainForm->show();
     QApplication::processEvents();
     EXPECT_TRUE(mainForm->grab().save(dir + "/employees_page.png"));
+}
+
+TEST_F(CommissionUi, EmployeeRefusalsUseTheErrorIconKeepTheWindowOpenAndFocusTheName)
+{
+    struct Case { const char* name; const char* message; };
+    const Case cases[] = {{"", "员工姓名不能为空！"}, {"  ", "员工姓名不能为空！"}, {"小李", "该员工姓名已存在！"}, {" 小李 ", "该员工姓名已存在！"}};
+    scripts["ygszForm"] = [&](QDialog*) {
+        for (const Case& c : cases) {
+            messages.clear();
+            ygszForm->Edit1->setText(QString::fromUtf8(c.name));
+            ygszForm->Edit2->setText("技师");
+            ygszForm->Edit5->setFocus();
+            ygszForm->BitBtn1->click();
+            EXPECT_EQ(messages.size(), 1) << c.name;
+            if (messages.isEmpty()) continue;
+            EXPECT_EQ(messages[0].text, QString::fromUtf8(c.message));
+            EXPECT_EQ(messages[0].icon, MessageIcon::Error);
+            EXPECT_EQ(messages[0].title, "提示信息");
+            EXPECT_EQ(ygszForm->focusWidget(), ygszForm->Edit1) << c.name;
+            EXPECT_TRUE(ygszForm->isVisible());
+            EXPECT_EQ(ygszForm->Edit2->text(), "技师");
+        }
+        return ygszForm->result();
+    };
+    page->BitBtnAdd->click();
+    EXPECT_EQ(data->db().scalar("select count(*) from [员工信息]").toInt(), 3);
+    EXPECT_EQ(data->db().scalar("select count(*) from [员工信息] where [职务]='技师'").toInt(), 0);
+}
+
+TEST_F(CommissionUi, TooLargeShareKeepsTheShareWindowOpenOnItsEdit)
+{
+    scripts["tcszForm"] = [this](QDialog*) {
+        EXPECT_EQ(tcszForm->Edit1->text(), "5.00");  // preset with what is left
+        tcszForm->Edit1->setText("5.01");
+        tcszForm->BitBtn1->setFocus();
+        tcszForm->BitBtn1->click();
+        EXPECT_EQ(lastMessage(), "员工的提成金额或比例不能超过该商品的剩余提成！");
+        EXPECT_EQ(messages.last().icon, MessageIcon::Warning);
+        EXPECT_EQ(tcszForm->focusWidget(), tcszForm->Edit1);
+        EXPECT_TRUE(tcszForm->isVisible());
+        EXPECT_EQ(OstrelDMForm->ADODS_tmptc.recordCount(), 0);
+        tcszForm->Edit1->setText("5");  // equal to what is left is accepted
+        tcszForm->BitBtn1->click();
+        return tcszForm->result();
+    };
+    scripts["ygtcForm"] = [this](QDialog*) {
+        EXPECT_EQ(OstrelDMForm->ADODS_tmptc.columns().value(1), "提成金额");
+        ygtcForm->SpeedButton1->click();
+        EXPECT_EQ(OstrelDMForm->ADODS_tmptc.recordCount(), 1);
+        EXPECT_DOUBLE_EQ(ygtcForm->split().remaining, 0);
+        ygtcForm->SpeedButton3->click();
+        return ygtcForm->result();
+    };
+    const TygtcForm::Result r = ygtcForm->openSplit(2, 5, 30, "3", "B01", "洗发", 4, qv::commissions::GoodsBrowser);
+    EXPECT_TRUE(r.confirmed);
+    EXPECT_EQ(r.names, "");  // only count consumption takes the names back
+    QVector<QVector<QVariant>> rows;
+    data->db().query("select [员工姓名],[提成比例],[数量],[消费金额],[提成类别],[标记编号] from [临时员工提成]", {}, nullptr, &rows);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0].toString(), "小王");
+    EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), 5);
+    EXPECT_DOUBLE_EQ(rows[0][2].toDouble(), 3);
+    EXPECT_DOUBLE_EQ(rows[0][3].toDouble(), 30);
+    EXPECT_EQ(rows[0][4].toInt(), 2);
+    EXPECT_EQ(rows[0][5].toInt(), 4);
+}
+
+TEST_F(CommissionUi, EmptyShareIsStoredAsZeroAndStillTakesTheEmployee)
+{
+    shares({"  "});
+    scripts["ygtcForm"] = [this](QDialog*) {
+        ygtcForm->SpeedButton1->click();
+        EXPECT_EQ(tcszForm->Edit1->text(), "0");
+        EXPECT_EQ(OstrelDMForm->ADODS_syyg.recordCount(), 2);
+        EXPECT_EQ(OstrelDMForm->ADODS_tmptc.recordCount(), 1);
+        EXPECT_DOUBLE_EQ(ygtcForm->split().remaining, 10);
+        ygtcForm->SpeedButton3->click();
+        return ygtcForm->result();
+    };
+    EXPECT_TRUE(ygtcForm->openSplit(1, 10, 100, "1", "A01", "护理", 2, qv::commissions::BillSearch).confirmed);
+    EXPECT_EQ(workRows(), 1);
+    EXPECT_DOUBLE_EQ(data->db().scalar("select [提成比例] from [临时员工提成]").toDouble(), 0);
+    EXPECT_EQ(data->db().scalar("select [员工姓名] from [临时员工提成]").toString(), "小王");
+}
+
+TEST_F(CommissionUi, ButtonsOnEmptyListsDoNothing)
+{
+    data->db().exec("delete from [员工信息]");
+    OstrelDMForm->ADODS_ygxx.requery();
+    messages.clear();
+    dialogsShown.clear();
+    page->BitBtnModify->click();
+    page->ModifyClick();  // as a double-click on the empty grid
+    page->BitBtnDelete->click();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(dialogsShown.isEmpty());
+
+    // No employee to choose and no share to take back.
+    scripts["ygtcForm"] = [this](QDialog*) {
+        EXPECT_EQ(OstrelDMForm->ADODS_syyg.recordCount(), 0);
+        ygtcForm->SpeedButton1->click();
+        ygtcForm->SpeedButton2->click();
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_FALSE(dialogsShown.contains("tcszForm"));
+        ygtcForm->SpeedButton3->click();
+        return ygtcForm->result();
+    };
+    const TygtcForm::Result r = ygtcForm->openSplit(1, 10, 100, "1", "A01", "护理", 1, qv::commissions::CountConsumption);
+    EXPECT_TRUE(r.confirmed);
+    EXPECT_EQ(r.names, "");
+    EXPECT_EQ(workRows(), 0);
+}
+
+TEST_F(CommissionUi, DeletingAnEmployeeKeepsTheCommissionRowsThatNameThem)
+{
+    data->db().exec("insert into [员工提成] ([员工姓名],[提成比例],[日期],[消费编号],[会员卡号],[会员姓名],[数量],[消费金额],[提成类别],[标记编号]) "
+                    "values('小李',6,'2024-05-06 00:00:00','20240506001','1001','赵女士',2,100,1,5)");
+    ASSERT_TRUE(OstrelDMForm->ADODS_ygxx.locate("员工姓名", "小李"));
+    answers << false;
+    page->BitBtnDelete->click();
+    EXPECT_EQ(lastMessage(), "您确定删除本记录吗？");
+    EXPECT_EQ(messages.last().title, "删除");
+    EXPECT_EQ(messages.last().icon, MessageIcon::Question);
+    EXPECT_EQ(data->db().scalar("select count(*) from [员工信息]").toInt(), 3);
+    page->BitBtnDelete->click();
+    EXPECT_EQ(data->db().scalar("select count(*) from [员工信息] where [员工姓名]='小李'").toInt(), 0);
+    EXPECT_EQ(data->db().scalar("select count(*) from [员工信息]").toInt(), 2);
+    EXPECT_EQ(data->db().scalar("select [员工姓名] from [员工提成]").toString(), "小李");
+    EXPECT_EQ(data->db().scalar("select count(*) from [员工提成]").toInt(), 1);
 }

@@ -62,6 +62,7 @@ TEST_F(GoodsPageUi, CategoryFilterStartsOnAllAndTheServiceCategoryIsReserved)
     EXPECT_EQ(messages[0].text, "[服务类]是系统保留类别，不能被修改！");
     EXPECT_EQ(messages[0].icon, MessageIcon::Warning);
     EXPECT_EQ(messages[1].text, "[服务类]是系统保留类别，不能被删除！");
+    EXPECT_EQ(messages[1].icon, MessageIcon::Warning);
     EXPECT_TRUE(dialogsShown.isEmpty());
     EXPECT_EQ(count("商品类别"), 1);
 }
@@ -74,6 +75,9 @@ TEST_F(GoodsPageUi, CategoryAddRefusesAnEmptyNameThenAddsAndJoinsTheFilter)
         EXPECT_EQ(lastMessage(), "类别名称不能为空！");
         EXPECT_EQ(messages.last().icon, MessageIcon::Error);
         EXPECT_EQ(splbForm->result(), QDialog::Rejected);
+        EXPECT_TRUE(splbForm->isVisible());
+        EXPECT_EQ(splbForm->focusWidget(), splbForm->Edit2);
+        EXPECT_EQ(splbForm->Edit1->text(), "01");
         test::typeText(splbForm->Edit2, "饮料");
         splbForm->BitBtn1->click();
         return splbForm->result();
@@ -309,4 +313,281 @@ TEST_F(GoodsPageUi, Screenshot)
     QApplication::processEvents();
     EXPECT_TRUE(spszForm->grab().save(dir + "/goods_dialog.png"));
     spszForm->hide();
+}
+
+TEST_F(GoodsPageUi, GoodsDialogRefusalsKeepTheDialogOpenWithItsTextAndFocusTheField)
+{
+    addItem("A01", "可乐", "服务类", "0");
+    struct Case {
+        const char* code;
+        const char* name;
+        const char* minRate;
+        int mode;
+        const char* commission;
+        const char* message;
+        QLineEdit* TspszForm::*focus;
+    };
+    const Case cases[] = {
+        {"", "洗剪吹", "0", 0, "0.00", "商品编号不能为空！", &TspszForm::Edit1},
+        {"S01", "", "0", 0, "0.00", "商品名称不能为空！", &TspszForm::Edit2},
+        {"A01", "雪碧", "0", 0, "0.00", "该商品编号已存在！", &TspszForm::Edit1},
+        {"S01", "洗剪吹", "1.2.3", 0, "0.00", "最低折扣必须是数字！", &TspszForm::Edit5},
+        {"S01", "洗剪吹", "0.9", 1, "5..1", "提成比例必须是数字！", &TspszForm::Edit6},
+        {"S01", "洗剪吹", "0.9", 2, "5..1", "提成金额必须是数字！", &TspszForm::Edit6},
+    };
+    scripts["spszForm"] = [&](QDialog*) {
+        for (const Case& c : cases) {
+            messages.clear();
+            spszForm->Edit1->setText(QString::fromUtf8(c.code));
+            spszForm->Edit2->setText(QString::fromUtf8(c.name));
+            spszForm->Edit5->setText(QString::fromUtf8(c.minRate));
+            spszForm->ComboBox2->setCurrentIndex(c.mode);
+            spszForm->ComboBox2Change();
+            spszForm->Edit6->setText(QString::fromUtf8(c.commission));
+            spszForm->Edit3->setFocus();  // away from every field a refusal can pick
+            spszForm->BitBtn1->click();
+            EXPECT_EQ(messages.size(), 1) << c.message;
+            if (messages.isEmpty()) continue;
+            EXPECT_EQ(messages[0].text, QString::fromUtf8(c.message));
+            EXPECT_EQ(messages[0].icon, MessageIcon::Error);
+            EXPECT_EQ(messages[0].title, "提示信息");
+            EXPECT_TRUE(spszForm->isVisible()) << c.message;
+            EXPECT_EQ(spszForm->result(), QDialog::Rejected);
+            EXPECT_EQ(spszForm->focusWidget(), spszForm->*c.focus) << c.message;
+            EXPECT_EQ(spszForm->Edit2->text(), QString::fromUtf8(c.name));
+            EXPECT_EQ(spszForm->Edit6->text(), QString::fromUtf8(c.commission));
+        }
+        return spszForm->result();
+    };
+    page->BtnAddGoods->click();
+    EXPECT_EQ(count("商品信息"), 1);
+    EXPECT_EQ(count("商品进退单"), 0);
+
+    // With no category at all the list is empty and its refusal comes first.
+    data->db().exec("delete from [商品类别]");
+    scripts["spszForm"] = [&](QDialog*) {
+        EXPECT_EQ(spszForm->ComboBox1->count(), 0);
+        spszForm->Edit2->setFocus();
+        spszForm->BitBtn1->click();
+        EXPECT_EQ(lastMessage(), "所属类别不能为空！");
+        EXPECT_EQ(messages.last().icon, MessageIcon::Error);
+        EXPECT_EQ(spszForm->focusWidget(), spszForm->ComboBox1);
+        EXPECT_TRUE(spszForm->isVisible());
+        return spszForm->result();
+    };
+    page->BtnAddGoods->click();
+    EXPECT_EQ(count("商品信息"), 1);
+}
+
+TEST_F(GoodsPageUi, ModifyingAnotherCategoryRenamesItButNotTheGoodsFiledUnderIt)
+{
+    data->db().exec("insert into [商品类别] ([类别编号],[类别名称]) values('07','饮料')");
+    OstrelDMForm->ADODS_splb.requery();
+    page->fillCategoryFilter();
+    addItem("A01", "可乐", "饮料", "0");
+    ASSERT_TRUE(OstrelDMForm->ADODS_splb.locate("类别名称", "饮料"));
+    scripts["splbForm"] = [&](QDialog*) {
+        EXPECT_EQ(splbForm->Edit1->text(), "07");
+        EXPECT_EQ(splbForm->Edit2->text(), "饮料");
+        splbForm->Edit2->clear();
+        test::typeText(splbForm->Edit2, "冷饮");
+        splbForm->BitBtn1->click();
+        return splbForm->result();
+    };
+    page->DBGridCategories->rowDoubleClicked(OstrelDMForm->ADODS_splb.recNo());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(count("商品类别"), 2);
+    EXPECT_EQ(data->db().scalar("select [类别编号] from [商品类别] where [类别名称]='冷饮'").toString(), "07");
+    EXPECT_EQ(data->db().scalar("select [所属类别] from [商品信息] where [商品编号]='A01'").toString(), "饮料");
+    EXPECT_NE(page->ComboBoxCategory->findText("冷饮"), -1);
+    EXPECT_EQ(page->ComboBoxCategory->findText("饮料"), -1);
+}
+
+TEST_F(GoodsPageUi, DeletingGoodsAsksFirstAndLeavesEveryOtherTableAlone)
+{
+    addItem("A01", "可乐", "服务类", "12");
+    data->db().exec("insert into [积分商品] ([商品编号],[商品名称],[所得积分]) values('A01','可乐',5)");
+    ASSERT_TRUE(OstrelDMForm->ADODS_spxx.locate("商品编号", "A01"));
+    answers << false;
+    page->BtnDeleteGoods->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, "您确定删除本记录吗？");
+    EXPECT_EQ(messages[0].title, "删除");
+    EXPECT_EQ(messages[0].icon, MessageIcon::Question);
+    EXPECT_EQ(count("商品信息"), 1);
+    page->BtnDeleteGoods->click();
+    EXPECT_EQ(count("商品信息"), 0);
+    EXPECT_EQ(OstrelDMForm->ADODS_spxx.recordCount(), 0);
+    EXPECT_EQ(count("商品进退单"), 1);
+    EXPECT_EQ(count("积分商品"), 1);
+}
+
+TEST_F(GoodsPageUi, ButtonsNeedingARowDoNothingOnEmptyLists)
+{
+    ASSERT_EQ(OstrelDMForm->ADODS_spxx.recordCount(), 0);
+    ASSERT_EQ(OstrelDMForm->ADODS_dhsp.recordCount(), 0);
+    for (QPushButton* b : {page->BtnModifyGoods, page->BtnDeleteGoods, page->BtnMoveGoods, page->BtnModifyRedemption,
+                           page->BtnDeleteRedemption})
+        b->click();
+    page->ModifyGoodsClick();  // as a double-click on the empty grid
+    page->ModifyRedemptionClick();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(dialogsShown.isEmpty());
+}
+
+TEST_F(GoodsPageUi, ReceiptReturnAndEmptyQuantityMoveJournalAndStockFromTheShownStock)
+{
+    data->db().exec("insert into [商品类别] ([类别编号],[类别名称]) values('01','饮料')");
+    addItem("A01", "可乐", "饮料", "0");
+    struct Case { bool isReturn; const char* quantity; double moved; double stock; };
+    const Case cases[] = {
+        {false, "5", 5, 15},
+        {true, "12", -12, -2},
+        {false, "", 0, 10},
+        {true, "", 0, 10},
+    };
+    for (const Case& c : cases) {
+        data->db().exec("update [商品信息] set [数量]=10");
+        OstrelDMForm->ADODS_spxx.requery();
+        const int before = count("商品进退单");
+        scripts["spjthForm"] = [&](QDialog*) {
+            EXPECT_EQ(spjthForm->LabelStock->text(), "10");
+            EXPECT_TRUE(spjthForm->RadioButton1->isChecked());
+            EXPECT_EQ(spjthForm->Edit1->text(), "");
+            if (c.isReturn) spjthForm->RadioButton2->setChecked(true);
+            spjthForm->Edit1->setText(QString::fromUtf8(c.quantity));
+            spjthForm->Edit2->setText(" 供应商A ");
+            spjthForm->BitBtn1->click();
+            if (!*c.quantity) {
+                EXPECT_EQ(spjthForm->Edit1->text(), "0");
+            }
+            return spjthForm->result();
+        };
+        page->BtnMoveGoods->click();
+        EXPECT_TRUE(messages.isEmpty()) << lastMessage().toStdString();
+        ASSERT_EQ(count("商品进退单"), before + 1) << c.quantity;
+        QVector<QVector<QVariant>> rows;
+        data->db().query("select [数量],[备注],[商品编号],[日期] from [商品进退单] order by rowid desc limit 1", {}, nullptr, &rows);
+        EXPECT_DOUBLE_EQ(rows[0][0].toDouble(), c.moved) << c.quantity;
+        EXPECT_EQ(rows[0][1].toString(), "供应商A");
+        EXPECT_EQ(rows[0][2].toString(), "A01");
+        EXPECT_EQ(rows[0][3].toString(), qv::dbDate(qv::today()));
+        EXPECT_DOUBLE_EQ(data->db().scalar("select [数量] from [商品信息]").toDouble(), c.stock) << c.quantity;
+        EXPECT_DOUBLE_EQ(OstrelDMForm->ADODS_spxx.toDouble("数量"), c.stock);
+    }
+
+    // A quantity that is not a number keeps the dialog open on the field and writes nothing.
+    const int before = count("商品进退单");
+    scripts["spjthForm"] = [&](QDialog*) {
+        for (const char* bad : {"1.2.3", "."}) {
+            spjthForm->Edit1->setText(QString::fromUtf8(bad));
+            spjthForm->Edit2->setFocus();
+            spjthForm->BitBtn1->click();
+            EXPECT_EQ(lastMessage(), "进货数量必须是数字！");
+            EXPECT_EQ(messages.last().icon, MessageIcon::Error);
+            EXPECT_EQ(spjthForm->focusWidget(), spjthForm->Edit1);
+            EXPECT_TRUE(spjthForm->isVisible());
+        }
+        return spjthForm->result();
+    };
+    page->BtnMoveGoods->click();
+    EXPECT_EQ(count("商品进退单"), before);
+    EXPECT_DOUBLE_EQ(data->db().scalar("select [数量] from [商品信息]").toDouble(), 10);
+}
+
+TEST_F(GoodsPageUi, CategoryFilterAndNameNarrowTogetherAndSurviveSavingAnItem)
+{
+    data->db().exec("insert into [商品类别] ([类别编号],[类别名称]) values('01','饮料')");
+    OstrelDMForm->ADODS_splb.requery();
+    page->fillCategoryFilter();
+    addItem("A01", "可乐", "饮料", "0");
+    addItem("A02", "雪碧", "饮料", "0");
+    addItem("S01", "洗头", "服务类", "0");
+    qv::DataSet& goods = OstrelDMForm->ADODS_spxx;
+    EXPECT_EQ(goods.recordCount(), 3);
+    page->ComboBoxCategory->setCurrentText("饮料");
+    EXPECT_EQ(goods.recordCount(), 2);
+    test::typeText(page->EditGoodsName, "可");
+    ASSERT_EQ(goods.recordCount(), 1);
+    EXPECT_EQ(goods.text("商品编号"), "A01");
+    addItem("A03", "可口可乐", "饮料", "0");
+    addItem("A04", "雪碧大瓶", "饮料", "0");
+    EXPECT_EQ(goods.recordCount(), 2);  // the reopened list keeps the filter
+    page->ComboBoxCategory->setCurrentText("所有类别");
+    EXPECT_EQ(goods.recordCount(), 2);
+    page->EditGoodsName->clear();
+    EXPECT_EQ(goods.recordCount(), 5);
+}
+
+TEST_F(GoodsPageUi, RedemptionCatalogueRefusalsFocusTheirFieldAndDeleteAsksFirst)
+{
+    struct Case { const char* name; const char* stock; const char* points; const char* message; QLineEdit* TdhspForm::*focus; };
+    const Case cases[] = {
+        {"  ", "5", "30", "商品名称不能为空！", &TdhspForm::Edit2},
+        {"水杯", "99999999999", "30", "库存数量必须是整数！", &TdhspForm::Edit3},
+        {"水杯", "5", "99999999999", "兑换积分必须是整数！", &TdhspForm::Edit4},
+    };
+    scripts["dhspForm"] = [&](QDialog*) {
+        for (const Case& c : cases) {
+            messages.clear();
+            dhspForm->Edit2->setText(QString::fromUtf8(c.name));
+            dhspForm->Edit3->setText(QString::fromUtf8(c.stock));
+            dhspForm->Edit4->setText(QString::fromUtf8(c.points));
+            dhspForm->Edit1->setFocus();
+            dhspForm->BitBtn1->click();
+            EXPECT_EQ(messages.size(), 1);
+            if (messages.isEmpty()) continue;
+            EXPECT_EQ(messages[0].text, QString::fromUtf8(c.message));
+            EXPECT_EQ(messages[0].icon, MessageIcon::Error);
+            EXPECT_EQ(dhspForm->focusWidget(), dhspForm->*c.focus) << c.message;
+            EXPECT_TRUE(dhspForm->isVisible());
+        }
+        return dhspForm->result();
+    };
+    page->BtnAddRedemption->click();
+    EXPECT_EQ(count("兑换商品"), 0);
+
+    data->db().exec("insert into [兑换商品] ([商品编号],[商品名称],[库存数量],[兑换积分]) values('G1','雨伞',5,200)");
+    OstrelDMForm->ADODS_dhsp.requery();
+    messages.clear();
+    answers << false;
+    page->BtnDeleteRedemption->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, "您确定删除本记录吗？");
+    EXPECT_EQ(messages[0].title, "删除");
+    EXPECT_EQ(messages[0].icon, MessageIcon::Question);
+    EXPECT_EQ(count("兑换商品"), 1);
+    page->BtnDeleteRedemption->click();
+    EXPECT_EQ(count("兑换商品"), 0);
+    EXPECT_EQ(OstrelDMForm->ADODS_dhsp.recordCount(), 0);
+}
+
+TEST_F(GoodsPageUi, ModifyingShowsTheStoredCommissionModeWithItsCaptionUnitAndState)
+{
+    data->db().exec("insert into [商品信息] ([商品编号],[商品名称],[所属类别],[预售单价],[数量],[最低折扣],[提成类别],[提成比例/金额]) values"
+                    "('A1','护理','服务类',100,0,0.85,2,1.5),('A2','洗发','服务类',30,0,0,1,10),('A3','毛巾','服务类',5,0,1,0,0)");
+    OstrelDMForm->ADODS_spxx.requery();
+    struct Case { const char* code; int mode; const char* caption; const char* unit; bool enabled; const char* value; const char* minRate; };
+    // The amount item comes first, so that the items after it show their own captions.
+    const Case cases[] = {
+        {"A1", 2, "提成金额：", "元", true, "1.50", "0.85"},
+        {"A3", 0, "提成比例：", "%", false, "0.00", "1.00"},
+        {"A1", 2, "提成金额：", "元", true, "1.50", "0.85"},
+        {"A2", 1, "提成比例：", "%", true, "10.00", "0.00"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(OstrelDMForm->ADODS_spxx.locate("商品编号", QString::fromUtf8(c.code)));
+        scripts["spszForm"] = [&](QDialog*) {
+            EXPECT_EQ(spszForm->ComboBox2->currentIndex(), c.mode) << c.code;
+            EXPECT_EQ(spszForm->Label10->text(), QString::fromUtf8(c.caption)) << c.code;
+            EXPECT_EQ(spszForm->Label11->text(), QString::fromUtf8(c.unit)) << c.code;
+            EXPECT_EQ(spszForm->Edit6->isEnabled(), c.enabled) << c.code;
+            EXPECT_EQ(spszForm->Edit6->text(), QString::fromUtf8(c.value)) << c.code;
+            EXPECT_EQ(spszForm->Edit5->text(), QString::fromUtf8(c.minRate)) << c.code;
+            EXPECT_EQ(spszForm->ComboBox1->currentText(), "服务类");
+            return int(QDialog::Rejected);  // 取消: nothing written
+        };
+        page->BtnModifyGoods->click();
+    }
+    EXPECT_DOUBLE_EQ(data->db().scalar("select [提成比例/金额] from [商品信息] where [商品编号]='A1'").toDouble(), 1.5);
 }

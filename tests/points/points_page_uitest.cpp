@@ -158,3 +158,83 @@ TEST_F(PointsPageUi, Screenshot)
     const QString dir = qEnvironmentVariable("QV_SHOTS", QDir::tempPath());
     EXPECT_TRUE(mainForm->grab().save(dir + "/points_page.png"));
 }
+
+TEST_F(PointsPageUi, SaveRefusalsFocusTheirFieldAndWriteNothingAndSuccessIsAnExclamation)
+{
+    struct Case { bool enabled; const char* base; const char* reward; const char* message; MessageIcon icon; QWidget* focus; };
+    const Case cases[] = {
+        {true, "0", "5", "如果启用会员积分制，则积分基数不能是空或零！", MessageIcon::Warning, page->CurrencyEdit1},
+        {true, "", "5", "如果启用会员积分制，则积分基数不能是空或零！", MessageIcon::Warning, page->CurrencyEdit1},
+        {false, "10", "99999999999", "推荐奖励分数必须是整数！", MessageIcon::Error, page->Edit1},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        page->CheckBox1->setChecked(c.enabled);
+        page->CurrencyEdit1->setText(QString::fromUtf8(c.base));
+        page->CheckBox2->setChecked(true);
+        page->Edit1->setText(QString::fromUtf8(c.reward));
+        page->CurrencyEdit2->setFocus();
+        page->BitBtnSave->click();
+        ASSERT_EQ(messages.size(), 1) << c.message;
+        EXPECT_EQ(messages[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(messages[0].icon, c.icon);
+        EXPECT_EQ(messages[0].title, "提示信息");
+        EXPECT_EQ(page->focusWidget(), c.focus) << c.message;
+        EXPECT_EQ(data->db().scalar("select [推荐奖励] from [积分设置]").toInt(), 0) << c.message;
+    }
+
+    messages.clear();
+    page->CheckBox1->setChecked(true);
+    page->CurrencyEdit1->setText("20");
+    page->CurrencyEdit2->setText("100");
+    page->CheckBox2->setChecked(true);
+    page->Edit1->setText("5");
+    page->ComboBox1->setCurrentIndex(1);
+    page->BitBtnSave->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, "信息保存成功！");
+    EXPECT_EQ(messages[0].icon, MessageIcon::Warning);
+    QVector<QVector<QVariant>> rows;
+    data->db().query("select [启用积分],[消费积分],[推荐奖励],[推荐分数],[累计积分],[积分规则] from [积分设置]", {}, nullptr, &rows);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0].toInt(), 1);
+    EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), 20);
+    EXPECT_EQ(rows[0][2].toInt(), 1);
+    EXPECT_EQ(rows[0][3].toInt(), 5);
+    EXPECT_DOUBLE_EQ(rows[0][4].toDouble(), 100);
+    EXPECT_EQ(rows[0][5].toInt(), 1);
+}
+
+TEST_F(PointsPageUi, AddNeedsAChoiceAndPointsAndDeleteOnAnEmptyListDoesNothing)
+{
+    withGoods();
+    // Nothing chosen yet: a category with items keeps "nothing".
+    page->TreeClick(node("饮料"));
+    page->BtnAdd->click();
+    EXPECT_EQ(lastMessage(), "请选择积分商品！");
+    EXPECT_EQ(messages.last().icon, MessageIcon::Warning);
+
+    page->TreeClick(node("A01:可乐* ￥3.50"));
+    for (const char* pts : {"0", "", "000"}) {
+        messages.clear();
+        page->EditPoints->setText(QString::fromUtf8(pts));
+        page->EditSearch->setFocus();
+        page->BtnAdd->click();
+        ASSERT_EQ(messages.size(), 1) << pts;
+        EXPECT_EQ(messages[0].text, "积分数不能为空或零！");
+        EXPECT_EQ(messages[0].icon, MessageIcon::Error);
+        EXPECT_EQ(page->focusWidget(), page->EditPoints);
+    }
+    EXPECT_EQ(specialRows(), 0);
+
+    messages.clear();
+    page->BtnDelete->click();
+    EXPECT_TRUE(messages.isEmpty());
+
+    // The item stays chosen after it is added: a second 增加 lists it again.
+    page->EditPoints->setText("3");
+    page->BtnAdd->click();
+    page->BtnAdd->click();
+    EXPECT_EQ(specialRows(), 2);
+    EXPECT_EQ(data->db().scalar("select count(*) from [积分商品] where [商品编号]='A01' and [所得积分]=3").toInt(), 2);
+}
