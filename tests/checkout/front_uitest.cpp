@@ -7,8 +7,10 @@
 #include "reminders/TdqtxszForm.h"
 #include "support/ui_support.h"
 #include "widgets/data_grid.h"
+#include "widgets/edits.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -189,14 +191,17 @@ TEST_F(Front, NoteNeedsAMemberAndClearEmptiesEverything)
 {
     front()->BitBtn12->click();
     EXPECT_EQ(lastMessage(), "请首先选择会员！");
+    EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
+    EXPECT_EQ(messages.last().title, "提示信息");
     enter("1001");
     front()->Memo1->setPlainText("  下周来烫发  ");
     front()->BitBtn12->click();
     EXPECT_EQ(lastMessage(), "信息保存成功！");
     EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
     EXPECT_EQ(data->db().scalar("select [备注信息] from [会员信息] where [会员卡号]='1001'").toString(), "下周来烫发");
-    front()->Memo1->clear();
+    front()->Memo1->setPlainText("  \n  ");  // a blank note is stored empty
     front()->BitBtn12->click();
+    EXPECT_EQ(lastMessage(), "信息保存成功！");
     EXPECT_EQ(data->db().scalar("select [备注信息] from [会员信息] where [会员卡号]='1001'").toString(), "");
 
     front()->RadioButton2->click();
@@ -211,6 +216,17 @@ TEST_F(Front, NoteNeedsAMemberAndClearEmptiesEverything)
     EXPECT_EQ(OstrelDMForm->ADODS_tmpgrtx.recordCount(), 0);
     front()->BtnAddReminder->click();
     EXPECT_EQ(lastMessage(), "请首先选择会员！");
+    EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
+    // Modifying and deleting with the empty list do nothing.
+    const int before = messages.size();
+    dialogsShown.clear();
+    front()->BtnModifyReminder->click();
+    front()->BtnDeleteReminder->click();
+    front()->RadioButton1->click();
+    front()->BtnModifyReminder->click();
+    front()->BtnDeleteReminder->click();
+    EXPECT_EQ(messages.size(), before);
+    EXPECT_TRUE(dialogsShown.isEmpty());
 }
 
 TEST_F(Front, EventRemindersDueTodayAndDueDatesThroughTheirWindow)
@@ -293,4 +309,102 @@ TEST_F(Front, AMalformedEventReminderDoesNotLeaveThePreviousMembersLists)
     EXPECT_EQ(OstrelDMForm->ADOQ_jfhsp.recordCount(), 0);
     EXPECT_TRUE(OstrelDMForm->ADODS_tmpgrtx.isOpen());
     EXPECT_EQ(OstrelDMForm->ADODS_tmpgrtx.recordCount(), 0);  // not 张三's reminder
+}
+
+// 确定 in the selection list does nothing when the list is closed or empty, or when the highlighted
+// member was deleted meanwhile: no message, the shown member stays.
+TEST_F(Front, SelectionOkDoesNothingWhenClosedEmptyOrTheMemberIsGone)
+{
+    enter("1001");
+    front()->BitBtn4Click();  // list closed
+    front()->Edit1->setText("没有这个人");
+    front()->BitBtn1->click();
+    ASSERT_EQ(OstrelDMForm->ADODS_xfhy.recordCount(), 0);
+    front()->Panel1->OkButton->click();  // empty list
+    EXPECT_FALSE(front()->Panel1->isHidden());
+    front()->BitBtn37->click();
+    ASSERT_TRUE(OstrelDMForm->ADODS_xfhy.locate("会员卡号", "2002"));
+    data->db().exec("delete from [会员信息] where [会员卡号]='2002'");
+    front()->Panel1->OkButton->click();  // gone meanwhile
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(front()->LabelCard->text(), "1001");
+    EXPECT_EQ(currentMember().card(), "1001");
+    EXPECT_EQ(OstrelDMForm->ADOQ_xfxx.recordCount(), 2);
+}
+
+TEST_F(Front, AMemberWithoutBillsShowsNoGoodsAfterOneWithBills)
+{
+    enter("1001");
+    ASSERT_EQ(OstrelDMForm->ADOQ_xfspxx.recordCount(), 2);
+    enter("10011");
+    EXPECT_EQ(front()->LabelCard->text(), "10011");
+    EXPECT_EQ(OstrelDMForm->ADOQ_xfxx.recordCount(), 0);
+    EXPECT_TRUE(OstrelDMForm->ADOQ_xfspxx.isOpen());
+    EXPECT_EQ(OstrelDMForm->ADOQ_xfspxx.recordCount(), 0);
+    EXPECT_EQ(OstrelDMForm->ADOQ_xfspxx.columns(), (QStringList{"商品名称", "单价", "数量", "合计金额"}));
+    EXPECT_EQ(OstrelDMForm->ADOQ_xfdqtx.recordCount(), 0);  // 1001's due date is not 10011's
+}
+
+// The due-date list of the sub-page: a double-click opens the row in the due-date window, 增加提醒
+// opens it empty for today, 删除提醒 asks first and Cancel keeps the row.
+TEST_F(Front, DueDateSubPageModifiesAddsAndDeletesItsRows)
+{
+    Database& db = data->db();
+    db.exec("insert into [事件名称] ([事件名称]) values('续卡'),('生日')");
+    enter("1001");
+    DataSet& due = OstrelDMForm->ADOQ_xfdqtx;
+    ASSERT_EQ(due.recordCount(), 1);
+    const int id = due.toInt("编号");
+    EXPECT_TRUE(front()->DBGrid3->isColumnHidden(due.columnIndex("编号")));
+
+    scripts["dqtxszForm"] = [&](QDialog* d) {
+        auto* f = static_cast<TdqtxszForm*>(d);
+        EXPECT_FALSE(f->AddFlag);
+        EXPECT_EQ(f->RowNo, id);
+        EXPECT_EQ(f->CardNo, "1001");
+        EXPECT_EQ(f->Caller, DueDateCaller::CashierFront);
+        EXPECT_EQ(f->ComboBox1->currentText(), "续卡");
+        EXPECT_EQ(f->DateEdit1->date(), QDate(2024, 3, 10));
+        EXPECT_EQ(f->Memo1->toPlainText(), "年卡");
+        EXPECT_TRUE(f->Panel1->isHidden());
+        f->DateEdit1->setDate(QDate(2024, 3, 12));
+        f->Memo1->setPlainText("半年卡");
+        f->BitBtn1->click();
+        return f->result();
+    };
+    Q_EMIT front()->DBGrid3->rowDoubleClicked(0);
+    EXPECT_EQ(dialogsShown.count("dqtxszForm"), 1);
+    const Params key{{"id", id}};
+    EXPECT_EQ(db.scalar("select [到期时间] from [到期提醒] where [编号]=:id", key).toString(), "2024-03-12 00:00:00");
+    EXPECT_EQ(db.scalar("select [备注] from [到期提醒] where [编号]=:id", key).toString(), "半年卡");
+    EXPECT_EQ(due.recordCount(), 0);  // no longer due today
+    EXPECT_EQ(front()->DBGrid3->dataSet(), &due);
+
+    scripts["dqtxszForm"] = [&](QDialog* d) {
+        auto* f = static_cast<TdqtxszForm*>(d);
+        EXPECT_TRUE(f->AddFlag);
+        EXPECT_EQ(f->ComboBox1->currentIndex(), -1);
+        EXPECT_EQ(f->DateEdit1->date(), QDate(2024, 3, 10));
+        EXPECT_TRUE(f->Memo1->toPlainText().isEmpty());
+        f->ComboBox1->setCurrentIndex(f->ComboBox1->findText("生日"));
+        f->BitBtn1->click();
+        return f->result();
+    };
+    front()->BtnAddReminder->click();
+    ASSERT_EQ(due.recordCount(), 1);
+    EXPECT_EQ(due.text("提醒名称"), "生日");
+
+    const auto rows = [&] { return db.scalar("select count(*) from [到期提醒] where [会员卡号]='1001'").toInt(); };
+    answers << false;
+    front()->BtnDeleteReminder->click();
+    EXPECT_EQ(lastMessage(), "您确定删除本记录吗？");
+    EXPECT_EQ(messages.last().title, "删除");
+    EXPECT_EQ(messages.last().icon, MessageIcon::Question);
+    EXPECT_EQ(due.recordCount(), 1);
+    EXPECT_EQ(rows(), 3);
+    answers << true;
+    front()->BtnDeleteReminder->click();
+    EXPECT_EQ(due.recordCount(), 0);
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(db.scalar("select count(*) from [到期提醒] where [事件名称]='生日'").toInt(), 0);
 }

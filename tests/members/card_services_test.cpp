@@ -123,6 +123,8 @@ TEST_F(CardServices, TransferRefusalsInTheirOrder)
         {10, false, "", "T", "转帐金额不能是零！", "amount", true},
         {10, false, "1.2.3", "T", "转入金额必须是数字！", "amount", true},
         {10, false, "10.01", "T", "指定转入的金额超出卡内余额，不能转帐！", "amount", false},
+        {10, false, "-3", "T", "转帐金额不能是负数！", "amount", true},  // would move money the other way
+        {10, false, "0.00001", "T", "转帐金额不能是零！", "amount", true},  // below the fourth decimal
         {10, true, "0", "", "请选择转入的会员卡号！", "search", false},
         {10, true, "0", "S", "同一卡号不能相互转帐！", "", false},
     };
@@ -145,6 +147,40 @@ TEST_F(CardServices, TransferRefusalsInTheirOrder)
     ASSERT_TRUE(transfer(db, {"S", 10, false, "4", "EMPTY"}));
     EXPECT_EQ(balance(db, "EMPTY"), 4);
     EXPECT_EQ(balance(db, "S"), 6);
+}
+
+// Every refusal that keeps a service window from opening is a notice, and a gone member is silent.
+TEST_F(CardServices, OpeningRefusalsAreNoticesWithTheirMessages)
+{
+    addMember(db, "OK1", 10);
+    addMember(db, "LOST", 10, "不可用");
+    struct Case {
+        ServiceStart (*start)(Database&, const QString&);
+        QString card, message;
+    };
+    const Case cases[] = {
+        {startReportLoss, "LOST", "该会员卡已挂失！"},
+        {startCancelLoss, "OK1", "该会员卡未被挂失！"},
+        {startTransfer, "LOST", "该会员卡状态为不可用，不能转帐！"},
+        {startReplacement, "LOST", "该会员卡状态为不可用，不能换卡！"},
+        {startReplacement, "0000", "卡号：0000是默认为会员，不能更换卡号！"},
+    };
+    for (const Case& c : cases) {
+        const ServiceStart st = c.start(db, c.card);
+        ASSERT_TRUE(st.refusal) << c.message.toStdString();
+        EXPECT_EQ(st.refusal->message, c.message);
+        EXPECT_FALSE(st.refusal->error) << c.message.toStdString();
+        EXPECT_FALSE(st.canStart());
+    }
+    for (auto start : {startReportLoss, startCancelLoss, startTransfer, startReplacement}) {
+        const ServiceStart st = start(db, "GONE");
+        EXPECT_FALSE(st.member);
+        EXPECT_FALSE(st.refusal);
+    }
+    EXPECT_TRUE(startReportLoss(db, "OK1").canStart());
+    EXPECT_TRUE(startCancelLoss(db, "LOST").canStart());
+    EXPECT_TRUE(startTransfer(db, "OK1").canStart());
+    EXPECT_TRUE(startReplacement(db, "OK1").canStart());
 }
 
 class Replacement : public CardServices {

@@ -2,6 +2,7 @@
 #include "checkout/current_member.h"
 #include "data/OstrelDM.h"
 #include "members/ThyhkForm.h"
+#include "members/ThyjcczForm.h"
 #include "members/ThykzzForm.h"
 #include "members/ThymmForm.h"
 #include "members/ThyxfForm.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 
 using namespace qv;
 using qv::ui::MessageIcon;
@@ -80,6 +82,9 @@ TEST_F(CardWindows, TransferSearchesCardNumbersOnlyAndAsksThePassword)
     QStringList texts;
     for (const auto& m : messages) texts << m.text;
     EXPECT_EQ(texts, (QStringList{"请选择转入的会员卡号！", "会员密码不正确！", "会员密码不正确，无法正常转帐！", "会员转帐成功！"}));
+    EXPECT_EQ(messages[1].icon, MessageIcon::Error);
+    EXPECT_EQ(messages[2].icon, MessageIcon::Notice);
+    EXPECT_EQ(messages[2].title, "提示信息");
     EXPECT_DOUBLE_EQ(balance("S1"), 0);
     EXPECT_DOUBLE_EQ(balance("S2"), 133.45);
 
@@ -142,4 +147,198 @@ TEST_F(CardWindows, ReplacingTheCardShownOnTheFrontShowsItUnderTheNewNumber)
     ui::openReplacement("S2");
     EXPECT_EQ(lastMessage(), "会员换卡成功！");
     EXPECT_EQ(currentMember().card(), "S9");
+}
+
+// A wrong password keeps the password window open with the focus on the password; the lost card
+// is then refused by the cashier front, and cancelling the loss of a usable card is refused.
+TEST_F(CardWindows, AWrongPasswordKeepsThePasswordWindowOpenAndALostCardIsRefusedAtTheFront)
+{
+    int attempts = 0;
+    scripts["hymmForm"] = [&](QDialog* d) {
+        auto* f = static_cast<ThymmForm*>(d);
+        f->Edit3->setText("8");
+        f->BitBtn1->click();
+        ++attempts;
+        EXPECT_EQ(lastMessage(), "会员密码不正确！");
+        EXPECT_EQ(messages.last().icon, MessageIcon::Error);
+        EXPECT_NE(f->result(), QDialog::Accepted);
+        EXPECT_EQ(f->focusWidget(), f->Edit3);
+        EXPECT_EQ(data->db().scalar("select [当前状态] from [会员信息] where [会员卡号]='S1'").toString(), "可用");
+        f->Edit3->setText(" 9 ");
+        f->BitBtn1->click();
+        return f->result();
+    };
+    ui::reportLoss("S1");
+    EXPECT_EQ(attempts, 1);
+    EXPECT_EQ(lastMessage(), "会员卡挂失成功！");
+    EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
+    EXPECT_EQ(data->db().scalar("select [当前状态] from [会员信息] where [会员卡号]='S1'").toString(), "不可用");
+
+    EXPECT_FALSE(cashierFront->loadMember("S1", true));
+    EXPECT_EQ(lastMessage(), "该会员卡状态为不可用，不能消费！");
+    EXPECT_TRUE(currentMember().isEmpty());
+
+    dialogsShown.clear();
+    ui::cancelLoss("S2");
+    EXPECT_EQ(lastMessage(), "该会员卡未被挂失！");
+    EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
+    EXPECT_TRUE(dialogsShown.isEmpty());
+}
+
+TEST_F(CardWindows, TransferRefusalsFocusTheirFieldAndMoveNothing)
+{
+    add("S0", 0, "可用", "");
+    scripts["hykzzForm"] = [&](QDialog* d) {
+        auto* f = static_cast<ThykzzForm*>(d);
+        f->BitBtn1->click();
+        EXPECT_EQ(lastMessage(), "没有多余的金额可以转帐！");
+        EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
+        return f->result();
+    };
+    ui::openTransfer("S0");
+
+    QStringList seen;
+    scripts["hykzzForm"] = [&](QDialog* d) {
+        auto* f = static_cast<ThykzzForm*>(d);
+        auto press = [&](QWidget* focus, MessageIcon icon) {
+            f->BitBtn1->click();
+            seen << lastMessage();
+            EXPECT_EQ(messages.last().icon, icon) << lastMessage().toStdString();
+            if (focus) {
+                EXPECT_EQ(f->focusWidget(), focus) << lastMessage().toStdString();
+            }
+            EXPECT_NE(f->result(), QDialog::Accepted);
+        };
+        f->RadioButton2->click();
+        EXPECT_TRUE(f->Edit6->isEnabled());
+        f->Edit6->setText("0");
+        press(f->Edit6, MessageIcon::Error);
+        f->Edit6->setText("123.46");
+        press(f->Edit6, MessageIcon::Notice);
+        f->Edit6->setText("123.45");  // all of it is allowed: the next check speaks
+        press(f->BitBtn3, MessageIcon::Notice);
+        f->Edit5->setText("S1");  // the source itself as target
+        f->BitBtn3->click();
+        f->MemberList->OkButton->click();
+        press(nullptr, MessageIcon::Notice);
+        f->BitBtn2->click();
+        return f->result();
+    };
+    ui::openTransfer("S1");
+    EXPECT_EQ(seen, (QStringList{"转帐金额不能是零！", "指定转入的金额超出卡内余额，不能转帐！", "请选择转入的会员卡号！", "同一卡号不能相互转帐！"}));
+    EXPECT_FALSE(dialogsShown.contains("hymmForm"));  // no password asked before the checks pass
+    EXPECT_DOUBLE_EQ(balance("S1"), 123.45);
+    EXPECT_DOUBLE_EQ(balance("S2"), 10);
+}
+
+TEST_F(CardWindows, ReplacementRefusalsFocusTheirBoxAndKeepTheCard)
+{
+    QStringList seen;
+    scripts["hyhkForm"] = [&](QDialog* d) {
+        auto* f = static_cast<ThyhkForm*>(d);
+        auto press = [&](QWidget* focus, MessageIcon icon) {
+            f->BitBtn1->click();
+            seen << lastMessage();
+            EXPECT_EQ(messages.last().icon, icon) << lastMessage().toStdString();
+            EXPECT_EQ(f->focusWidget(), focus) << lastMessage().toStdString();
+            EXPECT_NE(f->result(), QDialog::Accepted);
+        };
+        f->Edit7->setText("  ");
+        press(f->Edit7, MessageIcon::Error);
+        f->Edit7->setText("S2");
+        press(f->Edit7, MessageIcon::Error);
+        f->Edit7->setText("S8");
+        f->Edit8->setText("8");
+        press(f->Edit8, MessageIcon::Notice);
+        f->Edit8->setText("9");
+        f->Edit9->setText("1");
+        f->Edit10->setText("2");
+        press(f->Edit9, MessageIcon::Notice);
+        f->BitBtn2->click();
+        return f->result();
+    };
+    ui::openReplacement("S1");
+    EXPECT_EQ(seen, (QStringList{"会员卡号不能为空！", "会员卡号已存在！", "输入的旧密码不正确，请重新输入！", "两次输入的会员密码不相同，请重新输入！"}));
+    EXPECT_DOUBLE_EQ(balance("S1"), 123.45);
+    EXPECT_EQ(data->db().scalar("select count(*) from [会员信息] where [会员卡号]='S8'").toInt(), 0);
+
+    dialogsShown.clear();
+    ui::openReplacement("0000");
+    EXPECT_EQ(lastMessage(), "卡号：0000是默认为会员，不能更换卡号！");
+    EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
+    ui::openReplacement("S3");
+    EXPECT_EQ(lastMessage(), "该会员卡状态为不可用，不能换卡！");
+    EXPECT_TRUE(dialogsShown.isEmpty());
+}
+
+TEST_F(CardWindows, ARechargeOfZeroStaysOpenAndAMissingModeOpensNothing)
+{
+    scripts["hyxfForm"] = [&](QDialog* d) {
+        auto* f = static_cast<ThyxfForm*>(d);
+        EXPECT_EQ(f->Edit5->text(), "0");
+        EXPECT_EQ(f->Edit6->text(), "0");
+        f->Edit6->setText("5");
+        f->BitBtn1->click();
+        EXPECT_EQ(lastMessage(), "交费金额不能是零！");
+        EXPECT_EQ(messages.last().icon, MessageIcon::Error);
+        EXPECT_EQ(f->focusWidget(), f->Edit5);
+        EXPECT_NE(f->result(), QDialog::Accepted);
+        f->BitBtn2->click();
+        return f->result();
+    };
+    EXPECT_FALSE(hyxfForm->openFor("S2"));
+    EXPECT_DOUBLE_EQ(balance("S2"), 10);
+    EXPECT_EQ(data->db().scalar("select count(*) from [会员充值]").toInt(), 0);
+
+    data->db().exec("update [会员信息] set [优惠方式]='已删除的方式' where [会员卡号]='S1'");
+    dialogsShown.clear();
+    const int before = messages.size();
+    ui::openRecharge("S1");
+    EXPECT_TRUE(dialogsShown.isEmpty());
+    EXPECT_EQ(messages.size(), before);
+}
+
+// 保存 asks first; Cancel writes nothing and keeps the window; OK applies the items, even to a lost
+// card. Items left in the work table from before are gone when the window opens.
+TEST_F(CardWindows, CountRechargeAsksBeforeSavingAndStartsFromAnEmptyWorkTable)
+{
+    Database& db = data->db();
+    db.exec("insert into [临时计次充值] ([服务编号],[服务名称],[交费金额],[可用次数]) values('F09','旧的',1,1)");
+    scripts["hyjcczForm"] = [&](QDialog* d) {
+        auto* f = static_cast<ThyjcczForm*>(d);
+        EXPECT_EQ(f->PageControl1->currentIndex(), 0);
+        EXPECT_EQ(f->Edit1->text(), "S3");
+        EXPECT_EQ(OstrelDMForm->ADODS_tmpjccz.recordCount(), 0);
+        db.exec("insert into [临时计次充值] ([服务编号],[服务名称],[交费金额],[可用次数],[交费日期]) "
+                "values('F01','洗发',300,10,'2024-05-06 09:00:00')");
+        OstrelDMForm->ADODS_tmpjccz.requery();
+        answers << false;
+        f->BitBtn5->click();
+        EXPECT_EQ(lastMessage(), "确定保存新添加的计次项目？");
+        EXPECT_EQ(messages.last().title, "提示信息");
+        EXPECT_EQ(messages.last().icon, MessageIcon::Question);
+        EXPECT_NE(f->result(), QDialog::Accepted);
+        EXPECT_EQ(db.scalar("select count(*) from [会员计次充值]").toInt(), 0);
+        EXPECT_EQ(db.scalar("select count(*) from [会员充值]").toInt(), 0);
+        answers << true;
+        f->BitBtn5->click();
+        return f->result();
+    };
+    EXPECT_TRUE(hyjcczForm->openFor("S3"));  // a lost card
+    EXPECT_EQ(db.scalar("select [剩余次数] from [会员信息] where [会员卡号]='S3'").toInt(), 10);
+    EXPECT_EQ(db.scalar("select [可用次数] from [会员计次充值] where [会员卡号]='S3' and [服务编号]='F01'").toInt(), 10);
+    EXPECT_EQ(db.scalar("select count(*) from [会员计次充值] where [服务编号]='F09'").toInt(), 0);
+    EXPECT_DOUBLE_EQ(balance("S3"), 5);  // stored value untouched
+    EXPECT_FALSE(OstrelDMForm->ADODS_tmpjccz.isOpen());
+
+    // Nothing entered: 保存 still closes the window and writes nothing.
+    scripts["hyjcczForm"] = [&](QDialog* d) {
+        auto* f = static_cast<ThyjcczForm*>(d);
+        answers << true;
+        f->BitBtn5->click();
+        return f->result();
+    };
+    EXPECT_TRUE(hyjcczForm->openFor("S2"));
+    EXPECT_EQ(db.scalar("select count(*) from [会员充值] where [会员卡号]='S2'").toInt(), 0);
+    EXPECT_EQ(db.scalar("select count(*) from [会员计次充值] where [会员卡号]='S2'").toInt(), 0);
 }

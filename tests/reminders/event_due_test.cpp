@@ -32,6 +32,8 @@ TEST(EventDue, EachKindOnItsDay)
         {"4:每年", "1003", sunday, {}, false},
         {"5:生日提醒", "0310", sunday, {true, 0}, true},
         {"5:生日提醒", "0311", sunday, {true, 0}, false},
+        {"5:生日提醒", "0310", sunday, on3, true},   // the day itself
+        {"5:生日提醒", "0312", sunday, on3, true},
         {"5:生日提醒", "0313", sunday, on3, true},   // three days ahead
         {"5:生日提醒", "0314", sunday, on3, false},
         {"5:生日提醒", "0309", sunday, on3, false},  // already past
@@ -46,6 +48,15 @@ TEST(EventDue, EachKindOnItsDay)
     for (const Case& c : cases)
         EXPECT_EQ(isEventDue(c.method, c.format, c.day, c.b), c.due)
             << c.method.toStdString() << " " << c.format.toStdString() << " " << c.day.toString().toStdString();
+}
+
+TEST(EventDue, AWeeklyReminderForSundayIsDueOnSundaysOnly)
+{
+    const QDate monday(2024, 3, 4);
+    for (int i = 0; i < 14; ++i) {
+        const QDate day = monday.addDays(i);
+        EXPECT_EQ(isEventDue("2:每周", "0000001", day, {}), day.dayOfWeek() == Qt::Sunday) << day.toString().toStdString();
+    }
 }
 
 TEST(EventDue, AMalformedReminderIsAnError)
@@ -90,4 +101,29 @@ TEST(EventDue, TheCashierFrontListsOnlyTheMembersRemindersDueToday)
     add("M1", "3:每月", "abc");
     EXPECT_THROW(fillPersonalReminders(db, "M1", today), DbError);
     EXPECT_EQ(db.scalar("select count(*) from [临时个人提醒]").toInt(), 1);
+}
+
+TEST(EventDue, TheCashierFrontListsBirthdaysOnlyWhileBirthdayRemindersAreOn)
+{
+    test::TestDb t;
+    Database& db = t.db();
+    db.exec("insert into [事件提醒] ([会员卡号],[会员姓名],[提醒状态],[提醒方式],[提醒格式],[提醒时间],[提醒内容],[联系结果]) values"
+            "('M1','张三','1:未联系','5:生日提醒','0312','生日前2天','生日',''),('M1','张三','1:未联系','3:每月','10','每月10日','回访','')");
+    const QDate today(2024, 3, 10);
+    auto listed = [&] {
+        QStringList contents;
+        QVector<QVector<QVariant>> rows;
+        db.query("select [提醒内容] from [临时个人提醒] order by [编号]", {}, nullptr, &rows);
+        for (const auto& r : rows) contents << r.value(0).toString();
+        return contents;
+    };
+    db.exec("update [提醒项目] set [生日提醒]=1,[生日提醒天数]=2");
+    fillPersonalReminders(db, "M1", today);
+    EXPECT_EQ(listed(), (QStringList{"生日", "回访"}));
+    db.exec("update [提醒项目] set [生日提醒]=0");
+    fillPersonalReminders(db, "M1", today);
+    EXPECT_EQ(listed(), (QStringList{"回访"}));
+    db.exec("update [提醒项目] set [生日提醒]=1,[生日提醒天数]=1");  // two days ahead is too early
+    fillPersonalReminders(db, "M1", today);
+    EXPECT_EQ(listed(), (QStringList{"回访"}));
 }
