@@ -1,11 +1,11 @@
 #include "app/TLoginForm.h"
 #include "app/startup.h"
 
-#include <QApplication>
+#include "app/QvApplication_ui.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QvApplication app(argc, argv);
     qv::ui::prepareApplication(app);
     if (!qv::ui::startProgram(true)) return 1;
     LoginForm->show();

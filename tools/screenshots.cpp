@@ -8,7 +8,7 @@
 #include "widgets/dialog_runner.h"
 #include "widgets/messages.h"
 
-#include <QApplication>
+#include "app/QvApplication_ui.h"
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -34,7 +34,7 @@ static void save(QWidget* w, const QString& file)
 int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QvApplication app(argc, argv);
     qv::ui::prepareApplication(app);
     const QString out = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots")).absolutePath();
     QDir().mkpath(out);

@@ -1,12 +1,12 @@
 #include "app/startup.h"
 
-#include <QApplication>
+#include "app/QvApplication_ui.h"
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QvApplication app(argc, argv);
     qv::ui::prepareApplication(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,6 +1,7 @@
 #include "data/dataset.h"
 #include "support/test_db.h"
 #include "widgets/data_grid.h"
+#include "widgets/messages.h"
 #include "widgets/input_conventions.h"
 #include "widgets/shape_button.h"
 
@@ -144,4 +145,18 @@ TEST(DataGrid, FollowsTheColumnsOfANewTextAndEmptiesWithTheObject)
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) green |= img.pixelColor(x, y) == QColor(50, 255, 50);
     EXPECT_FALSE(green);
+}
+
+TEST(Application, AnErrorNoWindowCaughtEndsAsAnErrorBox)
+{
+    QList<ui::MessageRecord> shown;
+    ui::setMessageSink([&](const ui::MessageRecord& m) { shown << m; return true; });
+    QPushButton button(QStringLiteral("确定"));
+    QObject::connect(&button, &QPushButton::clicked, [] { throw DbError(QStringLiteral("database is locked")); });
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    ui::setMessageSink({});
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, "database is locked");
+    EXPECT_EQ(shown[0].icon, ui::MessageIcon::Error);
 }
