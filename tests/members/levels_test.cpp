@@ -238,3 +238,34 @@ TEST(Modes, DepositCreditIsPaymentTimesFactor)
     EXPECT_DOUBLE_EQ(depositCredit(1.1, 100), 110);
     EXPECT_DOUBLE_EQ(depositCredit(0, 100), 0);
 }
+
+// Members refer to levels and modes by name: renaming or deleting a level, or deleting a mode, is
+// allowed while members carry it, leaves their rows as they were, and their goods lines are then
+// priced at full rate.
+TEST(Levels, RenamingOrDeletingALevelInUseLeavesItsMembersAtFullPrice)
+{
+    test::TestDb t;
+    ASSERT_FALSE(saveLevel(t.db(), {"05", "金卡", "0.8", "0.7", "0", "10"}));
+    ASSERT_FALSE(saveLevel(t.db(), {"06", "银卡", "0.9", "0.85", "0", "10"}));
+    ASSERT_FALSE(saveMode(t.db(), {"7", "储值送", DepositBonus, "1.1", "", ""}, false));
+    addMember(t.db(), "K1", "金卡", true);
+    addMember(t.db(), "K2", "银卡", true);
+    t.db().exec("update [会员信息] set [优惠方式]='储值送' where [会员卡号]='K2'");
+
+    ASSERT_FALSE(saveLevel(t.db(), {"05", "白金卡", "0.8", "0.7", "0", "10"}, levelId(t.db(), "金卡")));
+    EXPECT_EQ(memberLevel(t.db(), "K1"), "金卡");
+    EXPECT_DOUBLE_EQ(lineRate(t.db(), memberLevel(t.db(), "K1"), "服务类", 0), 1.0);
+    EXPECT_DOUBLE_EQ(lineRate(t.db(), memberLevel(t.db(), "K1"), "饮料", 0), 1.0);
+    EXPECT_DOUBLE_EQ(lineRate(t.db(), "白金卡", "饮料", 0), 0.7);
+
+    ASSERT_FALSE(refuseLevelDelete("银卡"));
+    deleteLevel(t.db(), levelId(t.db(), "银卡"));
+    EXPECT_EQ(t.db().scalar("select count(*) from [储值卡等级] where [会员卡等级]='银卡'").toInt(), 0);
+    EXPECT_EQ(memberLevel(t.db(), "K2"), "银卡");
+    EXPECT_DOUBLE_EQ(lineRate(t.db(), "银卡", "服务类", 0), 1.0);
+    EXPECT_DOUBLE_EQ(lineRate(t.db(), "银卡", "饮料", 0.95), 1.0);
+
+    deleteMode(t.db(), "7");
+    EXPECT_FALSE(findMode(t.db(), "储值送"));
+    EXPECT_EQ(t.db().scalar("select [优惠方式] from [会员信息] where [会员卡号]='K2'").toString(), "储值送");
+}

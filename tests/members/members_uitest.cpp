@@ -359,6 +359,9 @@ TEST_F(Members, DeletingAsksFirstAndLeavesHangBills)
     selectMember("0000");
     listPage()->BitBtn21->click();
     EXPECT_EQ(lastMessage(), "0000会员为默认会员，不能删除！");
+    EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
+    EXPECT_EQ(messages.size(), 1);  // refused before the confirmation
+    EXPECT_EQ(memberValue("0000", "会员卡等级").toString(), "无卡客户");
     selectMember("Z001");
     answers << false;
     listPage()->BitBtn21->click();
@@ -472,6 +475,10 @@ TEST_F(Members, DueDatesTabNeedsACardAndRefreshesAfterSaving)
         EXPECT_EQ(f->CardNo, "R001");
         f->BitBtn1->click();
         EXPECT_EQ(lastMessage(), "事件名称不能为空！");
+        EXPECT_EQ(messages.last().icon, MessageIcon::Error);
+        EXPECT_EQ(f->result(), QDialog::Rejected);
+        EXPECT_EQ(f->focusWidget(), f->ComboBox1);
+        EXPECT_EQ(mainDb().scalar("select count(*) from [到期提醒]").toInt(), 0);
         f->ComboBox1->setCurrentIndex(1);
         f->DateEdit1->setText("2024-06-01");
         f->Memo1->setPlainText("带上旧卡");
@@ -540,6 +547,16 @@ TEST_F(Members, EventNameEditorStoresNamesAndChoosesOne)
     ASSERT_TRUE(OstrelDMForm->ADODS_sjmc.locate("事件名称", "生日卡"));
     dqtxszForm->BtnChoose->click();
     EXPECT_EQ(dqtxszForm->ComboBox1->currentText(), "生日卡");
+    // 删除 of a stored name deletes it at once, without a question; 关闭 hides the editor.
+    dqtxszForm->SpeedButton1->click();
+    ASSERT_TRUE(OstrelDMForm->ADODS_sjmc.locate("事件名称", "生日卡"));
+    dqtxszForm->BtnDelete->click();
+    EXPECT_EQ(mainDb().scalar("select count(*) from [事件名称] where [事件名称]='生日卡'").toInt(), 0);
+    EXPECT_EQ(mainDb().scalar("select count(*) from [事件名称]").toInt(), 1);
+    EXPECT_TRUE(messages.isEmpty());
+    dqtxszForm->BtnClose->click();
+    EXPECT_FALSE(dqtxszForm->Panel1->isVisibleTo(dqtxszForm));
+    EXPECT_EQ(dqtxszForm->ComboBox1->currentText(), "生日卡");  // the list filled at opening is kept
 }
 
 TEST_F(Members, PhotoBrowseEnlargeAndClear)
@@ -602,6 +619,9 @@ TEST_F(Members, HierarchyTreeFindAndClick)
     ASSERT_TRUE(tree->currentItem());
     EXPECT_EQ(tree->currentItem()->text(0), "H002:乙");
     hierarchyPage()->Edit1->setText("H003");
+    Q_EMIT hierarchyPage()->Edit1->returnPressed();
+    EXPECT_EQ(tree->currentItem()->text(0), "H002:乙");
+    hierarchyPage()->Edit1->setText("  ");  // a blank box does nothing either
     Q_EMIT hierarchyPage()->Edit1->returnPressed();
     EXPECT_EQ(tree->currentItem()->text(0), "H002:乙");
 
@@ -675,4 +695,222 @@ TEST_F(Members, ScreenshotsOfTheMemberWindowAndTheHierarchyPage)
     EXPECT_TRUE(mainForm->grab().save(dir + "/member_list_page.png"));
     mainForm->showPage(4);
     EXPECT_TRUE(mainForm->grab().save(dir + "/card_settings_page.png"));
+}
+
+namespace {
+// Every column of a member's row as "column=value", for comparing a row before and after.
+QStringList memberRow(const QString& card)
+{
+    QStringList cols;
+    QVector<QVector<QVariant>> rows;
+    mainDb().query("select * from [会员信息] where [会员卡号]=:c", {{"c", card}}, &cols, &rows);
+    QStringList out;
+    if (rows.isEmpty()) return out;
+    for (int i = 0; i < cols.size(); ++i)
+        out << cols[i] + "=" + (rows[0][i].isNull() ? QStringLiteral("<null>") : rows[0][i].toString());
+    return out;
+}
+} // namespace
+
+// Opening a member and pressing 确定 without touching anything writes the row back as it was:
+// "未填" stays "未填" although the box shows it empty, blank dates stay blank, the password stays.
+TEST_F(Members, ModifyWithoutChangesStoresTheRowAsItWas)
+{
+    ASSERT_FALSE(saveLevel(mainDb(), {"02", "银卡", "0.85", "0.9", "100", "999"}));
+    addMember("T000", "介绍人");
+    MemberEntry full;
+    full.card = "T001";
+    full.name = "钱多多";
+    full.level = "银卡";
+    full.password = full.confirm = "123";
+    full.mode = "不优惠";
+    full.points = "150";
+    full.discount = "0.85";
+    full.deposit = "66";
+    full.hasExpiry = true;
+    full.expiry = "2025-12-31";
+    full.autoUpgrade = false;
+    full.usable = false;
+    full.remark = "老客户";
+    full.sex = "女";
+    full.birth = "1992-07-15";
+    full.occupation = "";
+    full.mobile = "139";
+    full.phone = "010-1";
+    full.email = "a@b.c";
+    full.idKind = "学生证";
+    full.idNumber = "X1";
+    full.address = "北京";
+    full.other = "其它";
+    full.joined = "2023-01-02";
+    full.introducer = "T000";
+    full.photo = data->dir() + "/gone.png";
+    MemberEntry bare;
+    bare.card = "T002";
+    bare.name = "孙少";
+    bare.level = "普通会员";
+    bare.mode = "不优惠";
+    bare.sex = "男";
+    bare.idKind = "身份证";
+    bare.occupation = "工人";
+    for (const MemberEntry& e : {full, bare}) {
+        SCOPED_TRACE(e.card.toStdString());
+        ASSERT_FALSE(qv::addMember(mainDb(), e));
+        const QStringList before = memberRow(e.card);
+        ASSERT_FALSE(before.isEmpty());
+        selectMember(e.card);
+        bool accepted = false;
+        scripts["hyxxForm"] = [&](QDialog* d) {
+            auto* f = static_cast<ThyxxForm*>(d);
+            if (e.occupation.isEmpty()) {
+                EXPECT_EQ(f->OccupationEdit->text(), "");
+            }
+            f->BitBtn1->click();
+            accepted = f->result() == QDialog::Accepted;
+            return f->result();
+        };
+        listPage()->BitBtn20->click();
+        EXPECT_TRUE(accepted) << lastMessage().toStdString();
+        EXPECT_EQ(memberRow(e.card), before);
+    }
+    EXPECT_EQ(memberValue("T001", "单位职业").toString(), "未填");
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// A stored photo path whose file is gone: the frame stays empty, the path is kept, and 放大 (menu
+// or double-click) says the photo does not exist instead of opening the file dialog.
+TEST_F(Members, PhotoWhoseFileIsGoneLeavesTheFrameEmptyAndEnlargeRefuses)
+{
+    const QString path = data->dir() + "/removed.png";
+    MemberEntry e;
+    e.card = "G001";
+    e.name = "何一";
+    e.level = "普通会员";
+    e.mode = "不优惠";
+    e.photo = path;
+    ASSERT_FALSE(qv::addMember(mainDb(), e));
+    selectMember("G001");
+    scripts["hyxxForm"] = [&](QDialog* d) {
+        auto* f = static_cast<ThyxxForm*>(d);
+        EXPECT_TRUE(f->Image1->pixmap().isNull());
+        EXPECT_EQ(f->Image1->text(), "（会员照片）");
+        EXPECT_EQ(f->photoPath(), path);
+        f->PhotoEnlarge->trigger();
+        f->Image1DblClick();
+        return int(QDialog::Rejected);
+    };
+    listPage()->BitBtn20->click();
+    ASSERT_EQ(messages.size(), 2);
+    for (const auto& m : messages) {
+        EXPECT_EQ(m.text, "会员照片不存在！");
+        EXPECT_EQ(m.icon, MessageIcon::Notice);
+        EXPECT_EQ(m.title, "提示信息");
+    }
+    EXPECT_FALSE(dialogsShown.contains("photoFileDialog"));
+    EXPECT_FALSE(dialogsShown.contains("photoForm"));
+}
+
+// 添加 and 修改 of the due-date tab both need a card number (error, focus back on the card box on
+// the first tab); 删除 asks first and deletes only the highlighted reminder on OK.
+TEST_F(Members, DueDateButtonsNeedACardAndDeleteAsksFirst)
+{
+    scripts["hyxxForm"] = [&](QDialog* d) {
+        auto* f = static_cast<ThyxxForm*>(d);
+        for (QPushButton* b : {f->DueAdd, f->DueModify}) {
+            f->PageControl1->setCurrentIndex(1);
+            f->CardEdit->setText("   ");
+            b->click();
+            EXPECT_EQ(lastMessage(), "会员卡号不能为空！") << b->text().toStdString();
+            EXPECT_EQ(messages.last().icon, MessageIcon::Error);
+            EXPECT_EQ(f->PageControl1->currentIndex(), 0);
+            EXPECT_EQ(f->focusWidget(), f->CardEdit);
+        }
+        return int(QDialog::Rejected);
+    };
+    listPage()->BitBtn19->click();
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_FALSE(dialogsShown.contains("dqtxszForm"));
+
+    addMember("R010", "冯二");
+    ASSERT_FALSE(saveDueDate(mainDb(), {true, 0, "R010", "续卡", "2024-06-01", ""}));
+    ASSERT_FALSE(saveDueDate(mainDb(), {true, 0, "R010", "年检", "2024-07-01", ""}));
+    selectMember("R010");
+    messages.clear();
+    scripts["hyxxForm"] = [&](QDialog* d) {
+        auto* f = static_cast<ThyxxForm*>(d);
+        qv::DataSet& list = OstrelDMForm->ADOQ_hydqtx;
+        EXPECT_EQ(list.recordCount(), 2);
+        EXPECT_TRUE(list.locate("事件名称", "续卡"));
+        answers << false;
+        f->DueDelete->click();
+        if (messages.size() != 1) {
+            ADD_FAILURE() << "expected one confirmation";
+            return int(QDialog::Rejected);
+        }
+        EXPECT_EQ(messages[0].text, "您确定删除本记录吗？");
+        EXPECT_EQ(messages[0].title, "删除");
+        EXPECT_EQ(messages[0].icon, MessageIcon::Question);
+        EXPECT_EQ(list.recordCount(), 2);
+        answers << true;
+        f->DueDelete->click();
+        EXPECT_EQ(list.recordCount(), 1);
+        EXPECT_EQ(list.text("事件名称"), "年检");
+        return int(QDialog::Rejected);
+    };
+    listPage()->BitBtn20->click();
+    EXPECT_EQ(mainDb().scalar("select [事件名称] from [到期提醒] where [会员卡号]='R010'").toString(), "年检");
+    EXPECT_EQ(mainDb().scalar("select count(*) from [到期提醒]").toInt(), 1);
+}
+
+// The count-item dialog's 取消 adds nothing; 删除 asks first, Cancel keeps the row, OK drops it,
+// and only the rows left are applied to the new member.
+TEST_F(Members, CountItemCancelAddsNothingAndDeleteAsksFirst)
+{
+    mainDb().exec("insert into [商品信息] ([商品编号],[商品名称],[预售单价],[所属类别]) values('S01','洗车',20,'服务类')");
+    mainDb().exec("insert into [商品信息] ([商品编号],[商品名称],[预售单价],[所属类别]) values('S02','打蜡',50,'服务类')");
+    QString service;
+    bool cancel = false;
+    scripts["jcxfForm"] = [&](QDialog* d) {
+        auto* f = static_cast<TjcxfForm*>(d);
+        f->SpeedButton1->click();
+        EXPECT_TRUE(OstrelDMForm->ADODS_jcsp.locate("服务编号", service));
+        f->ServiceList->OkButton->click();
+        f->Edit3->setText("4");
+        f->Edit4->setText("80");
+        (cancel ? f->BitBtn2 : f->BitBtn1)->click();
+        return f->result();
+    };
+    scripts["hyxxForm"] = [&](QDialog* d) {
+        auto* f = static_cast<ThyxxForm*>(d);
+        qv::DataSet& work = OstrelDMForm->ADODS_tmpjccz;
+        service = "S01";
+        cancel = true;
+        f->CountAdd->click();
+        EXPECT_EQ(work.recordCount(), 0);
+        cancel = false;
+        f->CountAdd->click();
+        service = "S02";
+        f->CountAdd->click();
+        EXPECT_EQ(work.recordCount(), 2);
+        EXPECT_TRUE(work.locate("服务编号", "S01"));
+        answers << false;
+        f->CountDelete->click();
+        EXPECT_EQ(lastMessage(), "您确定删除本记录吗？");
+        EXPECT_EQ(messages.last().title, "删除");
+        EXPECT_EQ(work.recordCount(), 2);
+        answers << true;
+        f->CountDelete->click();
+        EXPECT_EQ(work.recordCount(), 1);
+        EXPECT_EQ(work.text("服务编号"), "S02");
+        f->CardEdit->setText("C010");
+        f->NameEdit->setText("郑一");
+        f->BitBtn1->click();
+        return f->result();
+    };
+    listPage()->BitBtn19->click();
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(mainDb().scalar("select count(*) from [会员计次充值] where [会员卡号]='C010'").toInt(), 1);
+    EXPECT_EQ(mainDb().scalar("select [服务编号] from [会员计次充值] where [会员卡号]='C010'").toString(), "S02");
+    EXPECT_EQ(memberValue("C010", "剩余次数").toInt(), 4);
+    EXPECT_EQ(mainDb().scalar("select count(*) from [会员充值] where [会员卡号]='C010'").toInt(), 1);
 }

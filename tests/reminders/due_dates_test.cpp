@@ -7,19 +7,38 @@
 
 using namespace qv;
 
+struct DueRefusalCase {
+    const char* eventName;
+    const char* dueDate;
+    const char* message;
+    const char* field;
+};
+
 TEST(DueDates, RefusalsWriteNothing)
 {
+    const DueRefusalCase cases[] = {
+        {"  ", "2024-06-01", "事件名称不能为空！", "event"},
+        {"", "", "事件名称不能为空！", "event"},  // the name is checked first
+        {"续卡", "2024-06-31", "到期时间不是正确的日期！", "date"},
+        {"续卡", "", "到期时间不是正确的日期！", "date"},
+        {"续卡", "2024-6", "到期时间不是正确的日期！", "date"},
+    };
     test::TestDb t;
-    Check r = saveDueDate(t.db(), {true, 0, "M001", "  ", "2024-06-01", ""});
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->message, "事件名称不能为空！");
-    EXPECT_TRUE(r->error);
-    EXPECT_EQ(r->field, "event");
-    r = saveDueDate(t.db(), {true, 0, "M001", "续卡", "2024-06-31", ""});
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->message, "到期时间不是正确的日期！");
-    EXPECT_EQ(r->field, "date");
-    EXPECT_EQ(t.db().scalar("select count(*) from [到期提醒]").toInt(), 0);
+    ASSERT_FALSE(saveDueDate(t.db(), {true, 0, "M001", "年检", "2024-05-01", "原样"}));
+    const int id = t.db().scalar("select [编号] from [到期提醒]").toInt();
+    for (const auto& c : cases) {
+        for (bool adding : {true, false}) {
+            SCOPED_TRACE(std::string(c.message) + (adding ? " add" : " modify"));
+            const Check r = saveDueDate(t.db(), {adding, id, "M001", QString::fromUtf8(c.eventName), QString::fromUtf8(c.dueDate), "x"});
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->message, QString::fromUtf8(c.message));
+            EXPECT_TRUE(r->error);
+            EXPECT_EQ(r->field, QString::fromUtf8(c.field));
+        }
+    }
+    EXPECT_EQ(t.db().scalar("select count(*) from [到期提醒]").toInt(), 1);
+    EXPECT_EQ(t.db().scalar("select [事件名称] || '|' || [到期时间] || '|' || [备注] from [到期提醒]").toString(),
+              "年检|2024-05-01 00:00:00|原样");
 }
 
 TEST(DueDates, AddThenModifyTheRowOfItsNumberAndListNewestFirst)
