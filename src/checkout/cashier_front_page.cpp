@@ -45,11 +45,7 @@ QPushButton* button(const QString& caption, QWidget* parent, QBoxLayout* row)
 
 DataGrid* grid(const QString& title, qv::DataSet* ds, const QStringList& hidden, QWidget* parent)
 {
-    auto* g = new DataGrid(parent);
-    g->setAccessibleName(title);
-    g->setDataSet(ds);
-    g->setTitlesCentred(true);
-    g->setHiddenColumns(hidden);
+    auto* g = new DataGrid(title, ds, hidden, parent);
     g->horizontalHeader()->setStretchLastSection(true);
     return g;
 }

@@ -29,15 +29,6 @@ QPushButton* button(const QString& caption, QWidget* parent, QBoxLayout* row)
     return b;
 }
 
-DataGrid* grid(const QString& title, qv::DataSet* ds, const QStringList& hidden, QWidget* parent)
-{
-    auto* g = new DataGrid(parent);
-    g->setAccessibleName(title);
-    g->setDataSet(ds);
-    g->setTitlesCentred(true);
-    g->setHiddenColumns(hidden);
-    return g;
-}
 
 } // namespace
 
@@ -49,7 +40,7 @@ GoodsPage::GoodsPage(QWidget* parent) : MainPage(QStringLiteral("商品设置"),
 
     auto* cats = new QGroupBox(QStringLiteral("商品类别设置"), this);
     auto* cl = new QVBoxLayout(cats);
-    DBGridCategories = grid(QStringLiteral("商品类别设置"), &OstrelDMForm->ADODS_splb, {QStringLiteral("编号")}, cats);
+    DBGridCategories = new DataGrid(QStringLiteral("商品类别设置"), &OstrelDMForm->ADODS_splb, {QStringLiteral("编号")}, cats);
     cl->addWidget(DBGridCategories);
     auto* cb = new QHBoxLayout;
     BtnAddCategory = button(QStringLiteral("添加类别"), cats, cb);
@@ -61,7 +52,7 @@ GoodsPage::GoodsPage(QWidget* parent) : MainPage(QStringLiteral("商品设置"),
 
     auto* red = new QGroupBox(QStringLiteral("兑换商品设置"), this);
     auto* rl = new QVBoxLayout(red);
-    DBGridRedemption = grid(QStringLiteral("兑换商品设置"), &OstrelDMForm->ADODS_dhsp, {QStringLiteral("编号")}, red);
+    DBGridRedemption = new DataGrid(QStringLiteral("兑换商品设置"), &OstrelDMForm->ADODS_dhsp, {QStringLiteral("编号")}, red);
     rl->addWidget(DBGridRedemption);
     auto* rb = new QHBoxLayout;
     BtnAddRedemption = button(QStringLiteral("添加商品"), red, rb);
@@ -86,7 +77,7 @@ GoodsPage::GoodsPage(QWidget* parent) : MainPage(QStringLiteral("商品设置"),
     filters->addWidget(qv::ui::captionFor(EditGoodsName, QStringLiteral("商品名称："), goods));
     filters->addWidget(EditGoodsName, 1);
     gl->addLayout(filters);
-    DBGridGoods = grid(QStringLiteral("商品名称设置"), &OstrelDMForm->ADODS_spxx, {QStringLiteral("编号"), QStringLiteral("提成类别")}, goods);
+    DBGridGoods = new DataGrid(QStringLiteral("商品名称设置"), &OstrelDMForm->ADODS_spxx, {QStringLiteral("编号"), QStringLiteral("提成类别")}, goods);
     gl->addWidget(DBGridGoods, 1);
     auto* gb = new QHBoxLayout;
     BtnAddGoods = button(QStringLiteral("添加商品"), goods, gb);

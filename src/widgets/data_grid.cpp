@@ -74,6 +74,14 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
     });
 }
 
+DataGrid::DataGrid(const QString& title, qv::DataSet* ds, const QStringList& hiddenColumns, QWidget* parent) : DataGrid(parent)
+{
+    setAccessibleName(title);
+    setDataSet(ds);
+    setTitlesCentred(true);
+    setHiddenColumns(hiddenColumns);
+}
+
 void DataGrid::setDataSet(qv::DataSet* ds)
 {
     if (m_ds == ds) return;

@@ -12,6 +12,8 @@ class DataGrid : public QTableView {
     Q_OBJECT
 public:
     explicit DataGrid(QWidget* parent = nullptr);
+    // A grid bound to a shared object, named by its title, with centred column titles.
+    DataGrid(const QString& title, qv::DataSet* ds, const QStringList& hiddenColumns, QWidget* parent);
 
     // Binds the grid to a shared object; the grid follows its rows and moves its cursor.
     void setDataSet(qv::DataSet* ds);
