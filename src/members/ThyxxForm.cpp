@@ -193,11 +193,7 @@ ThyxxForm::ThyxxForm(QWidget* parent) : QvDialog(QStringLiteral("会员基本信
 
     // ---- 到期提醒 ----
     auto* due = new QWidget(PageControl1);
-    DueGrid = new DataGrid(due);
-    DueGrid->setAccessibleName(QStringLiteral("到期提醒"));
-    DueGrid->setDataSet(&OstrelDMForm->ADOQ_hydqtx);
-    DueGrid->setHiddenColumns({QStringLiteral("编号")});
-    DueGrid->setTitlesCentred(true);
+    DueGrid = new DataGrid(QStringLiteral("到期提醒"), &OstrelDMForm->ADOQ_hydqtx, {QStringLiteral("编号")}, due);
     DueGrid->horizontalHeader()->setStretchLastSection(true);
     DueAdd = new QPushButton(QStringLiteral("添加"), due);
     DueModify = new QPushButton(QStringLiteral("修改"), due);
@@ -209,10 +205,7 @@ ThyxxForm::ThyxxForm(QWidget* parent) : QvDialog(QStringLiteral("会员基本信
 
     // ---- 该会员的计次项目 ----
     auto* count = new QWidget(PageControl1);
-    CountGrid = new DataGrid(count);
-    CountGrid->setAccessibleName(QStringLiteral("该会员的计次项目"));
-    CountGrid->setDataSet(&OstrelDMForm->ADODS_tmpjccz);
-    CountGrid->setTitlesCentred(true);
+    CountGrid = new DataGrid(QStringLiteral("该会员的计次项目"), &OstrelDMForm->ADODS_tmpjccz, {}, count);
     CountGrid->horizontalHeader()->setStretchLastSection(true);
     CountAdd = new QPushButton(QStringLiteral("添加"), count);
     CountModify = new QPushButton(QStringLiteral("修改"), count);
