@@ -7,7 +7,7 @@
 
 namespace qv {
 
-QString iniPath() { return exeBaseName() + QStringLiteral(".INI"); }
+QString iniPath() { return dataDir() + exeBaseName() + QStringLiteral(".INI"); }
 
 QString readInputMethodName(const QString& path)
 {

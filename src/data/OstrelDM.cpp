@@ -28,6 +28,13 @@ void TOstrelDMForm::openDatabase(const QString& path, const QString& key, const 
     if (mainADOC.isOpen()) closeDatabase();
     if (QFileInfo::exists(path)) {
         mainADOC.open(path, key);
+        try {
+            // A file made by an earlier build gets the tables and columns added since.
+            qv::upgradeSchema(mainADOC);
+        } catch (...) {
+            mainADOC.close();
+            throw;
+        }
         return;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -3,12 +3,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace qv {
 
 namespace {
 QDateTime g_fixed;
 QString g_exeDir;
+bool g_exeDirSet = false;
 }
 
 QDateTime now() { return g_fixed.isValid() ? g_fixed : QDateTime::currentDateTime(); }
@@ -27,13 +29,28 @@ QString exeDir()
 void setExeDir(const QString& dir)
 {
     g_exeDir = dir.isEmpty() ? QString() : QDir(dir).absolutePath() + QLatin1Char('/');
+    g_exeDirSet = !dir.isEmpty();
 }
 
 QString exeBaseName()
 {
     const QString app = QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
                                                      : QStringLiteral("quorvia");
-    return exeDir() + (app.isEmpty() ? QStringLiteral("quorvia") : app);
+    return app.isEmpty() ? QStringLiteral("quorvia") : app;
+}
+
+QString userDataDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Quorvia/");
+}
+
+QString dataDir()
+{
+    const QString exe = exeDir();
+    if (g_exeDirSet || QFileInfo(exe).isWritable()) return exe;
+    const QString user = userDataDir();
+    QDir().mkpath(user);
+    return user;
 }
 
 } // namespace qv

@@ -14,7 +14,15 @@ void setFixedNow(const QDateTime& t);
 // Folder of the running executable, with a trailing separator.
 QString exeDir();
 void setExeDir(const QString& dir);
-// The executable's path without its extension (the INI file and the install settings are named after it).
+// The executable's file name without its extension (the INI file and the install settings are named after it).
 QString exeBaseName();
+
+// Folder of the database, the INI file and the installation settings, with a trailing separator:
+// the executable's folder when it may be written (a build folder, a portable install), otherwise
+// the user's data folder (~/.local/share/Quorvia/ for an installed /usr/bin/quorvia). Tests that
+// set the executable folder get that folder.
+QString dataDir();
+// The user's data folder used when the executable's folder is read-only.
+QString userDataDir();
 
 } // namespace qv

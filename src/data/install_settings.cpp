@@ -27,7 +27,7 @@ InstallSettings InstallSettings::load(const QString& path)
     return r;
 }
 
-QString InstallSettings::defaultPath() { return exeBaseName() + QStringLiteral(".conf"); }
+QString InstallSettings::defaultPath() { return dataDir() + exeBaseName() + QStringLiteral(".conf"); }
 
 QString InstallSettings::effectiveExitCopyFolder() const
 {
@@ -45,6 +45,6 @@ InstallSettings& installSettings()
     return s;
 }
 
-QString databasePath() { return exeDir() + QStringLiteral("data/member.zmd"); }
+QString databasePath() { return dataDir() + QStringLiteral("data/member.zmd"); }
 
 } // namespace qv

@@ -1,7 +1,7 @@
 #pragma once
 // Settings of the installation, kept apart from the INI file of the input method:
 // the database password, the super user's initial password at creation, the exit-copy folder
-// and the password-hash cost. They live in "<executable>.conf" beside the executable and are never logged.
+// and the password-hash cost. They live in "<executable>.conf" in the data folder (see dataDir) and are never logged.
 #include <QString>
 
 namespace qv {
@@ -21,7 +21,7 @@ struct InstallSettings {
 // The settings in force for this run (loaded at start-up; tests may replace them).
 InstallSettings& installSettings();
 
-// Database file beside the executable: data/member.zmd.
+// Database file in the data folder: data/member.zmd.
 QString databasePath();
 
 } // namespace qv

@@ -143,6 +143,75 @@ QStringList schemaTables()
     return names;
 }
 
+namespace {
+// "create table [T] ([a] TEXT, [b] REAL, …)" → the table's name and its column definitions.
+struct TableDefinition {
+    QString name;
+    QStringList columnNames;
+    QStringList columnDefinitions;  // "[a] TEXT"
+};
+
+TableDefinition parseDefinition(const QString& sql)
+{
+    TableDefinition t;
+    const int a = sql.indexOf(QLatin1Char('[')), b = sql.indexOf(QLatin1Char(']'));
+    t.name = sql.mid(a + 1, b - a - 1);
+    const int open = sql.indexOf(QLatin1Char('('), b);
+    const QString body = sql.mid(open + 1, sql.lastIndexOf(QLatin1Char(')')) - open - 1);
+    for (const QString& part : body.split(QLatin1Char(','))) {
+        const QString def = part.trimmed();
+        const int ca = def.indexOf(QLatin1Char('[')), cb = def.indexOf(QLatin1Char(']'));
+        t.columnNames << def.mid(ca + 1, cb - ca - 1);
+        t.columnDefinitions << def;
+    }
+    return t;
+}
+
+QStringList existingColumns(Database& db, const QString& table)
+{
+    QStringList columns;
+    QVector<QVector<QVariant>> rows;
+    db.query(QStringLiteral("pragma table_info([%1])").arg(table), {}, nullptr, &rows);
+    for (const auto& r : rows) columns << r.value(1).toString();
+    return columns;
+}
+} // namespace
+
+bool upgradeSchema(Database& db)
+{
+    QVector<QString> statements;
+    for (const char* sql : kTables) {
+        const QString text = QString::fromUtf8(sql);
+        const TableDefinition t = parseDefinition(text);
+        const QStringList have = existingColumns(db, t.name);
+        if (have.isEmpty()) {
+            statements << text;
+            continue;
+        }
+        for (int i = 0; i < t.columnNames.size(); ++i) {
+            if (have.contains(t.columnNames.at(i))) continue;
+            // A counter cannot be added to a table that has rows; an older table keeps its own key.
+            QString def = t.columnDefinitions.at(i);
+            def.replace(QStringLiteral(" PRIMARY KEY AUTOINCREMENT"), QString());
+            statements << QStringLiteral("alter table [%1] add column %2").arg(t.name, def);
+        }
+    }
+    QStringList indexNames;
+    QVector<QVector<QVariant>> rows;
+    db.query(QStringLiteral("select name from sqlite_master where type='index'"), {}, nullptr, &rows);
+    for (const auto& r : rows) indexNames << r.value(0).toString();
+    for (const char* sql : kIndexes) {
+        const QString text = QString::fromUtf8(sql);
+        const int a = text.indexOf(QLatin1Char('[')), b = text.indexOf(QLatin1Char(']'));
+        if (!indexNames.contains(text.mid(a + 1, b - a - 1))) statements << text;
+    }
+    if (statements.isEmpty()) return false;
+    Transaction tx(db);
+    for (const QString& sql : statements) db.exec(sql);
+    tx.commit();
+    return true;
+}
+
 void createSchema(Database& db, const QString& initialSuperPassword)
 {
     Transaction tx(db);

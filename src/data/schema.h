@@ -11,6 +11,11 @@ const QStringList& guardedFunctions();
 // The super user's password is stored as a hash of initialSuperPassword.
 void createSchema(Database& db, const QString& initialSuperPassword);
 
+// Brings a database made by an earlier build up to this build's schema: creates the tables, columns
+// and indexes it lacks, in one transaction, and never changes or removes what is there. Returns
+// true when something was added.
+bool upgradeSchema(Database& db);
+
 // Every table the program uses, in creation order.
 QStringList schemaTables();
 

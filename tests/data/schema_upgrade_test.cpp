@@ -1,0 +1,52 @@
+#include "data/schema.h"
+#include "support/test_db.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+QStringList indexNames(Database& db)
+{
+    QStringList names;
+    QVector<QVector<QVariant>> rows;
+    db.query("select name from sqlite_master where type='index' and name like 'ix_%' order by name", {}, nullptr, &rows);
+    for (const auto& r : rows) names << r[0].toString();
+    return names;
+}
+} // namespace
+
+TEST(SchemaUpgrade, CurrentDatabaseNeedsNothing)
+{
+    test::TestDb t;
+    EXPECT_FALSE(upgradeSchema(t.db()));
+}
+
+// A file of an earlier build: a table it did not have yet, a table with fewer columns, an index missing.
+TEST(SchemaUpgrade, OlderDatabaseGetsMissingTablesColumnsAndIndexesAndKeepsItsRows)
+{
+    test::TestDb t;
+    Database& db = t.db();
+    const QStringList fullColumns = db.tableColumns("用户信息");
+    const QStringList indexesBefore = indexNames(db);
+    db.execScript("drop table [挂帐单];"
+                  "drop table [用户信息];"
+                  "create table [用户信息] ([用户名称] TEXT, [联系地址] TEXT);"
+                  "insert into [用户信息] values('小店','北京路1号');"
+                  "drop index [ix_会员消费_日期];");
+    db.exec("insert into [会员信息] ([会员卡号],[会员姓名]) values('8001','王芳')");
+    const QString path = t.path();
+    db.close();
+
+    Database reopened;
+    reopened.open(path, test::kKey);
+    EXPECT_TRUE(upgradeSchema(reopened));
+    EXPECT_EQ(reopened.tableColumns("用户信息"), fullColumns);
+    EXPECT_EQ(reopened.tableColumns("挂帐单").first(), "挂帐单号");
+    EXPECT_EQ(indexNames(reopened), indexesBefore);
+    EXPECT_EQ(reopened.scalar("select [用户名称] from [用户信息] where [联系地址]='北京路1号'").toString(), "小店");
+    EXPECT_EQ(reopened.scalar("select [会员姓名] from [会员信息] where [会员卡号]='8001'").toString(), "王芳");
+    // The added column is usable at once, and a second run finds nothing left to do.
+    EXPECT_EQ(reopened.exec("update [用户信息] set [联系电话]='123'"), 1);
+    EXPECT_FALSE(upgradeSchema(reopened));
+}
