@@ -47,7 +47,9 @@ QString userDataDir()
 QString dataDir()
 {
     const QString exe = exeDir();
-    if (g_exeDirSet || QFileInfo(exe).isWritable()) return exe;
+    // A program folder under /usr belongs to the package manager, even for root who may write it.
+    const bool packaged = exe.startsWith(QStringLiteral("/usr/"));
+    if (g_exeDirSet || (!packaged && QFileInfo(exe).isWritable())) return exe;
     const QString user = userDataDir();
     QDir().mkpath(user);
     return user;

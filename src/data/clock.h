@@ -18,9 +18,9 @@ void setExeDir(const QString& dir);
 QString exeBaseName();
 
 // Folder of the database, the INI file and the installation settings, with a trailing separator:
-// the executable's folder when it may be written (a build folder, a portable install), otherwise
-// the user's data folder (~/.local/share/Quorvia/ for an installed /usr/bin/quorvia). Tests that
-// set the executable folder get that folder.
+// the executable's folder when it may be written and is not under /usr (a build folder, a portable
+// install), otherwise the user's data folder (~/.local/share/Quorvia/ for an installed
+// /usr/bin/quorvia), created on first use. Tests that set the executable folder get that folder.
 QString dataDir();
 // The user's data folder used when the executable's folder is read-only.
 QString userDataDir();
