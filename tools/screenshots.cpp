@@ -53,8 +53,8 @@ int main(int argc, char** argv)
     LoginForm->show();
     save(LoginForm, out + QStringLiteral("/login.png"));
 
-    LoginForm->Edit1->setText(QStringLiteral("9627"));
-    LoginForm->BitBtn1->click();
+    LoginForm->passwordEdit->setText(QStringLiteral("9627"));
+    LoginForm->loginButton->click();
     mainForm->showNormal();  // the offscreen screen is small: show the window at a cashier's size
     mainForm->resize(1280, 800);
     for (int mode = 1; mode <= 4; ++mode) {

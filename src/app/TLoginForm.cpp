@@ -91,72 +91,72 @@ TLoginForm::TLoginForm(QWidget* parent) : QvDialog(QStringLiteral("欢迎使用Q
 {
     setObjectName(QStringLiteral("LoginForm"));
     setModal(false);
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setEditable(false);
-    ComboBox1->setMinimumWidth(200);
-    Edit1 = new QLineEdit(this);
-    Edit1->setEchoMode(QLineEdit::Password);
-    BitBtn1 = new QPushButton(QStringLiteral("用户登陆"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("关闭系统"), this);
-    BitBtn1->setDefault(true);
-    BitBtn1->setAutoDefault(true);
-    BitBtn2->setAutoDefault(false);
+    operatorCombo = new QComboBox(this);
+    operatorCombo->setEditable(false);
+    operatorCombo->setMinimumWidth(200);
+    passwordEdit = new QLineEdit(this);
+    passwordEdit->setEchoMode(QLineEdit::Password);
+    loginButton = new QPushButton(QStringLiteral("用户登陆"), this);
+    closeButton = new QPushButton(QStringLiteral("关闭系统"), this);
+    loginButton->setDefault(true);
+    loginButton->setAutoDefault(true);
+    closeButton->setAutoDefault(false);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(30, 24, 30, 20);
     grid->setVerticalSpacing(12);
-    grid->addWidget(qv::ui::captionFor(ComboBox1, QStringLiteral("操作人员"), this), 0, 0);
-    grid->addWidget(ComboBox1, 0, 1, 1, 2);
-    grid->addWidget(qv::ui::captionFor(Edit1, QStringLiteral("用户密码"), this), 1, 0);
-    grid->addWidget(Edit1, 1, 1, 1, 2);
+    grid->addWidget(qv::ui::captionFor(operatorCombo, QStringLiteral("操作人员"), this), 0, 0);
+    grid->addWidget(operatorCombo, 0, 1, 1, 2);
+    grid->addWidget(qv::ui::captionFor(passwordEdit, QStringLiteral("用户密码"), this), 1, 0);
+    grid->addWidget(passwordEdit, 1, 1, 1, 2);
     auto* notice = new QLabel(QStringLiteral("系统超级用户初始密码为\"%1\"，请更改此密码。").arg(qv::installSettings().initialSuperPassword), this);
     notice->setStyleSheet(QStringLiteral("color: rgb(160,0,0);"));
     grid->addWidget(notice, 2, 0, 1, 3);
-    grid->addWidget(BitBtn1, 3, 1);
-    grid->addWidget(BitBtn2, 3, 2);
+    grid->addWidget(loginButton, 3, 1);
+    grid->addWidget(closeButton, 3, 2);
     finishSetup(false);
 
-    connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
-    connect(BitBtn1, &QPushButton::clicked, this, &TLoginForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TLoginForm::BitBtn2Click);
+    connect(operatorCombo, &QComboBox::activated, this, [this] { operatorChanged(); });
+    connect(loginButton, &QPushButton::clicked, this, &TLoginForm::loginClicked);
+    connect(closeButton, &QPushButton::clicked, this, &TLoginForm::closeClicked);
 }
 
 void TLoginForm::FormCreate()
 {
-    ComboBox1->clear();
-    ComboBox1->addItems(qv::operatorNames(mainDb()));
-    ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
-    qv::setCurrentOperator(ComboBox1->currentText());
-    Edit1->clear();
+    operatorCombo->clear();
+    operatorCombo->addItems(qv::operatorNames(mainDb()));
+    operatorCombo->setCurrentIndex(operatorCombo->count() > 0 ? 0 : -1);
+    qv::setCurrentOperator(operatorCombo->currentText());
+    passwordEdit->clear();
 }
 
-void TLoginForm::ComboBox1Change()
+void TLoginForm::operatorChanged()
 {
-    qv::setCurrentOperator(ComboBox1->currentText());
-    Edit1->setFocus();
+    qv::setCurrentOperator(operatorCombo->currentText());
+    passwordEdit->setFocus();
 }
 
-void TLoginForm::BitBtn1Click()
+void TLoginForm::loginClicked()
 {
-    qv::setCurrentOperator(ComboBox1->currentText());
+    qv::setCurrentOperator(operatorCombo->currentText());
     qv::LoginResult r;
     try {
-        r = qv::checkLogin(mainDb(), qv::currentOperator(), Edit1->text());
+        r = qv::checkLogin(mainDb(), qv::currentOperator(), passwordEdit->text());
     } catch (const qv::DbError& e) {
         qv::ui::showError(e.text());
         return;
     }
     if (r == qv::LoginResult::NoSuchOperator) {
         qv::ui::showError(QStringLiteral("查无此人！"));
-        ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
-        qv::setCurrentOperator(ComboBox1->currentText());
-        ComboBox1->setFocus();
+        operatorCombo->setCurrentIndex(operatorCombo->count() > 0 ? 0 : -1);
+        qv::setCurrentOperator(operatorCombo->currentText());
+        operatorCombo->setFocus();
         return;
     }
     if (r == qv::LoginResult::WrongPassword) {
         qv::ui::showError(QStringLiteral("您输入的密码不对，不能登陆！"));
-        Edit1->clear();
-        Edit1->setFocus();
+        passwordEdit->clear();
+        passwordEdit->setFocus();
         return;
     }
     destroySplash();
@@ -164,7 +164,7 @@ void TLoginForm::BitBtn1Click()
     mainForm->afterLogin();
 }
 
-void TLoginForm::BitBtn2Click() { close(); }
+void TLoginForm::closeClicked() { close(); }
 
 void TLoginForm::closeForExit() { close(); }
 

@@ -12,13 +12,13 @@ public:
     explicit TLoginForm(QWidget* parent = nullptr);
     void FormCreate();  // fills the operator list from the database
 
-    QComboBox* ComboBox1;   // 操作人员
-    QLineEdit* Edit1;       // 用户密码
-    QPushButton* BitBtn1;   // 用户登陆
-    QPushButton* BitBtn2;   // 关闭系统
+    QComboBox* operatorCombo;
+    QLineEdit* passwordEdit;
+    QPushButton* loginButton;
+    QPushButton* closeButton;
 
-    void BitBtn1Click();
-    void BitBtn2Click();
+    void loginClicked();
+    void closeClicked();
     // Set by the exit of the main window so that closing ends the run without a question.
     void closeForExit();
 
@@ -27,7 +27,7 @@ protected:
     void reject() override;
 
 private:
-    void ComboBox1Change();
+    void operatorChanged();
 };
 
 extern TLoginForm* LoginForm;

@@ -16,13 +16,13 @@ TbqxxForm::TbqxxForm(QWidget* parent) : QvDialog(QStringLiteral("版权信息"),
     name->setFont(f);
     auto* version = new QLabel(QStringLiteral("版本：5.0版"), this);
     auto* note = new QLabel(QStringLiteral("版权所有 © Quorvia。保留所有权利。"), this);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    okButton = new QPushButton(QStringLiteral("确定"), this);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(40, 24, 40, 16);
     l->addWidget(name, 0, Qt::AlignCenter);
     l->addWidget(version, 0, Qt::AlignCenter);
     l->addWidget(note, 0, Qt::AlignCenter);
-    l->addWidget(BitBtn1, 0, Qt::AlignCenter);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    l->addWidget(okButton, 0, Qt::AlignCenter);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     finishSetup(false);
 }

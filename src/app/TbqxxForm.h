@@ -8,6 +8,6 @@ class TbqxxForm : public QvDialog {
     Q_OBJECT
 public:
     explicit TbqxxForm(QWidget* parent = nullptr);
-    QPushButton* BitBtn1;
+    QPushButton* okButton;
 };
 extern TbqxxForm* bqxxForm;

@@ -11,11 +11,11 @@ public:
     explicit TchangemmForm(QWidget* parent = nullptr);
     void prepare(const QString& operatorName);  // empties both boxes
 
-    QLineEdit* Edit1;  // 原密码
-    QLineEdit* Edit2;  // 新密码
-    QPushButton* BitBtn1;  // 确定
-    QPushButton* BitBtn2;  // 取消
-    void BitBtn1Click();
+    QLineEdit* oldPasswordEdit;
+    QLineEdit* newPasswordEdit;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
+    void okClicked();
 
 private:
     QString m_operator;

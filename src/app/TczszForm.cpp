@@ -16,34 +16,34 @@ TczszForm* czszForm = nullptr;
 TczszForm::TczszForm(QWidget* parent) : QvDialog(QStringLiteral("操作人员权限设置"), parent)
 {
     setObjectName(QStringLiteral("czszForm"));
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setAccessibleName(QStringLiteral("操作人员"));
-    DBGrid1->setFixedSize(180, 320);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    DBGrid2 = new DataGrid(this);
-    DBGrid2->setAccessibleName(QStringLiteral("操作权限"));
-    DBGrid2->setFixedSize(320, 320);
-    DBGrid2->horizontalHeader()->setStretchLastSection(true);
-    DBGrid1->setDataSet(&OstrelDMForm->ADODS_gzry);
-    DBGrid2->setDataSet(&OstrelDMForm->ADOQ_czqx);
-    DBGrid2->setHiddenColumns({QStringLiteral("操作人员")});
-    DBGrid2->setCheckBoxColumns({QStringLiteral("操作权限")});
-    BitBtn1 = new QPushButton(QStringLiteral("增加"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("删除"), this);
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
+    operatorsGrid = new DataGrid(this);
+    operatorsGrid->setAccessibleName(QStringLiteral("操作人员"));
+    operatorsGrid->setFixedSize(180, 320);
+    operatorsGrid->horizontalHeader()->setStretchLastSection(true);
+    rightsGrid = new DataGrid(this);
+    rightsGrid->setAccessibleName(QStringLiteral("操作权限"));
+    rightsGrid->setFixedSize(320, 320);
+    rightsGrid->horizontalHeader()->setStretchLastSection(true);
+    operatorsGrid->setDataSet(&OstrelDMForm->ADODS_gzry);
+    rightsGrid->setDataSet(&OstrelDMForm->ADOQ_czqx);
+    rightsGrid->setHiddenColumns({QStringLiteral("操作人员")});
+    rightsGrid->setCheckBoxColumns({QStringLiteral("操作权限")});
+    addButton = new QPushButton(QStringLiteral("增加"), this);
+    deleteButton = new QPushButton(QStringLiteral("删除"), this);
+    addButton->setAutoDefault(false);
+    deleteButton->setAutoDefault(false);
 
     auto* g = new QGridLayout(this);
     g->addWidget(new QLabel(QStringLiteral("操作人员"), this), 0, 0, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("操作权限（单击方框选择）"), this), 0, 2);
-    g->addWidget(DBGrid1, 1, 0, 1, 2);
-    g->addWidget(DBGrid2, 1, 2, 2, 1);
-    g->addWidget(BitBtn1, 2, 0);
-    g->addWidget(BitBtn2, 2, 1);
-    connect(DBGrid1, &DataGrid::cellClicked, this, [this] { DBGrid1CellClick(); });
-    connect(DBGrid2, &DataGrid::cellClicked, this, [this](int, const QString& c) { DBGrid2CellClick(c); });
-    connect(BitBtn1, &QPushButton::clicked, this, &TczszForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TczszForm::BitBtn2Click);
+    g->addWidget(operatorsGrid, 1, 0, 1, 2);
+    g->addWidget(rightsGrid, 1, 2, 2, 1);
+    g->addWidget(addButton, 2, 0);
+    g->addWidget(deleteButton, 2, 1);
+    connect(operatorsGrid, &DataGrid::cellClicked, this, [this] { operatorClicked(); });
+    connect(rightsGrid, &DataGrid::cellClicked, this, [this](int, const QString& c) { rightClicked(c); });
+    connect(addButton, &QPushButton::clicked, this, &TczszForm::addClicked);
+    connect(deleteButton, &QPushButton::clicked, this, &TczszForm::deleteClicked);
     finishSetup(false);
 }
 
@@ -70,7 +70,7 @@ void TczszForm::openWindow()
     showModal();
 }
 
-void TczszForm::DBGrid1CellClick()
+void TczszForm::operatorClicked()
 {
     // Rights are written at each click, so nothing is pending here.
     if (!OstrelDMForm->ADODS_gzry.isOpen() || OstrelDMForm->ADODS_gzry.isEmpty()) return;
@@ -81,7 +81,7 @@ void TczszForm::DBGrid1CellClick()
     }
 }
 
-void TczszForm::DBGrid2CellClick(const QString& column)
+void TczszForm::rightClicked(const QString& column)
 {
     qv::DataSet& rights = OstrelDMForm->ADOQ_czqx;
     if (column != QStringLiteral("操作权限") || !rights.isOpen() || rights.isEmpty()) return;
@@ -92,7 +92,7 @@ void TczszForm::DBGrid2CellClick(const QString& column)
     }
 }
 
-void TczszForm::BitBtn1Click()
+void TczszForm::addClicked()
 {
     gzrysingleForm->prepare();
     if (gzrysingleForm->showModal() != QDialog::Accepted) return;
@@ -105,7 +105,7 @@ void TczszForm::BitBtn1Click()
     }
 }
 
-void TczszForm::BitBtn2Click()
+void TczszForm::deleteClicked()
 {
     qv::DataSet& ops = OstrelDMForm->ADODS_gzry;
     if (!ops.isOpen() || ops.isEmpty()) return;

@@ -12,15 +12,15 @@ public:
     // Opens the operator list and the first operator's rights, then shows the window.
     void openWindow();
 
-    DataGrid* DBGrid1;  // operators
-    DataGrid* DBGrid2;  // rights
-    QPushButton* BitBtn1;  // 增加
-    QPushButton* BitBtn2;  // 删除
+    DataGrid* operatorsGrid;
+    DataGrid* rightsGrid;
+    QPushButton* addButton;
+    QPushButton* deleteButton;
 
-    void DBGrid1CellClick();
-    void DBGrid2CellClick(const QString& column);
-    void BitBtn1Click();
-    void BitBtn2Click();
+    void operatorClicked();
+    void rightClicked(const QString& column);
+    void addClicked();
+    void deleteClicked();
 
 protected:
     void done(int r) override;

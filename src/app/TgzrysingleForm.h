@@ -11,12 +11,12 @@ public:
     explicit TgzrysingleForm(QWidget* parent = nullptr);
     void prepare();  // empties the three boxes
 
-    QLineEdit* Edit1;  // 操作人员
-    QLineEdit* Edit2;  // 操作密码
-    QLineEdit* Edit3;  // 重复密码
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
-    void BitBtn1Click();
+    QLineEdit* operatorEdit;
+    QLineEdit* passwordEdit;
+    QLineEdit* repeatEdit;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
+    void okClicked();
 };
 
 extern TgzrysingleForm* gzrysingleForm;

@@ -78,39 +78,39 @@ TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent)
     sideCol->setContentsMargins(10, 20, 10, 20);
     sideCol->setSpacing(16);
     for (int i = 0; i < 5; ++i) {
-        fcShapeBtn[i] = new ShapeButton(QString(), side);
-        fcShapeBtn[i]->setObjectName(QStringLiteral("fcShapeBtn%1").arg(i + 1));
-        sideCol->addWidget(fcShapeBtn[i]);
-        connect(fcShapeBtn[i], &QPushButton::clicked, this, [this, i] { fcShapeBtnClick(i); });
+        pageButtons[i] = new ShapeButton(QString(), side);
+        pageButtons[i]->setObjectName(QStringLiteral("pageButtons%1").arg(i + 1));
+        sideCol->addWidget(pageButtons[i]);
+        connect(pageButtons[i], &QPushButton::clicked, this, [this, i] { pageButtonClicked(i); });
     }
     sideCol->addStretch();
     row->addWidget(side);
 
     // The tabs of the page area are never shown: the program alone chooses the page.
-    PageControl1 = new QStackedWidget(central);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    pagesTab = new QStackedWidget(central);
+    pagesTab->setObjectName(QStringLiteral("pagesTab"));
     // Each page belongs to the part of the program that fills it.
-    m_pages[0] = new CashierFrontPage(PageControl1);
-    m_pages[1] = new MemberListPage(PageControl1);
-    m_pages[2] = new HierarchyPage(PageControl1);
-    m_pages[3] = new TitledPage(QStringLiteral("事件提醒"), PageControl1);
-    m_pages[4] = new CardSettingsPage(PageControl1);
-    m_pages[5] = new GoodsPage(PageControl1);
-    m_pages[6] = new TitledPage(QStringLiteral("其它设置"), PageControl1);
-    m_pages[7] = new PointsPage(PageControl1);
-    m_pages[8] = new EmployeesPage(PageControl1);
-    for (MainPage* p : m_pages) PageControl1->addWidget(p);
-    row->addWidget(PageControl1, 1);
+    m_pages[0] = new CashierFrontPage(pagesTab);
+    m_pages[1] = new MemberListPage(pagesTab);
+    m_pages[2] = new HierarchyPage(pagesTab);
+    m_pages[3] = new TitledPage(QStringLiteral("事件提醒"), pagesTab);
+    m_pages[4] = new CardSettingsPage(pagesTab);
+    m_pages[5] = new GoodsPage(pagesTab);
+    m_pages[6] = new TitledPage(QStringLiteral("其它设置"), pagesTab);
+    m_pages[7] = new PointsPage(pagesTab);
+    m_pages[8] = new EmployeesPage(pagesTab);
+    for (MainPage* p : m_pages) pagesTab->addWidget(p);
+    row->addWidget(pagesTab, 1);
     setCentralWidget(central);
 
     for (int i = 0; i < 3; ++i) {
-        StatusPanel[i] = new QLabel(this);
-        StatusPanel[i]->setFrameShape(QFrame::StyledPanel);
-        statusBar()->addWidget(StatusPanel[i], i == 0 ? 2 : 1);
+        statusLabels[i] = new QLabel(this);
+        statusLabels[i]->setFrameShape(QFrame::StyledPanel);
+        statusBar()->addWidget(statusLabels[i], i == 0 ? 2 : 1);
     }
-    StatusPanel[0]->setText(QStringLiteral(" 欢迎使用Quorvia会员管理系统"));
-    StatusPanel[1]->setText(QStringLiteral(" 操作人员："));
-    StatusPanel[2]->setText(QStringLiteral(" 本软件使用单位："));
+    statusLabels[0]->setText(QStringLiteral(" 欢迎使用Quorvia会员管理系统"));
+    statusLabels[1]->setText(QStringLiteral(" 操作人员："));
+    statusLabels[2]->setText(QStringLiteral(" 本软件使用单位："));
 }
 
 void TmainForm::buildToolbar()
@@ -123,9 +123,9 @@ void TmainForm::buildToolbar()
     const QStyle::StandardPixmap icons[] = {QStyle::SP_DialogApplyButton, QStyle::SP_DirHomeIcon, QStyle::SP_MessageBoxInformation,
                                             QStyle::SP_FileDialogDetailedView, QStyle::SP_ComputerIcon};
     for (int i = 0; i < 5; ++i) {
-        actMode[i] = tb->addAction(style()->standardIcon(icons[i]), modes[i]);
-        if (i == 3) connect(actMode[i], &QAction::triggered, this, &TmainForm::StatisticsClick);
-        else connect(actMode[i], &QAction::triggered, this, [this, i] { switchMode(i < 3 ? i + 1 : 4); });
+        modeActions[i] = tb->addAction(style()->standardIcon(icons[i]), modes[i]);
+        if (i == 3) connect(modeActions[i], &QAction::triggered, this, &TmainForm::StatisticsClick);
+        else connect(modeActions[i], &QAction::triggered, this, [this, i] { switchMode(i < 3 ? i + 1 : 4); });
     }
     tb->addSeparator();
     connect(tb->addAction(style()->standardIcon(QStyle::SP_DialogResetButton), QStringLiteral("更改密码")), &QAction::triggered, this, &TmainForm::ChangePasswordClick);
@@ -174,18 +174,18 @@ void TmainForm::openMainLists()
 }
 
 MainPage* TmainForm::page(int index) const { return (index >= 0 && index < 9) ? m_pages[index] : nullptr; }
-void TmainForm::showPage(int page) { PageControl1->setCurrentIndex(page); }
-int TmainForm::currentPage() const { return PageControl1->currentIndex(); }
+void TmainForm::showPage(int page) { pagesTab->setCurrentIndex(page); }
+int TmainForm::currentPage() const { return pagesTab->currentIndex(); }
 
 void TmainForm::applyModeButtons()
 {
     const ModeInfo& m = modeInfo(m_mode);
     for (int i = 0; i < 5; ++i) {
         const bool shown = i < m.captions.size();
-        fcShapeBtn[i]->setVisible(shown);
+        pageButtons[i]->setVisible(shown);
         if (shown) {
-            fcShapeBtn[i]->setText(m.captions[i]);
-            fcShapeBtn[i]->setAccessibleName(m.captions[i]);
+            pageButtons[i]->setText(m.captions[i]);
+            pageButtons[i]->setAccessibleName(m.captions[i]);
         }
     }
 }
@@ -201,7 +201,7 @@ bool TmainForm::switchMode(int mode)
     return true;
 }
 
-void TmainForm::fcShapeBtnClick(int index)
+void TmainForm::pageButtonClicked(int index)
 {
     const ModeInfo& m = modeInfo(m_mode);
     if (index >= m.pages.size()) return;
@@ -255,12 +255,12 @@ void TmainForm::ManualClick()
 void TmainForm::setShopName(const QString& shop)
 {
     setWindowTitle(qv::mainWindowTitle(shop));
-    StatusPanel[2]->setText(QStringLiteral(" 本软件使用单位：") + shop);
+    statusLabels[2]->setText(QStringLiteral(" 本软件使用单位：") + shop);
 }
 
 void TmainForm::setOperatorPanel(const QString& name)
 {
-    StatusPanel[1]->setText(QStringLiteral(" 操作人员：") + name);
+    statusLabels[1]->setText(QStringLiteral(" 操作人员：") + name);
 }
 
 void TmainForm::afterLogin()

@@ -32,12 +32,12 @@ public:
     // Exit: the question, the exit copy, then the login window closes and ends the run.
     void requestExit();
 
-    QStackedWidget* PageControl1;
-    ShapeButton* fcShapeBtn[5];
-    QLabel* StatusPanel[3];
-    QAction* actMode[5];  // toolbar: 消费开单, 会员管理, 事件提醒, 统计报表, 系统设置
+    QStackedWidget* pagesTab;
+    ShapeButton* pageButtons[5];
+    QLabel* statusLabels[3];
+    QAction* modeActions[5];  // toolbar: 消费开单, 会员管理, 事件提醒, 统计报表, 系统设置
 
-    void fcShapeBtnClick(int index);
+    void pageButtonClicked(int index);
     void ChangePasswordClick();
     void UserInfoClick();
     void ReloginClick();

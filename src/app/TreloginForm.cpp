@@ -17,55 +17,55 @@ TreloginForm* reloginForm = nullptr;
 TreloginForm::TreloginForm(QWidget* parent) : QvDialog(QStringLiteral("重新登陆"), parent)
 {
     setObjectName(QStringLiteral("reloginForm"));
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setMinimumWidth(180);
-    Edit1 = new QLineEdit(this);
-    Edit1->setEchoMode(QLineEdit::Password);
-    makeOkCancel(BitBtn1, BitBtn2, QStringLiteral("登陆"));
+    operatorCombo = new QComboBox(this);
+    operatorCombo->setMinimumWidth(180);
+    passwordEdit = new QLineEdit(this);
+    passwordEdit->setEchoMode(QLineEdit::Password);
+    makeOkCancel(loginButton, cancelButton, QStringLiteral("登陆"));
     auto* g = new QGridLayout(this);
-    g->addWidget(qv::ui::captionFor(ComboBox1, QStringLiteral("操作人员："), this), 0, 0);
-    g->addWidget(ComboBox1, 0, 1, 1, 2);
-    g->addWidget(qv::ui::captionFor(Edit1, QStringLiteral("用户密码："), this), 1, 0);
-    g->addWidget(Edit1, 1, 1, 1, 2);
-    g->addWidget(BitBtn1, 2, 1);
-    g->addWidget(BitBtn2, 2, 2);
-    connect(ComboBox1, &QComboBox::activated, this, [this] { Edit1->setFocus(); });
-    connect(BitBtn1, &QPushButton::clicked, this, &TreloginForm::BitBtn1Click);
+    g->addWidget(qv::ui::captionFor(operatorCombo, QStringLiteral("操作人员："), this), 0, 0);
+    g->addWidget(operatorCombo, 0, 1, 1, 2);
+    g->addWidget(qv::ui::captionFor(passwordEdit, QStringLiteral("用户密码："), this), 1, 0);
+    g->addWidget(passwordEdit, 1, 1, 1, 2);
+    g->addWidget(loginButton, 2, 1);
+    g->addWidget(cancelButton, 2, 2);
+    connect(operatorCombo, &QComboBox::activated, this, [this] { passwordEdit->setFocus(); });
+    connect(loginButton, &QPushButton::clicked, this, &TreloginForm::loginClicked);
     finishSetup(true);
 }
 
 void TreloginForm::prepare()
 {
-    ComboBox1->clear();
+    operatorCombo->clear();
     try {
-        ComboBox1->addItems(qv::operatorNames(mainDb()));
+        operatorCombo->addItems(qv::operatorNames(mainDb()));
     } catch (const qv::DbError& e) {
         qv::ui::showError(e.text());
     }
-    ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
-    Edit1->clear();
+    operatorCombo->setCurrentIndex(operatorCombo->count() > 0 ? 0 : -1);
+    passwordEdit->clear();
 }
 
-void TreloginForm::BitBtn1Click()
+void TreloginForm::loginClicked()
 {
-    const QString name = ComboBox1->currentText();
+    const QString name = operatorCombo->currentText();
     qv::LoginResult r;
     try {
-        r = qv::checkLogin(mainDb(), name, Edit1->text());
+        r = qv::checkLogin(mainDb(), name, passwordEdit->text());
     } catch (const qv::DbError& e) {
         qv::ui::showError(e.text());
         return;
     }
     if (r == qv::LoginResult::NoSuchOperator) {
         qv::ui::showError(QStringLiteral("查无此人！"));
-        ComboBox1->setCurrentIndex(-1);
-        ComboBox1->setFocus();
+        operatorCombo->setCurrentIndex(-1);
+        operatorCombo->setFocus();
         return;
     }
     if (r == qv::LoginResult::WrongPassword) {
         qv::ui::showError(QStringLiteral("输入的密码不正确不能登陆！"));
-        Edit1->clear();
-        Edit1->setFocus();
+        passwordEdit->clear();
+        passwordEdit->setFocus();
         return;
     }
     qv::setCurrentOperator(name);

@@ -12,11 +12,11 @@ public:
     explicit TreloginForm(QWidget* parent = nullptr);
     void prepare();  // fills the operator list, selects the first, empties the password
 
-    QComboBox* ComboBox1;
-    QLineEdit* Edit1;
-    QPushButton* BitBtn1;  // 登陆
-    QPushButton* BitBtn2;  // 取消
-    void BitBtn1Click();
+    QComboBox* operatorCombo;
+    QLineEdit* passwordEdit;
+    QPushButton* loginButton;
+    QPushButton* cancelButton;
+    void loginClicked();
 };
 
 extern TreloginForm* reloginForm;

@@ -53,31 +53,31 @@ QStringList installedInputMethods()
 TsrfForm::TsrfForm(QWidget* parent) : QvDialog(QStringLiteral("设置输入法"), parent)
 {
     setObjectName(QStringLiteral("srfForm"));
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setEditable(false);
-    ComboBox1->setMinimumWidth(240);
-    ComboBox1->addItems(qv::installedInputMethods());
-    ComboBox1->setCurrentIndex(-1);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setDefault(true);
+    inputMethodCombo = new QComboBox(this);
+    inputMethodCombo->setEditable(false);
+    inputMethodCombo->setMinimumWidth(240);
+    inputMethodCombo->addItems(qv::installedInputMethods());
+    inputMethodCombo->setCurrentIndex(-1);
+    okButton = new QPushButton(QStringLiteral("确定"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    okButton->setDefault(true);
     auto* g = new QGridLayout(this);
-    g->addWidget(qv::ui::captionFor(ComboBox1, QStringLiteral("请选择输入法："), this), 0, 0);
-    g->addWidget(ComboBox1, 0, 1, 1, 2);
+    g->addWidget(qv::ui::captionFor(inputMethodCombo, QStringLiteral("请选择输入法："), this), 0, 0);
+    g->addWidget(inputMethodCombo, 0, 1, 1, 2);
     auto* note = new QLabel(QStringLiteral("注：软件重启后输入法设置生效！"), this);
     note->setStyleSheet(QStringLiteral("color: rgb(160,0,0);"));
     g->addWidget(note, 1, 0, 1, 3);
-    g->addWidget(BitBtn1, 2, 1);
-    g->addWidget(BitBtn2, 2, 2);
-    connect(BitBtn1, &QPushButton::clicked, this, &TsrfForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    g->addWidget(okButton, 2, 1);
+    g->addWidget(cancelButton, 2, 2);
+    connect(okButton, &QPushButton::clicked, this, &TsrfForm::okClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     finishSetup(false);
 }
 
 void TsrfForm::open() { showModal(); }
 
-void TsrfForm::BitBtn1Click()
+void TsrfForm::okClicked()
 {
-    qv::writeInputMethodName(qv::iniPath(), ComboBox1->currentText());
+    qv::writeInputMethodName(qv::iniPath(), inputMethodCombo->currentText());
     accept();
 }

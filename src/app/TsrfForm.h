@@ -10,10 +10,10 @@ class TsrfForm : public QvDialog {
 public:
     explicit TsrfForm(QWidget* parent = nullptr);
     void open() override;  // shows the window
-    QComboBox* ComboBox1;
-    QPushButton* BitBtn1;  // 确定
-    QPushButton* BitBtn2;  // 取消
-    void BitBtn1Click();
+    QComboBox* inputMethodCombo;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
+    void okClicked();
 };
 
 extern TsrfForm* srfForm;

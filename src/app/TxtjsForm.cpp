@@ -10,10 +10,10 @@ TxtjsForm* xtjsForm = nullptr;
 TxtjsForm::TxtjsForm(QWidget* parent) : QvDialog(QStringLiteral("软件简介"), parent)
 {
     setObjectName(QStringLiteral("xtjsForm"));
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setReadOnly(true);
-    Memo1->setFixedSize(460, 260);
-    Memo1->setPlainText(QStringLiteral(
+    introEdit = new QPlainTextEdit(this);
+    introEdit->setReadOnly(true);
+    introEdit->setFixedSize(460, 260);
+    introEdit->setPlainText(QStringLiteral(
         "Quorvia会员管理系统是为美容美发、洗车、健身等服务门店设计的会员卡与收银软件。\n\n"
         "主要功能：\n"
         "· 会员登记与发卡，储值卡与计次卡的余额管理；\n"
@@ -25,11 +25,11 @@ TxtjsForm::TxtjsForm(QWidget* parent) : QvDialog(QStringLiteral("软件简介"),
         "· 会员、商品、提成与综合统计报表，可打印预览与保存为PDF；\n"
         "· 操作员分级权限、数据备份与恢复。\n\n"
         "全部数据保存在一个加密的数据库文件中。"));
-    BitBtn1 = new QPushButton(QStringLiteral("关闭"), this);
+    closeButton = new QPushButton(QStringLiteral("关闭"), this);
     auto* l = new QVBoxLayout(this);
-    l->addWidget(Memo1);
-    l->addWidget(BitBtn1, 0, Qt::AlignRight);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    l->addWidget(introEdit);
+    l->addWidget(closeButton, 0, Qt::AlignRight);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
     finishSetup(false);
 }
 

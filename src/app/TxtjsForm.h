@@ -9,8 +9,8 @@ class TxtjsForm : public QvDialog {
     Q_OBJECT
 public:
     explicit TxtjsForm(QWidget* parent = nullptr);
-    QPlainTextEdit* Memo1;
-    QPushButton* BitBtn1;
+    QPlainTextEdit* introEdit;
+    QPushButton* closeButton;
 };
 extern TxtjsForm* xtjsForm;
 

@@ -18,20 +18,20 @@ TtcszForm::TtcszForm(QWidget* parent) : QvDialog(QStringLiteral("多员工提成
 {
     setObjectName(QStringLiteral("tcszForm"));
     auto* g = new QGridLayout(this);
-    Label1 = new QLabel(this);
-    Label1->setMinimumWidth(380);
-    Label1->setStyleSheet(QStringLiteral("color: rgb(0,0,160);"));
-    Edit1 = new QLineEdit(this);
-    Edit1->setAlignment(Qt::AlignRight);
-    qv::ui::installKeyFilter(Edit1, qv::ui::KeyFilter::Decimal);
-    Label2 = qv::ui::captionFor(Edit1, QStringLiteral("本员工提成比例："), this);
-    Label3 = new QLabel(QStringLiteral("%"), this);
-    g->addWidget(Label1, 0, 0, 1, 3);
-    g->addWidget(Label2, 1, 0);
-    g->addWidget(Edit1, 1, 1);
-    g->addWidget(Label3, 1, 2);
-    g->addLayout(okCancelRow(BitBtn1, BitBtn2), 2, 0, 1, 3);
-    connect(BitBtn1, &QPushButton::clicked, this, &TtcszForm::BitBtn1Click);
+    summaryLabel = new QLabel(this);
+    summaryLabel->setMinimumWidth(380);
+    summaryLabel->setStyleSheet(QStringLiteral("color: rgb(0,0,160);"));
+    shareEdit = new QLineEdit(this);
+    shareEdit->setAlignment(Qt::AlignRight);
+    qv::ui::installKeyFilter(shareEdit, qv::ui::KeyFilter::Decimal);
+    shareLabel = qv::ui::captionFor(shareEdit, QStringLiteral("本员工提成比例："), this);
+    unitLabel = new QLabel(QStringLiteral("%"), this);
+    g->addWidget(summaryLabel, 0, 0, 1, 3);
+    g->addWidget(shareLabel, 1, 0);
+    g->addWidget(shareEdit, 1, 1);
+    g->addWidget(unitLabel, 1, 2);
+    g->addLayout(okCancelRow(okButton, cancelButton), 2, 0, 1, 3);
+    connect(okButton, &QPushButton::clicked, this, &TtcszForm::okClicked);
     finishSetup(true);
 }
 
@@ -39,24 +39,24 @@ void TtcszForm::prepare(qv::commissions::Split* split, const QString& employee, 
 {
     m_split = split;
     m_employee = employee;
-    Label1->setText(qv::commissions::shareSummary(split->mode, shares, split->remaining));
-    Label2->setText(qv::commissions::shareCaption(split->mode));
-    Edit1->setAccessibleName(Label2->text());
-    Label3->setText(qv::commissions::shareUnit(split->mode));
-    Edit1->setText(qv::money2(split->remaining));
-    Edit1->setFocus();
-    Edit1->selectAll();
+    summaryLabel->setText(qv::commissions::shareSummary(split->mode, shares, split->remaining));
+    shareLabel->setText(qv::commissions::shareCaption(split->mode));
+    shareEdit->setAccessibleName(shareLabel->text());
+    unitLabel->setText(qv::commissions::shareUnit(split->mode));
+    shareEdit->setText(qv::money2(split->remaining));
+    shareEdit->setFocus();
+    shareEdit->selectAll();
 }
 
-void TtcszForm::BitBtn1Click()
+void TtcszForm::okClicked()
 {
     if (!m_split) return;
-    if (qv::trimmed(Edit1->text()).isEmpty()) Edit1->setText(QStringLiteral("0"));
+    if (qv::trimmed(shareEdit->text()).isEmpty()) shareEdit->setText(QStringLiteral("0"));
     try {
-        const qv::commissions::Outcome r = qv::commissions::addShare(mainDb(), *m_split, m_employee, Edit1->text());
+        const qv::commissions::Outcome r = qv::commissions::addShare(mainDb(), *m_split, m_employee, shareEdit->text());
         if (!r.ok()) {
             r.warning ? qv::ui::showWarning(r.message) : qv::ui::showError(r.message);
-            Edit1->setFocus();
+            shareEdit->setFocus();
             return;
         }
     } catch (const qv::DbError& e) {

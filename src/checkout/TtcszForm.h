@@ -17,13 +17,13 @@ public:
     // The split being divided, the employee to give a share and the number of shares so far.
     void prepare(qv::commissions::Split* split, const QString& employee, int shares);
 
-    QLabel* Label1;   // summary
-    QLabel* Label2;   // 本员工提成比例： / 本员工提成金额：
-    QLineEdit* Edit1;
-    QLabel* Label3;   // % / 元
-    QPushButton* BitBtn1;  // 确定
-    QPushButton* BitBtn2;  // 取消
-    void BitBtn1Click();
+    QLabel* summaryLabel;
+    QLabel* shareLabel;
+    QLineEdit* shareEdit;
+    QLabel* unitLabel;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
+    void okClicked();
 
 private:
     qv::commissions::Split* m_split = nullptr;

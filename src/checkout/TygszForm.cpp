@@ -18,50 +18,50 @@ TygszForm::TygszForm(QWidget* parent) : QvDialog(QStringLiteral("员工设置"),
     auto* g = new QGridLayout(this);
     const QStringList captions{QStringLiteral("员工姓名："), QStringLiteral("所任职务："), QStringLiteral("联系电话："),
                                QStringLiteral("联系地址："), QStringLiteral("备注：")};
-    QLineEdit** edits[] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5};
+    QLineEdit** edits[] = {&nameEdit, &jobEdit, &phoneEdit, &addressEdit, &noteEdit};
     for (int i = 0; i < 5; ++i) {
         *edits[i] = new QLineEdit(this);
         (*edits[i])->setMinimumWidth(240);
         g->addWidget(qv::ui::captionFor(*edits[i], captions[i], this), i, 0);
         g->addWidget(*edits[i], i, 1);
     }
-    g->addLayout(okCancelRow(BitBtn1, BitBtn2), 5, 0, 1, 2);
-    for (QLineEdit* e : {Edit1, Edit2, Edit4, Edit5}) qv::ui::registerInputMethodField(e);
-    connect(BitBtn1, &QPushButton::clicked, this, &TygszForm::BitBtn1Click);
+    g->addLayout(okCancelRow(okButton, cancelButton), 5, 0, 1, 2);
+    for (QLineEdit* e : {nameEdit, jobEdit, addressEdit, noteEdit}) qv::ui::registerInputMethodField(e);
+    connect(okButton, &QPushButton::clicked, this, &TygszForm::okClicked);
     finishSetup(true);
 }
 
 void TygszForm::prepareAdd()
 {
-    for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5}) e->clear();
-    Edit1->setReadOnly(false);
+    for (QLineEdit* e : {nameEdit, jobEdit, phoneEdit, addressEdit, noteEdit}) e->clear();
+    nameEdit->setReadOnly(false);
     m_adding = true;
     m_id = 0;
-    Edit1->setFocus();
+    nameEdit->setFocus();
 }
 
 void TygszForm::prepareModify()
 {
     const qv::DataSet& ds = OstrelDMForm->ADODS_ygxx;
-    Edit1->setText(ds.text(QStringLiteral("员工姓名")));
-    Edit2->setText(ds.text(QStringLiteral("职务")));
-    Edit3->setText(ds.text(QStringLiteral("联系电话")));
-    Edit4->setText(ds.text(QStringLiteral("联系地址")));
-    Edit5->setText(ds.text(QStringLiteral("备注")));
-    Edit1->setReadOnly(true);
+    nameEdit->setText(ds.text(QStringLiteral("员工姓名")));
+    jobEdit->setText(ds.text(QStringLiteral("职务")));
+    phoneEdit->setText(ds.text(QStringLiteral("联系电话")));
+    addressEdit->setText(ds.text(QStringLiteral("联系地址")));
+    noteEdit->setText(ds.text(QStringLiteral("备注")));
+    nameEdit->setReadOnly(true);
     m_adding = false;
     m_id = ds.toInt(QStringLiteral("编号"));
-    Edit2->setFocus();
+    jobEdit->setFocus();
 }
 
-void TygszForm::BitBtn1Click()
+void TygszForm::okClicked()
 {
     try {
         const qv::commissions::Outcome r = qv::commissions::saveEmployee(
-            mainDb(), m_adding, m_id, {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), Edit5->text()});
+            mainDb(), m_adding, m_id, {nameEdit->text(), jobEdit->text(), phoneEdit->text(), addressEdit->text(), noteEdit->text()});
         if (!r.ok()) {
             qv::ui::showError(r.message);
-            Edit1->setFocus();
+            nameEdit->setFocus();
             return;
         }
         OstrelDMForm->ADODS_ygxx.requery();

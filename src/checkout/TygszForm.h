@@ -14,14 +14,14 @@ public:
     void prepareModify();
     bool adding() const { return m_adding; }
 
-    QLineEdit* Edit1;  // 员工姓名
-    QLineEdit* Edit2;  // 所任职务
-    QLineEdit* Edit3;  // 联系电话
-    QLineEdit* Edit4;  // 联系地址
-    QLineEdit* Edit5;  // 备注
-    QPushButton* BitBtn1;  // 确定
-    QPushButton* BitBtn2;  // 取消
-    void BitBtn1Click();
+    QLineEdit* nameEdit;
+    QLineEdit* jobEdit;
+    QLineEdit* phoneEdit;
+    QLineEdit* addressEdit;
+    QLineEdit* noteEdit;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
+    void okClicked();
 
 private:
     bool m_adding = true;

@@ -38,62 +38,62 @@ TygtcForm::TygtcForm(QWidget* parent) : QvDialog(QStringLiteral("员工提成"),
 
     auto* item = new QGroupBox(QStringLiteral("商品信息"), this);
     auto* ig = new QGridLayout(item);
-    LabelCode = new QLabel(item);
-    LabelName = new QLabel(item);
-    LabelPrice = new QLabel(item);
-    LabelQuantity = new QLabel(item);
-    for (QLabel* l : {LabelCode, LabelName, LabelPrice, LabelQuantity}) {
+    codeLabel = new QLabel(item);
+    nameLabel = new QLabel(item);
+    priceLabel = new QLabel(item);
+    quantityLabel = new QLabel(item);
+    for (QLabel* l : {codeLabel, nameLabel, priceLabel, quantityLabel}) {
         l->setMinimumWidth(150);
         l->setStyleSheet(QStringLiteral("color: rgb(0,0,160);"));
     }
-    ig->addWidget(qv::ui::captionFor(LabelCode, QStringLiteral("商品编号："), item), 0, 0);
-    ig->addWidget(LabelCode, 0, 1);
-    ig->addWidget(qv::ui::captionFor(LabelName, QStringLiteral("商品名称："), item), 0, 2);
-    ig->addWidget(LabelName, 0, 3);
-    ig->addWidget(qv::ui::captionFor(LabelPrice, QStringLiteral("商品售价："), item), 1, 0);
-    ig->addWidget(LabelPrice, 1, 1);
-    ig->addWidget(qv::ui::captionFor(LabelQuantity, QStringLiteral("消费数量："), item), 1, 2);
-    ig->addWidget(LabelQuantity, 1, 3);
+    ig->addWidget(qv::ui::captionFor(codeLabel, QStringLiteral("商品编号："), item), 0, 0);
+    ig->addWidget(codeLabel, 0, 1);
+    ig->addWidget(qv::ui::captionFor(nameLabel, QStringLiteral("商品名称："), item), 0, 2);
+    ig->addWidget(nameLabel, 0, 3);
+    ig->addWidget(qv::ui::captionFor(priceLabel, QStringLiteral("商品售价："), item), 1, 0);
+    ig->addWidget(priceLabel, 1, 1);
+    ig->addWidget(qv::ui::captionFor(quantityLabel, QStringLiteral("消费数量："), item), 1, 2);
+    ig->addWidget(quantityLabel, 1, 3);
     col->addWidget(item);
 
     auto* split = new QGroupBox(QStringLiteral("提成设置"), this);
     auto* sl = new QHBoxLayout(split);
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("所有员工"), split));
-    DBGrid1 = new DataGrid(split);
-    DBGrid1->setAccessibleName(QStringLiteral("所有员工"));
-    DBGrid1->setDataSet(&OstrelDMForm->ADODS_syyg);
-    DBGrid1->setTitlesCentred(true);
-    DBGrid1->setMinimumSize(200, 240);
-    left->addWidget(DBGrid1);
+    employeesGrid = new DataGrid(split);
+    employeesGrid->setAccessibleName(QStringLiteral("所有员工"));
+    employeesGrid->setDataSet(&OstrelDMForm->ADODS_syyg);
+    employeesGrid->setTitlesCentred(true);
+    employeesGrid->setMinimumSize(200, 240);
+    left->addWidget(employeesGrid);
     sl->addLayout(left);
     auto* mid = new QVBoxLayout;
-    SpeedButton1 = flatButton(QStringLiteral("添加提成员工"), QStyle::SP_ArrowRight, split);
-    SpeedButton2 = flatButton(QStringLiteral("删除提成员工"), QStyle::SP_ArrowLeft, split);
-    SpeedButton3 = flatButton(QStringLiteral("确认退出"), QStyle::SP_DialogApplyButton, split);
+    addShareButton = flatButton(QStringLiteral("添加提成员工"), QStyle::SP_ArrowRight, split);
+    removeShareButton = flatButton(QStringLiteral("删除提成员工"), QStyle::SP_ArrowLeft, split);
+    doneButton = flatButton(QStringLiteral("确认退出"), QStyle::SP_DialogApplyButton, split);
     mid->addStretch();
-    mid->addWidget(SpeedButton1);
-    mid->addWidget(SpeedButton2);
+    mid->addWidget(addShareButton);
+    mid->addWidget(removeShareButton);
     mid->addSpacing(24);
-    mid->addWidget(SpeedButton3);
+    mid->addWidget(doneButton);
     mid->addStretch();
     sl->addLayout(mid);
     auto* right = new QVBoxLayout;
     right->addWidget(new QLabel(QStringLiteral("该商品提成的员工"), split));
-    DBGrid2 = new DataGrid(split);
-    DBGrid2->setAccessibleName(QStringLiteral("该商品提成的员工"));
-    DBGrid2->setDataSet(&OstrelDMForm->ADODS_tmptc);
-    DBGrid2->setTitlesCentred(true);
-    DBGrid2->setMinimumSize(260, 240);
-    right->addWidget(DBGrid2);
+    sharesGrid = new DataGrid(split);
+    sharesGrid->setAccessibleName(QStringLiteral("该商品提成的员工"));
+    sharesGrid->setDataSet(&OstrelDMForm->ADODS_tmptc);
+    sharesGrid->setTitlesCentred(true);
+    sharesGrid->setMinimumSize(260, 240);
+    right->addWidget(sharesGrid);
     sl->addLayout(right);
     col->addWidget(split);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, &TygtcForm::SpeedButton1Click);
-    connect(DBGrid1, &DataGrid::rowDoubleClicked, this, &TygtcForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TygtcForm::SpeedButton2Click);
-    connect(DBGrid2, &DataGrid::rowDoubleClicked, this, &TygtcForm::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TygtcForm::SpeedButton3Click);
+    connect(addShareButton, &QToolButton::clicked, this, &TygtcForm::addShareClicked);
+    connect(employeesGrid, &DataGrid::rowDoubleClicked, this, &TygtcForm::addShareClicked);
+    connect(removeShareButton, &QToolButton::clicked, this, &TygtcForm::removeShareClicked);
+    connect(sharesGrid, &DataGrid::rowDoubleClicked, this, &TygtcForm::removeShareClicked);
+    connect(doneButton, &QToolButton::clicked, this, &TygtcForm::doneClicked);
     finishSetup(false);
 }
 
@@ -110,10 +110,10 @@ TygtcForm::Result TygtcForm::openSplit(int mode, double pool, double basePrice, 
         qv::ui::showError(e.text());
         return {};
     }
-    LabelCode->setText(code);
-    LabelName->setText(name);
-    LabelPrice->setText(qv::money2(basePrice) + QStringLiteral("元"));
-    LabelQuantity->setText(m_split.quantityText);
+    codeLabel->setText(code);
+    nameLabel->setText(name);
+    priceLabel->setText(qv::money2(basePrice) + QStringLiteral("元"));
+    quantityLabel->setText(m_split.quantityText);
     showModal();
     return m_result;
 }
@@ -139,7 +139,7 @@ void TygtcForm::reopenLists()
     OstrelDMForm->ADODS_tmptc.open();
 }
 
-void TygtcForm::SpeedButton1Click()
+void TygtcForm::addShareClicked()
 {
     qv::DataSet& all = OstrelDMForm->ADODS_syyg;
     if (!all.isOpen() || all.isEmpty()) return;
@@ -152,7 +152,7 @@ void TygtcForm::SpeedButton1Click()
     }
 }
 
-void TygtcForm::SpeedButton2Click()
+void TygtcForm::removeShareClicked()
 {
     qv::DataSet& shares = OstrelDMForm->ADODS_tmptc;
     if (!shares.isOpen() || shares.isEmpty()) return;
@@ -167,7 +167,7 @@ void TygtcForm::SpeedButton2Click()
     }
 }
 
-void TygtcForm::SpeedButton3Click()
+void TygtcForm::doneClicked()
 {
     QString names;
     try {

@@ -27,19 +27,19 @@ public:
 
     const qv::commissions::Split& split() const { return m_split; }
 
-    QLabel* LabelCode;
-    QLabel* LabelName;
-    QLabel* LabelPrice;
-    QLabel* LabelQuantity;
-    DataGrid* DBGrid1;  // 所有员工
-    DataGrid* DBGrid2;  // 该商品提成的员工
-    QToolButton* SpeedButton1;  // 添加提成员工
-    QToolButton* SpeedButton2;  // 删除提成员工
-    QToolButton* SpeedButton3;  // 确认退出
+    QLabel* codeLabel;
+    QLabel* nameLabel;
+    QLabel* priceLabel;
+    QLabel* quantityLabel;
+    DataGrid* employeesGrid;
+    DataGrid* sharesGrid;
+    QToolButton* addShareButton;
+    QToolButton* removeShareButton;
+    QToolButton* doneButton;
 
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void SpeedButton3Click();
+    void addShareClicked();
+    void removeShareClicked();
+    void doneClicked();
 
 protected:
     void done(int r) override;

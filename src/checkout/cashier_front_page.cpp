@@ -64,23 +64,23 @@ const QString kBlue = QStringLiteral("color: rgb(0,0,255); font-weight: bold;");
 
 CashierFrontPage::CashierFrontPage(QWidget* parent) : MainPage(QStringLiteral("会员消费"), parent)
 {
-    setObjectName(QStringLiteral("TabSheet1"));
+    setObjectName(QStringLiteral("frontTab"));
     cashierFront = this;
     TOstrelDMForm* dm = OstrelDMForm;
     auto* col = new QVBoxLayout(this);
 
     // Lookup row
     auto* top = new QHBoxLayout;
-    Edit1 = new QLineEdit(this);
-    Edit1->setPlaceholderText(QStringLiteral("回车键确认会员卡号"));
-    Edit1->setToolTip(QStringLiteral("回车键确认会员卡号"));
-    top->addWidget(qv::ui::captionFor(Edit1, QStringLiteral("请输入会员卡号或姓名："), this));
-    top->addWidget(Edit1, 1);
-    qv::ui::registerInputMethodField(Edit1);
-    BitBtn1 = button(QStringLiteral("查询"), this, top);
-    BitBtn37 = button(QStringLiteral("浏览"), this, top);
-    BitBtn2 = button(QStringLiteral("添加会员"), this, top);
-    BitBtn3 = button(QStringLiteral("清除信息"), this, top);
+    cardEdit = new QLineEdit(this);
+    cardEdit->setPlaceholderText(QStringLiteral("回车键确认会员卡号"));
+    cardEdit->setToolTip(QStringLiteral("回车键确认会员卡号"));
+    top->addWidget(qv::ui::captionFor(cardEdit, QStringLiteral("请输入会员卡号或姓名："), this));
+    top->addWidget(cardEdit, 1);
+    qv::ui::registerInputMethodField(cardEdit);
+    searchButton = button(QStringLiteral("查询"), this, top);
+    browseButton = button(QStringLiteral("浏览"), this, top);
+    addMemberButton = button(QStringLiteral("添加会员"), this, top);
+    clearButton = button(QStringLiteral("清除信息"), this, top);
     top->addStretch();
     col->addLayout(top);
 
@@ -94,12 +94,12 @@ CashierFrontPage::CashierFrontPage(QWidget* parent) : MainPage(QStringLiteral("�
         int row, column, span;
     };
     const Field fields[] = {
-        {&LabelCard, "会员卡号：", true, 0, 0, 1},       {&LabelName, "会员姓名：", true, 0, 1, 1},
-        {&LabelState, "会员卡状态：", true, 0, 2, 1},    {&LabelMode, "会员优惠方式：", false, 1, 0, 1},
-        {&LabelLevel, "会员卡等级：", false, 1, 1, 1},   {&LabelPoints, "会员积分：", false, 1, 2, 1},
-        {&LabelBalance, "卡内余额：", false, 2, 0, 1},   {&LabelRemaining, "卡内剩余次数：", false, 2, 1, 1},
-        {&LabelPhone, "联系电话：", false, 2, 2, 1},     {&LabelAddress, "会员联系地址：", false, 3, 0, 2},
-        {&LabelOther, "其它信息：", false, 3, 2, 1},
+        {&cardLabel, "会员卡号：", true, 0, 0, 1},       {&nameLabel, "会员姓名：", true, 0, 1, 1},
+        {&stateLabel, "会员卡状态：", true, 0, 2, 1},    {&modeLabel, "会员优惠方式：", false, 1, 0, 1},
+        {&levelLabel, "会员卡等级：", false, 1, 1, 1},   {&pointsLabel, "会员积分：", false, 1, 2, 1},
+        {&balanceLabel, "卡内余额：", false, 2, 0, 1},   {&remainingLabel, "卡内剩余次数：", false, 2, 1, 1},
+        {&phoneLabel, "联系电话：", false, 2, 2, 1},     {&addressLabel, "会员联系地址：", false, 3, 0, 2},
+        {&otherLabel, "其它信息：", false, 3, 2, 1},
     };
     for (const Field& f : fields) {
         auto* value = new QLabel(panel);
@@ -116,17 +116,17 @@ CashierFrontPage::CashierFrontPage(QWidget* parent) : MainPage(QStringLiteral("�
     for (int c = 1; c < 6; c += 2) pg->setColumnStretch(c, 1);
     col->addWidget(panel);
 
-    PageControl2 = new QTabWidget(this);
-    col->addWidget(PageControl2, 1);
+    detailsTab = new QTabWidget(this);
+    col->addWidget(detailsTab, 1);
 
     // 消费列表
-    auto* bills = new QWidget(PageControl2);
+    auto* bills = new QWidget(detailsTab);
     auto* bl = new QVBoxLayout(bills);
     auto* bb = new QHBoxLayout;
-    BtnAddBill = button(QStringLiteral("增加消费"), bills, bb);
-    BtnCountBill = button(QStringLiteral("计次消费"), bills, bb);
-    BtnDeleteBill = button(QStringLiteral("删除消费"), bills, bb);
-    BtnReturn = button(QStringLiteral("会员退货"), bills, bb);
+    addBillButton = button(QStringLiteral("增加消费"), bills, bb);
+    countBillButton = button(QStringLiteral("计次消费"), bills, bb);
+    deleteBillButton = button(QStringLiteral("删除消费"), bills, bb);
+    returnButton = button(QStringLiteral("会员退货"), bills, bb);
     bb->addStretch();
     bl->addLayout(bb);
     auto* split = new QSplitter(Qt::Horizontal, bills);
@@ -134,108 +134,108 @@ CashierFrontPage::CashierFrontPage(QWidget* parent) : MainPage(QStringLiteral("�
     auto* ll = new QVBoxLayout(left);
     ll->setContentsMargins(0, 0, 0, 0);
     ll->addWidget(new QLabel(QStringLiteral("会员消费详细列表"), left));
-    DBGrid1 = grid(QStringLiteral("会员消费详细列表"), &dm->ADOQ_xfxx, {QStringLiteral("消费编号")}, left);
-    ll->addWidget(DBGrid1, 1);
+    billsGrid = grid(QStringLiteral("会员消费详细列表"), &dm->ADOQ_xfxx, {QStringLiteral("消费编号")}, left);
+    ll->addWidget(billsGrid, 1);
     auto* right = new QWidget(split);
     auto* rl = new QVBoxLayout(right);
     rl->setContentsMargins(0, 0, 0, 0);
     rl->addWidget(new QLabel(QStringLiteral("会员消费商品详细列表"), right));
-    DBGrid2 = grid(QStringLiteral("会员消费商品详细列表"), &dm->ADOQ_xfspxx, {}, right);
-    rl->addWidget(DBGrid2, 1);
+    billGoodsGrid = grid(QStringLiteral("会员消费商品详细列表"), &dm->ADOQ_xfspxx, {}, right);
+    rl->addWidget(billGoodsGrid, 1);
     split->addWidget(left);
     split->addWidget(right);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     bl->addWidget(split, 1);
-    PageControl2->addTab(bills, QStringLiteral("消费列表"));
+    detailsTab->addTab(bills, QStringLiteral("消费列表"));
 
-    PopupMenu2 = new QMenu(this);
-    MenuAddBill = PopupMenu2->addAction(QStringLiteral("增加消费"));
-    MenuCountBill = PopupMenu2->addAction(QStringLiteral("计次消费"));
-    MenuReturn = PopupMenu2->addAction(QStringLiteral("会员退货"));
-    PopupMenu2->addSeparator();
-    MenuRedeem = PopupMenu2->addAction(QStringLiteral("兑换商品"));
-    MenuPrint = PopupMenu2->addAction(QStringLiteral("打印单据"));
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu2->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+    billsMenu = new QMenu(this);
+    addBillAction = billsMenu->addAction(QStringLiteral("增加消费"));
+    countBillAction = billsMenu->addAction(QStringLiteral("计次消费"));
+    returnAction = billsMenu->addAction(QStringLiteral("会员退货"));
+    billsMenu->addSeparator();
+    redeemAction = billsMenu->addAction(QStringLiteral("兑换商品"));
+    printAction = billsMenu->addAction(QStringLiteral("打印单据"));
+    billsGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(billsGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { billsMenu->popup(billsGrid->viewport()->mapToGlobal(p)); });
 
     // 提醒记录
-    auto* reminders = new QWidget(PageControl2);
+    auto* reminders = new QWidget(detailsTab);
     auto* tl = new QVBoxLayout(reminders);
     auto* tb = new QHBoxLayout;
-    RadioButton1 = new QRadioButton(QStringLiteral("到期提醒"), reminders);
-    RadioButton2 = new QRadioButton(QStringLiteral("事件提醒"), reminders);
-    RadioButton1->setChecked(true);
-    tb->addWidget(RadioButton1);
-    tb->addWidget(RadioButton2);
+    dueRadio = new QRadioButton(QStringLiteral("到期提醒"), reminders);
+    eventRadio = new QRadioButton(QStringLiteral("事件提醒"), reminders);
+    dueRadio->setChecked(true);
+    tb->addWidget(dueRadio);
+    tb->addWidget(eventRadio);
     tb->addSpacing(20);
-    BtnAddReminder = button(QStringLiteral("增加提醒"), reminders, tb);
-    BtnModifyReminder = button(QStringLiteral("修改提醒"), reminders, tb);
-    BtnDeleteReminder = button(QStringLiteral("删除提醒"), reminders, tb);
+    addReminderButton = button(QStringLiteral("增加提醒"), reminders, tb);
+    modifyReminderButton = button(QStringLiteral("修改提醒"), reminders, tb);
+    deleteReminderButton = button(QStringLiteral("删除提醒"), reminders, tb);
     tb->addStretch();
     tl->addLayout(tb);
-    DBGrid3 = grid(QStringLiteral("提醒记录"), &dm->ADOQ_xfdqtx, {QStringLiteral("编号"), QStringLiteral("提醒格式")}, reminders);
-    tl->addWidget(DBGrid3, 1);
-    PageControl2->addTab(reminders, QStringLiteral("提醒记录"));
+    remindersGrid = grid(QStringLiteral("提醒记录"), &dm->ADOQ_xfdqtx, {QStringLiteral("编号"), QStringLiteral("提醒格式")}, reminders);
+    tl->addWidget(remindersGrid, 1);
+    detailsTab->addTab(reminders, QStringLiteral("提醒记录"));
 
     // 备注信息
-    auto* note = new QWidget(PageControl2);
+    auto* note = new QWidget(detailsTab);
     auto* nl = new QVBoxLayout(note);
-    Memo1 = new QPlainTextEdit(note);
-    Memo1->setAccessibleName(QStringLiteral("备注信息"));
-    qv::ui::registerInputMethodField(Memo1);
-    nl->addWidget(Memo1, 1);
+    noteEdit = new QPlainTextEdit(note);
+    noteEdit->setAccessibleName(QStringLiteral("备注信息"));
+    qv::ui::registerInputMethodField(noteEdit);
+    nl->addWidget(noteEdit, 1);
     auto* nb = new QHBoxLayout;
     nb->addStretch();
-    BitBtn12 = button(QStringLiteral("保存备注"), note, nb);
+    saveNoteButton = button(QStringLiteral("保存备注"), note, nb);
     nl->addLayout(nb);
-    PageControl2->addTab(note, QStringLiteral("备注信息"));
+    detailsTab->addTab(note, QStringLiteral("备注信息"));
 
     // 兑换商品
-    auto* redeemed = new QWidget(PageControl2);
+    auto* redeemed = new QWidget(detailsTab);
     auto* dl = new QVBoxLayout(redeemed);
     auto* db = new QHBoxLayout;
-    BtnAddRedeemed = button(QStringLiteral("增加商品"), redeemed, db);
-    BtnModifyRedeemed = button(QStringLiteral("修改商品"), redeemed, db);
-    BtnDeleteRedeemed = button(QStringLiteral("删除商品"), redeemed, db);
+    addRedeemedButton = button(QStringLiteral("增加商品"), redeemed, db);
+    modifyRedeemedButton = button(QStringLiteral("修改商品"), redeemed, db);
+    deleteRedeemedButton = button(QStringLiteral("删除商品"), redeemed, db);
     db->addStretch();
     dl->addLayout(db);
-    DBGrid4 = grid(QStringLiteral("兑换商品"), &dm->ADOQ_jfhsp, {}, redeemed);
-    dl->addWidget(DBGrid4, 1);
-    PageControl2->addTab(redeemed, QStringLiteral("兑换商品"));
+    redeemedGrid = grid(QStringLiteral("兑换商品"), &dm->ADOQ_jfhsp, {}, redeemed);
+    dl->addWidget(redeemedGrid, 1);
+    detailsTab->addTab(redeemed, QStringLiteral("兑换商品"));
 
     // 会员挂帐单
-    auto* hang = new QWidget(PageControl2);
+    auto* hang = new QWidget(detailsTab);
     auto* hl = new QVBoxLayout(hang);
     auto* hb = new QHBoxLayout;
-    BtnTakeHangBill = button(QStringLiteral("取单"), hang, hb);
-    BtnDeleteHangBill = button(QStringLiteral("删除"), hang, hb);
+    takeHangBillButton = button(QStringLiteral("取单"), hang, hb);
+    deleteHangBillButton = button(QStringLiteral("删除"), hang, hb);
     hb->addStretch();
     hl->addLayout(hb);
-    DBGrid5 = grid(QStringLiteral("会员挂帐单"), &dm->ADOQ_gzd, {}, hang);
-    hl->addWidget(DBGrid5, 1);
-    PageControl2->addTab(hang, QStringLiteral("会员挂帐单"));
+    hangBillsGrid = grid(QStringLiteral("会员挂帐单"), &dm->ADOQ_gzd, {}, hang);
+    hl->addWidget(hangBillsGrid, 1);
+    detailsTab->addTab(hang, QStringLiteral("会员挂帐单"));
 
     // The selection list lies over the page, hidden until 查询 or 浏览.
-    Panel1 = new PickList(QStringLiteral("会员列表"), QString(), this);
-    Panel1->setDataSet(&dm->ADODS_xfhy);
+    selectionList = new PickList(QStringLiteral("会员列表"), QString(), this);
+    selectionList->setDataSet(&dm->ADODS_xfhy);
 
-    connect(Edit1, &QLineEdit::returnPressed, this, &CashierFrontPage::Edit1KeyPress);
-    connect(BitBtn1, &QPushButton::clicked, this, &CashierFrontPage::BitBtn1Click);
-    connect(BitBtn37, &QPushButton::clicked, this, &CashierFrontPage::BitBtn37Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &CashierFrontPage::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &CashierFrontPage::BitBtn3Click);
-    connect(Panel1, &PickList::picked, this, &CashierFrontPage::BitBtn4Click);
-    connect(Panel1, &PickList::cancelled, this, &CashierFrontPage::BitBtn5Click);
-    connect(DBGrid1, &DataGrid::cellClicked, this, &CashierFrontPage::DBGrid1CellClick);
-    connect(RadioButton1, &QRadioButton::clicked, this, &CashierFrontPage::RadioButton1Click);
-    connect(RadioButton2, &QRadioButton::clicked, this, &CashierFrontPage::RadioButton2Click);
-    connect(BtnAddReminder, &QPushButton::clicked, this, &CashierFrontPage::AddReminderClick);
-    connect(BtnModifyReminder, &QPushButton::clicked, this, &CashierFrontPage::ModifyReminderClick);
-    connect(DBGrid3, &DataGrid::rowDoubleClicked, this, &CashierFrontPage::ModifyReminderClick);
-    connect(BtnDeleteReminder, &QPushButton::clicked, this, &CashierFrontPage::DeleteReminderClick);
-    connect(BitBtn12, &QPushButton::clicked, this, &CashierFrontPage::BitBtn12Click);
+    connect(cardEdit, &QLineEdit::returnPressed, this, &CashierFrontPage::Edit1KeyPress);
+    connect(searchButton, &QPushButton::clicked, this, &CashierFrontPage::BitBtn1Click);
+    connect(browseButton, &QPushButton::clicked, this, &CashierFrontPage::BitBtn37Click);
+    connect(addMemberButton, &QPushButton::clicked, this, &CashierFrontPage::BitBtn2Click);
+    connect(clearButton, &QPushButton::clicked, this, &CashierFrontPage::BitBtn3Click);
+    connect(selectionList, &PickList::picked, this, &CashierFrontPage::BitBtn4Click);
+    connect(selectionList, &PickList::cancelled, this, &CashierFrontPage::BitBtn5Click);
+    connect(billsGrid, &DataGrid::cellClicked, this, &CashierFrontPage::DBGrid1CellClick);
+    connect(dueRadio, &QRadioButton::clicked, this, &CashierFrontPage::dueRemindersChosen);
+    connect(eventRadio, &QRadioButton::clicked, this, &CashierFrontPage::eventRemindersChosen);
+    connect(addReminderButton, &QPushButton::clicked, this, &CashierFrontPage::AddReminderClick);
+    connect(modifyReminderButton, &QPushButton::clicked, this, &CashierFrontPage::ModifyReminderClick);
+    connect(remindersGrid, &DataGrid::rowDoubleClicked, this, &CashierFrontPage::ModifyReminderClick);
+    connect(deleteReminderButton, &QPushButton::clicked, this, &CashierFrontPage::DeleteReminderClick);
+    connect(saveNoteButton, &QPushButton::clicked, this, &CashierFrontPage::BitBtn12Click);
     connect(&qv::currentMember(), &qv::CurrentMember::changed, this, &CashierFrontPage::showPanel);
 }
 
@@ -243,26 +243,26 @@ void CashierFrontPage::showPanel()
 {
     const qv::CurrentMember& m = qv::currentMember();
     const auto& v = m.values();
-    LabelCard->setText(v.card);
-    LabelName->setText(v.name);
-    LabelMode->setText(v.mode);
-    LabelLevel->setText(v.level);
-    LabelPoints->setText(m.pointsText());
-    LabelBalance->setText(m.balanceText());
-    LabelRemaining->setText(m.remainingText());
-    LabelState->setText(v.state);
-    LabelPhone->setText(v.phone);
-    LabelAddress->setText(v.address);
-    LabelOther->setText(v.other);
+    cardLabel->setText(v.card);
+    nameLabel->setText(v.name);
+    modeLabel->setText(v.mode);
+    levelLabel->setText(v.level);
+    pointsLabel->setText(m.pointsText());
+    balanceLabel->setText(m.balanceText());
+    remainingLabel->setText(m.remainingText());
+    stateLabel->setText(v.state);
+    phoneLabel->setText(v.phone);
+    addressLabel->setText(v.address);
+    otherLabel->setText(v.other);
 }
 
 void CashierFrontPage::openLists()
 {
-    Edit1->clear();
-    Memo1->clear();
+    cardEdit->clear();
+    noteEdit->clear();
     qv::currentMember().clear();
     closeSelection();
-    RadioButton1->setChecked(true);
+    dueRadio->setChecked(true);
     openMemberLists(qv::kNoMemberCard);
 }
 
@@ -287,7 +287,7 @@ void CashierFrontPage::openMemberLists(const QString& card)
             qv::ui::showError(e.text());
         }
     }
-    for (DataGrid* g : {DBGrid1, DBGrid2, DBGrid3, DBGrid4, DBGrid5}) g->resizeColumnsToContents();
+    for (DataGrid* g : {billsGrid, billGoodsGrid, remindersGrid, redeemedGrid, hangBillsGrid}) g->resizeColumnsToContents();
 }
 
 void CashierFrontPage::openGoodsOfCurrentBill()
@@ -300,12 +300,12 @@ void CashierFrontPage::openGoodsOfCurrentBill()
 void CashierFrontPage::showReminders(const QString& card)
 {
     TOstrelDMForm* dm = OstrelDMForm;
-    if (RadioButton1->isChecked()) {
+    if (dueRadio->isChecked()) {
         qv::openFrontDueDates(dm->ADOQ_xfdqtx, card, qv::today());
-        DBGrid3->setDataSet(&dm->ADOQ_xfdqtx);
+        remindersGrid->setDataSet(&dm->ADOQ_xfdqtx);
     } else {
         dm->ADODS_tmpgrtx.close();
-        DBGrid3->setDataSet(&dm->ADODS_tmpgrtx);
+        remindersGrid->setDataSet(&dm->ADODS_tmpgrtx);
         try {
             if (card == qv::kNoMemberCard) qv::clearPersonalReminders(mainDb());
             else qv::fillPersonalReminders(mainDb(), card, qv::today());
@@ -334,7 +334,7 @@ bool CashierFrontPage::loadMember(const QString& card, bool byEnter)
     }
     if (!r.member) return false;
     qv::currentMember().load(r.member->values);
-    Memo1->setPlainText(r.member->note);
+    noteEdit->setPlainText(r.member->note);
     openMemberLists(r.member->values.card);
     return true;
 }
@@ -382,7 +382,7 @@ void CashierFrontPage::reloadHangBills()
 
 void CashierFrontPage::Edit1KeyPress()
 {
-    const QString card = qv::trimmed(Edit1->text());
+    const QString card = qv::trimmed(cardEdit->text());
     if (card.isEmpty()) return;
     loadMember(card, true);
 }
@@ -391,17 +391,17 @@ void CashierFrontPage::openSelection(bool filtered)
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_xfhy;
     if (!qv::ui::reopenUnfiltered(ds)) return;
-    const QString text = qv::trimmed(Edit1->text());
+    const QString text = qv::trimmed(cardEdit->text());
     if (filtered && !text.isEmpty())
         ds.setFilter(qv::RowFilter::contains(QStringLiteral("会员卡号"), text) || qv::RowFilter::contains(QStringLiteral("会员姓名"), text));
-    Panel1->showOverParent();
+    selectionList->showOverParent();
 }
 
 void CashierFrontPage::closeSelection()
 {
     OstrelDMForm->ADODS_xfhy.clearFilter();
     OstrelDMForm->ADODS_xfhy.close();
-    Panel1->hide();
+    selectionList->hide();
 }
 
 void CashierFrontPage::BitBtn1Click() { openSelection(true); }
@@ -418,8 +418,8 @@ void CashierFrontPage::BitBtn5Click() { closeSelection(); }
 
 void CashierFrontPage::BitBtn3Click()
 {
-    Edit1->clear();
-    Memo1->clear();
+    cardEdit->clear();
+    noteEdit->clear();
     qv::currentMember().clear();
     openMemberLists(qv::kNoMemberCard);
 }
@@ -427,7 +427,7 @@ void CashierFrontPage::BitBtn3Click()
 void CashierFrontPage::BitBtn12Click()
 {
     try {
-        if (const qv::Check c = qv::saveMemberNote(mainDb(), qv::currentMember().card(), Memo1->toPlainText())) {
+        if (const qv::Check c = qv::saveMemberNote(mainDb(), qv::currentMember().card(), noteEdit->toPlainText())) {
             qv::ui::showRefusal(*c);
             return;
         }
@@ -449,12 +449,12 @@ void CashierFrontPage::DBGrid1CellClick()
     }
 }
 
-void CashierFrontPage::RadioButton1Click()
+void CashierFrontPage::dueRemindersChosen()
 {
     if (!qv::currentMember().isEmpty()) reloadReminders();
 }
 
-void CashierFrontPage::RadioButton2Click()
+void CashierFrontPage::eventRemindersChosen()
 {
     if (!qv::currentMember().isEmpty()) reloadReminders();
 }
@@ -466,10 +466,10 @@ void CashierFrontPage::AddReminderClick()
         qv::ui::showNotice(QStringLiteral("请首先选择会员！"));
         return;
     }
-    if (RadioButton1->isChecked()) {
+    if (dueRadio->isChecked()) {
         dqtxszForm->prepareAdd(m.card(), qv::DueDateCaller::CashierFront);
         dqtxszForm->showModal();
-        DBGrid3->setDataSet(&OstrelDMForm->ADOQ_xfdqtx);
+        remindersGrid->setDataSet(&OstrelDMForm->ADOQ_xfdqtx);
     } else if (addEventReminder) {
         addEventReminder(m.card());
     }
@@ -477,10 +477,10 @@ void CashierFrontPage::AddReminderClick()
 
 void CashierFrontPage::ModifyReminderClick()
 {
-    qv::DataSet* ds = DBGrid3->dataSet();
+    qv::DataSet* ds = remindersGrid->dataSet();
     if (!ds || !ds->isOpen() || ds->isEmpty()) return;
     const qv::CurrentMember& m = qv::currentMember();
-    if (RadioButton1->isChecked()) {
+    if (dueRadio->isChecked()) {
         if (m.isEmpty()) {
             qv::ui::showNotice(QStringLiteral("请首先选择会员！"));
             return;
@@ -489,7 +489,7 @@ void CashierFrontPage::ModifyReminderClick()
                                   ds->date(QStringLiteral("提醒时间")), ds->text(QStringLiteral("提醒备注")),
                                   qv::DueDateCaller::CashierFront);
         dqtxszForm->showModal();
-        DBGrid3->setDataSet(&OstrelDMForm->ADOQ_xfdqtx);
+        remindersGrid->setDataSet(&OstrelDMForm->ADOQ_xfdqtx);
     } else if (modifyEventReminder) {
         modifyEventReminder(ds->toInt(QStringLiteral("编号")));
     }
@@ -497,12 +497,12 @@ void CashierFrontPage::ModifyReminderClick()
 
 void CashierFrontPage::DeleteReminderClick()
 {
-    qv::DataSet* ds = DBGrid3->dataSet();
+    qv::DataSet* ds = remindersGrid->dataSet();
     if (!ds || !ds->isOpen() || ds->isEmpty()) return;
     if (!qv::ui::confirmDelete()) return;
     const int id = ds->toInt(QStringLiteral("编号"));
     try {
-        if (RadioButton1->isChecked()) {
+        if (dueRadio->isChecked()) {
             qv::deleteDueDate(mainDb(), id);
             qv::openFrontDueDates(OstrelDMForm->ADOQ_xfdqtx, qv::currentMember().card(), qv::today());
         } else {

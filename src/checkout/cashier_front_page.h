@@ -34,61 +34,61 @@ public:
     void reloadHangBills();
 
     // Top row
-    QLineEdit* Edit1;       // 请输入会员卡号或姓名：
-    QPushButton* BitBtn1;   // 查询
-    QPushButton* BitBtn37;  // 浏览
-    QPushButton* BitBtn2;   // 添加会员
-    QPushButton* BitBtn3;   // 清除信息
+    QLineEdit* cardEdit;
+    QPushButton* searchButton;
+    QPushButton* browseButton;
+    QPushButton* addMemberButton;
+    QPushButton* clearButton;
 
     // Member panel
-    QLabel* LabelCard;       // 会员卡号：
-    QLabel* LabelName;       // 会员姓名：
-    QLabel* LabelMode;       // 会员优惠方式：
-    QLabel* LabelLevel;      // 会员卡等级：
-    QLabel* LabelPoints;     // 会员积分：
-    QLabel* LabelBalance;    // 卡内余额：
-    QLabel* LabelRemaining;  // 卡内剩余次数：
-    QLabel* LabelState;      // 会员卡状态：
-    QLabel* LabelPhone;      // 联系电话：
-    QLabel* LabelAddress;    // 会员联系地址：
-    QLabel* LabelOther;      // 其它信息：
+    QLabel* cardLabel;
+    QLabel* nameLabel;
+    QLabel* modeLabel;
+    QLabel* levelLabel;
+    QLabel* pointsLabel;
+    QLabel* balanceLabel;
+    QLabel* remainingLabel;
+    QLabel* stateLabel;
+    QLabel* phoneLabel;
+    QLabel* addressLabel;
+    QLabel* otherLabel;
 
-    QTabWidget* PageControl2;
+    QTabWidget* detailsTab;
     // 消费列表
-    QPushButton* BtnAddBill;     // 增加消费
-    QPushButton* BtnCountBill;   // 计次消费
-    QPushButton* BtnDeleteBill;  // 删除消费
-    QPushButton* BtnReturn;      // 会员退货
-    DataGrid* DBGrid1;           // 会员消费详细列表 (ADOQ_xfxx)
-    DataGrid* DBGrid2;           // 会员消费商品详细列表 (ADOQ_xfspxx)
-    QMenu* PopupMenu2;           // the bill list's context menu
-    QAction* MenuAddBill;        // 增加消费
-    QAction* MenuCountBill;      // 计次消费
-    QAction* MenuReturn;         // 会员退货
-    QAction* MenuRedeem;         // 兑换商品
-    QAction* MenuPrint;          // 打印单据
+    QPushButton* addBillButton;
+    QPushButton* countBillButton;
+    QPushButton* deleteBillButton;
+    QPushButton* returnButton;
+    DataGrid* billsGrid;  // ADOQ_xfxx
+    DataGrid* billGoodsGrid;  // ADOQ_xfspxx
+    QMenu* billsMenu;
+    QAction* addBillAction;
+    QAction* countBillAction;
+    QAction* returnAction;
+    QAction* redeemAction;
+    QAction* printAction;
     // 提醒记录
-    QRadioButton* RadioButton1;  // 到期提醒
-    QRadioButton* RadioButton2;  // 事件提醒
-    QPushButton* BtnAddReminder;     // 增加提醒
-    QPushButton* BtnModifyReminder;  // 修改提醒
-    QPushButton* BtnDeleteReminder;  // 删除提醒
-    DataGrid* DBGrid3;           // ADOQ_xfdqtx or ADODS_tmpgrtx
+    QRadioButton* dueRadio;
+    QRadioButton* eventRadio;
+    QPushButton* addReminderButton;
+    QPushButton* modifyReminderButton;
+    QPushButton* deleteReminderButton;
+    DataGrid* remindersGrid;  // ADOQ_xfdqtx or ADODS_tmpgrtx
     // 备注信息
-    QPlainTextEdit* Memo1;
-    QPushButton* BitBtn12;  // 保存备注
+    QPlainTextEdit* noteEdit;
+    QPushButton* saveNoteButton;
     // 兑换商品
-    QPushButton* BtnAddRedeemed;     // 增加商品
-    QPushButton* BtnModifyRedeemed;  // 修改商品
-    QPushButton* BtnDeleteRedeemed;  // 删除商品
-    DataGrid* DBGrid4;               // ADOQ_jfhsp
+    QPushButton* addRedeemedButton;
+    QPushButton* modifyRedeemedButton;
+    QPushButton* deleteRedeemedButton;
+    DataGrid* redeemedGrid;  // ADOQ_jfhsp
     // 会员挂帐单
-    QPushButton* BtnTakeHangBill;    // 取单
-    QPushButton* BtnDeleteHangBill;  // 删除
-    DataGrid* DBGrid5;               // ADOQ_gzd
+    QPushButton* takeHangBillButton;
+    QPushButton* deleteHangBillButton;
+    DataGrid* hangBillsGrid;  // ADOQ_gzd
 
     // The member selection list (ADODS_xfhy) with 确定 and 取消.
-    PickList* Panel1;
+    PickList* selectionList;
 
     // The event-reminder window opens here for the current member (adding) or the selected row
     // of 临时个人提醒 (modifying); set by the window that edits event reminders.
@@ -104,8 +104,8 @@ public:
     void BitBtn12Click();
     void BitBtn2Click();
     void DBGrid1CellClick();
-    void RadioButton1Click();
-    void RadioButton2Click();
+    void dueRemindersChosen();
+    void eventRemindersChosen();
     void AddReminderClick();
     void ModifyReminderClick();
     void DeleteReminderClick();

@@ -13,21 +13,21 @@
 
 EmployeesPage::EmployeesPage(QWidget* parent) : MainPage(QStringLiteral("员工信息列表"), parent)
 {
-    setObjectName(QStringLiteral("TabSheet9"));
+    setObjectName(QStringLiteral("employeesTab"));
     auto* col = new QVBoxLayout(this);
     auto* box = new QGroupBox(QStringLiteral("员工信息列表"), this);
     auto* bl = new QVBoxLayout(box);
-    DBGrid1 = new DataGrid(box);
-    DBGrid1->setAccessibleName(QStringLiteral("员工信息列表"));
-    DBGrid1->setDataSet(&OstrelDMForm->ADODS_ygxx);
-    DBGrid1->setTitlesCentred(true);
-    DBGrid1->setHiddenColumns({QStringLiteral("编号")});
-    bl->addWidget(DBGrid1, 1);
+    employeesGrid = new DataGrid(box);
+    employeesGrid->setAccessibleName(QStringLiteral("员工信息列表"));
+    employeesGrid->setDataSet(&OstrelDMForm->ADODS_ygxx);
+    employeesGrid->setTitlesCentred(true);
+    employeesGrid->setHiddenColumns({QStringLiteral("编号")});
+    bl->addWidget(employeesGrid, 1);
     auto* buttons = new QHBoxLayout;
-    BitBtnAdd = new QPushButton(QStringLiteral("添加"), box);
-    BitBtnModify = new QPushButton(QStringLiteral("修改"), box);
-    BitBtnDelete = new QPushButton(QStringLiteral("删除"), box);
-    for (QPushButton* b : {BitBtnAdd, BitBtnModify, BitBtnDelete}) {
+    addButton = new QPushButton(QStringLiteral("添加"), box);
+    modifyButton = new QPushButton(QStringLiteral("修改"), box);
+    deleteButton = new QPushButton(QStringLiteral("删除"), box);
+    for (QPushButton* b : {addButton, modifyButton, deleteButton}) {
         b->setAccessibleName(b->text());
         b->setMinimumWidth(90);
         buttons->addWidget(b);
@@ -36,10 +36,10 @@ EmployeesPage::EmployeesPage(QWidget* parent) : MainPage(QStringLiteral("员工�
     bl->addLayout(buttons);
     col->addWidget(box);
 
-    connect(BitBtnAdd, &QPushButton::clicked, this, &EmployeesPage::AddClick);
-    connect(BitBtnModify, &QPushButton::clicked, this, &EmployeesPage::ModifyClick);
-    connect(DBGrid1, &DataGrid::rowDoubleClicked, this, &EmployeesPage::ModifyClick);
-    connect(BitBtnDelete, &QPushButton::clicked, this, &EmployeesPage::DeleteClick);
+    connect(addButton, &QPushButton::clicked, this, &EmployeesPage::AddClick);
+    connect(modifyButton, &QPushButton::clicked, this, &EmployeesPage::ModifyClick);
+    connect(employeesGrid, &DataGrid::rowDoubleClicked, this, &EmployeesPage::ModifyClick);
+    connect(deleteButton, &QPushButton::clicked, this, &EmployeesPage::DeleteClick);
 }
 
 void EmployeesPage::openLists()

@@ -11,10 +11,10 @@ public:
     explicit EmployeesPage(QWidget* parent = nullptr);
     void openLists() override;
 
-    DataGrid* DBGrid1;
-    QPushButton* BitBtnAdd;     // 添加
-    QPushButton* BitBtnModify;  // 修改
-    QPushButton* BitBtnDelete;  // 删除
+    DataGrid* employeesGrid;
+    QPushButton* addButton;
+    QPushButton* modifyButton;
+    QPushButton* deleteButton;
 
     void AddClick();
     void ModifyClick();

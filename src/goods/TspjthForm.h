@@ -14,20 +14,20 @@ public:
     void prepare(int id, const QString& code, const QString& name, double buyPrice, double salePrice,
                  double stock, const QString& category);
 
-    QRadioButton* RadioButton1;  // 商品进货
-    QRadioButton* RadioButton2;  // 商品退货
-    QLabel* Label1;              // 进货数量： / 退货数量：
-    QLineEdit* Edit1;            // quantity
-    QLineEdit* Edit2;            // 备注
-    QLabel* LabelCode;
-    QLabel* LabelName;
-    QLabel* LabelBuy;
-    QLabel* LabelSale;
-    QLabel* LabelStock;
-    QPushButton* BitBtn1;  // 确定
-    QPushButton* BitBtn2;  // 取消
-    void BitBtn1Click();
-    void RadioButtonClick();
+    QRadioButton* stockInRadio;
+    QRadioButton* returnRadio;
+    QLabel* quantityLabel;
+    QLineEdit* quantityEdit;
+    QLineEdit* noteEdit;
+    QLabel* codeLabel;
+    QLabel* nameLabel;
+    QLabel* buyPriceLabel;
+    QLabel* salePriceLabel;
+    QLabel* stockLabel;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
+    void okClicked();
+    void directionChanged();
 
 private:
     int m_id = 0;

@@ -15,46 +15,46 @@ TsplbForm* splbForm = nullptr;
 TsplbForm::TsplbForm(QWidget* parent) : QvDialog(QStringLiteral("商品类别设置"), parent)
 {
     setObjectName(QStringLiteral("splbForm"));
-    Edit1 = new QLineEdit(this);
-    Edit2 = new QLineEdit(this);
-    Edit1->setMinimumWidth(200);
-    auto* buttons = okCancelRow(BitBtn1, BitBtn2);
+    codeEdit = new QLineEdit(this);
+    nameEdit = new QLineEdit(this);
+    codeEdit->setMinimumWidth(200);
+    auto* buttons = okCancelRow(okButton, cancelButton);
     auto* g = new QGridLayout(this);
-    g->addWidget(qv::ui::captionFor(Edit1, QStringLiteral("类别编号："), this), 0, 0);
-    g->addWidget(Edit1, 0, 1);
-    g->addWidget(qv::ui::captionFor(Edit2, QStringLiteral("类别名称："), this), 1, 0);
-    g->addWidget(Edit2, 1, 1);
+    g->addWidget(qv::ui::captionFor(codeEdit, QStringLiteral("类别编号："), this), 0, 0);
+    g->addWidget(codeEdit, 0, 1);
+    g->addWidget(qv::ui::captionFor(nameEdit, QStringLiteral("类别名称："), this), 1, 0);
+    g->addWidget(nameEdit, 1, 1);
     g->addLayout(buttons, 2, 0, 1, 2);
-    qv::ui::registerInputMethodField(Edit2);
-    connect(BitBtn1, &QPushButton::clicked, this, &TsplbForm::BitBtn1Click);
+    qv::ui::registerInputMethodField(nameEdit);
+    connect(okButton, &QPushButton::clicked, this, &TsplbForm::okClicked);
     finishSetup(true);
 }
 
 void TsplbForm::prepareAdd()
 {
-    Edit1->clear();
-    Edit2->clear();
+    codeEdit->clear();
+    nameEdit->clear();
     m_adding = true;
     m_id = 0;
-    Edit1->setFocus();
+    codeEdit->setFocus();
 }
 
 void TsplbForm::prepareModify(int id, const QString& code, const QString& name)
 {
-    Edit1->setText(code);
-    Edit2->setText(name);
+    codeEdit->setText(code);
+    nameEdit->setText(name);
     m_adding = false;
     m_id = id;
-    Edit1->setFocus();
+    codeEdit->setFocus();
 }
 
-void TsplbForm::BitBtn1Click()
+void TsplbForm::okClicked()
 {
     try {
-        const qv::goods::Outcome r = qv::goods::saveCategory(mainDb(), m_adding, m_id, Edit1->text(), Edit2->text());
+        const qv::goods::Outcome r = qv::goods::saveCategory(mainDb(), m_adding, m_id, codeEdit->text(), nameEdit->text());
         if (!r.ok()) {
             qv::ui::showError(r.message);
-            Edit2->setFocus();
+            nameEdit->setFocus();
             return;
         }
         OstrelDMForm->ADODS_splb.requery();

@@ -13,11 +13,11 @@ public:
     void prepareModify(int id, const QString& code, const QString& name);
     bool adding() const { return m_adding; }
 
-    QLineEdit* Edit1;  // 类别编号
-    QLineEdit* Edit2;  // 类别名称
-    QPushButton* BitBtn1;  // 确定
-    QPushButton* BitBtn2;  // 取消
-    void BitBtn1Click();
+    QLineEdit* codeEdit;
+    QLineEdit* nameEdit;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
+    void okClicked();
 
 Q_SIGNALS:
     void saved();

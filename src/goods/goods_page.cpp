@@ -40,24 +40,24 @@ GoodsPage::GoodsPage(QWidget* parent) : MainPage(QStringLiteral("商品设置"),
 
     auto* cats = new QGroupBox(QStringLiteral("商品类别设置"), this);
     auto* cl = new QVBoxLayout(cats);
-    DBGridCategories = new DataGrid(QStringLiteral("商品类别设置"), &OstrelDMForm->ADODS_splb, {QStringLiteral("编号")}, cats);
-    cl->addWidget(DBGridCategories);
+    categoriesGrid = new DataGrid(QStringLiteral("商品类别设置"), &OstrelDMForm->ADODS_splb, {QStringLiteral("编号")}, cats);
+    cl->addWidget(categoriesGrid);
     auto* cb = new QHBoxLayout;
-    BtnAddCategory = button(QStringLiteral("添加类别"), cats, cb);
-    BtnModifyCategory = button(QStringLiteral("修改类别"), cats, cb);
-    BtnDeleteCategory = button(QStringLiteral("删除类别"), cats, cb);
+    addCategoryButton = button(QStringLiteral("添加类别"), cats, cb);
+    modifyCategoryButton = button(QStringLiteral("修改类别"), cats, cb);
+    deleteCategoryButton = button(QStringLiteral("删除类别"), cats, cb);
     cb->addStretch();
     cl->addLayout(cb);
     left->addWidget(cats, 1);
 
     auto* red = new QGroupBox(QStringLiteral("兑换商品设置"), this);
     auto* rl = new QVBoxLayout(red);
-    DBGridRedemption = new DataGrid(QStringLiteral("兑换商品设置"), &OstrelDMForm->ADODS_dhsp, {QStringLiteral("编号")}, red);
-    rl->addWidget(DBGridRedemption);
+    redemptionGrid = new DataGrid(QStringLiteral("兑换商品设置"), &OstrelDMForm->ADODS_dhsp, {QStringLiteral("编号")}, red);
+    rl->addWidget(redemptionGrid);
     auto* rb = new QHBoxLayout;
-    BtnAddRedemption = button(QStringLiteral("添加商品"), red, rb);
-    BtnModifyRedemption = button(QStringLiteral("修改商品"), red, rb);
-    BtnDeleteRedemption = button(QStringLiteral("删除商品"), red, rb);
+    addRedemptionButton = button(QStringLiteral("添加商品"), red, rb);
+    modifyRedemptionButton = button(QStringLiteral("修改商品"), red, rb);
+    deleteRedemptionButton = button(QStringLiteral("删除商品"), red, rb);
     rb->addStretch();
     rl->addLayout(rb);
     left->addWidget(red, 1);
@@ -66,44 +66,44 @@ GoodsPage::GoodsPage(QWidget* parent) : MainPage(QStringLiteral("商品设置"),
     auto* goods = new QGroupBox(QStringLiteral("商品名称设置"), this);
     auto* gl = new QVBoxLayout(goods);
     auto* filters = new QHBoxLayout;
-    ComboBoxCategory = new QComboBox(goods);
-    ComboBoxCategory->setMinimumWidth(110);
-    ComboBoxCategory->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    EditGoodsName = new QLineEdit(goods);
-    filters->addWidget(qv::ui::captionFor(ComboBoxCategory, QStringLiteral("按类别过滤："), goods));
-    filters->addWidget(ComboBoxCategory);
+    categoryCombo = new QComboBox(goods);
+    categoryCombo->setMinimumWidth(110);
+    categoryCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    goodsNameEdit = new QLineEdit(goods);
+    filters->addWidget(qv::ui::captionFor(categoryCombo, QStringLiteral("按类别过滤："), goods));
+    filters->addWidget(categoryCombo);
     filters->addSpacing(12);
-    EditGoodsName->setMinimumWidth(120);
-    filters->addWidget(qv::ui::captionFor(EditGoodsName, QStringLiteral("商品名称："), goods));
-    filters->addWidget(EditGoodsName, 1);
+    goodsNameEdit->setMinimumWidth(120);
+    filters->addWidget(qv::ui::captionFor(goodsNameEdit, QStringLiteral("商品名称："), goods));
+    filters->addWidget(goodsNameEdit, 1);
     gl->addLayout(filters);
-    DBGridGoods = new DataGrid(QStringLiteral("商品名称设置"), &OstrelDMForm->ADODS_spxx, {QStringLiteral("编号"), QStringLiteral("提成类别")}, goods);
-    gl->addWidget(DBGridGoods, 1);
+    goodsGrid = new DataGrid(QStringLiteral("商品名称设置"), &OstrelDMForm->ADODS_spxx, {QStringLiteral("编号"), QStringLiteral("提成类别")}, goods);
+    gl->addWidget(goodsGrid, 1);
     auto* gb = new QHBoxLayout;
-    BtnAddGoods = button(QStringLiteral("添加商品"), goods, gb);
-    BtnMoveGoods = button(QStringLiteral("商品进退货"), goods, gb);
-    BtnModifyGoods = button(QStringLiteral("修改商品"), goods, gb);
-    BtnDeleteGoods = button(QStringLiteral("删除商品"), goods, gb);
+    addGoodsButton = button(QStringLiteral("添加商品"), goods, gb);
+    moveGoodsButton = button(QStringLiteral("商品进退货"), goods, gb);
+    modifyGoodsButton = button(QStringLiteral("修改商品"), goods, gb);
+    deleteGoodsButton = button(QStringLiteral("删除商品"), goods, gb);
     gb->addStretch();
     gl->addLayout(gb);
     row->addWidget(goods, 7);
-    qv::ui::registerInputMethodField(EditGoodsName);
+    qv::ui::registerInputMethodField(goodsNameEdit);
 
-    connect(BtnAddCategory, &QPushButton::clicked, this, &GoodsPage::AddCategoryClick);
-    connect(BtnModifyCategory, &QPushButton::clicked, this, &GoodsPage::ModifyCategoryClick);
-    connect(DBGridCategories, &DataGrid::rowDoubleClicked, this, &GoodsPage::ModifyCategoryClick);
-    connect(BtnDeleteCategory, &QPushButton::clicked, this, &GoodsPage::DeleteCategoryClick);
-    connect(BtnAddRedemption, &QPushButton::clicked, this, &GoodsPage::AddRedemptionClick);
-    connect(BtnModifyRedemption, &QPushButton::clicked, this, &GoodsPage::ModifyRedemptionClick);
-    connect(DBGridRedemption, &DataGrid::rowDoubleClicked, this, &GoodsPage::ModifyRedemptionClick);
-    connect(BtnDeleteRedemption, &QPushButton::clicked, this, &GoodsPage::DeleteRedemptionClick);
-    connect(BtnAddGoods, &QPushButton::clicked, this, &GoodsPage::AddGoodsClick);
-    connect(BtnMoveGoods, &QPushButton::clicked, this, &GoodsPage::MoveGoodsClick);
-    connect(BtnModifyGoods, &QPushButton::clicked, this, &GoodsPage::ModifyGoodsClick);
-    connect(DBGridGoods, &DataGrid::rowDoubleClicked, this, &GoodsPage::ModifyGoodsClick);
-    connect(BtnDeleteGoods, &QPushButton::clicked, this, &GoodsPage::DeleteGoodsClick);
-    connect(ComboBoxCategory, &QComboBox::currentIndexChanged, this, &GoodsPage::FilterGoods);
-    connect(EditGoodsName, &QLineEdit::textChanged, this, &GoodsPage::FilterGoods);
+    connect(addCategoryButton, &QPushButton::clicked, this, &GoodsPage::AddCategoryClick);
+    connect(modifyCategoryButton, &QPushButton::clicked, this, &GoodsPage::ModifyCategoryClick);
+    connect(categoriesGrid, &DataGrid::rowDoubleClicked, this, &GoodsPage::ModifyCategoryClick);
+    connect(deleteCategoryButton, &QPushButton::clicked, this, &GoodsPage::DeleteCategoryClick);
+    connect(addRedemptionButton, &QPushButton::clicked, this, &GoodsPage::AddRedemptionClick);
+    connect(modifyRedemptionButton, &QPushButton::clicked, this, &GoodsPage::ModifyRedemptionClick);
+    connect(redemptionGrid, &DataGrid::rowDoubleClicked, this, &GoodsPage::ModifyRedemptionClick);
+    connect(deleteRedemptionButton, &QPushButton::clicked, this, &GoodsPage::DeleteRedemptionClick);
+    connect(addGoodsButton, &QPushButton::clicked, this, &GoodsPage::AddGoodsClick);
+    connect(moveGoodsButton, &QPushButton::clicked, this, &GoodsPage::MoveGoodsClick);
+    connect(modifyGoodsButton, &QPushButton::clicked, this, &GoodsPage::ModifyGoodsClick);
+    connect(goodsGrid, &DataGrid::rowDoubleClicked, this, &GoodsPage::ModifyGoodsClick);
+    connect(deleteGoodsButton, &QPushButton::clicked, this, &GoodsPage::DeleteGoodsClick);
+    connect(categoryCombo, &QComboBox::currentIndexChanged, this, &GoodsPage::FilterGoods);
+    connect(goodsNameEdit, &QLineEdit::textChanged, this, &GoodsPage::FilterGoods);
 }
 
 void GoodsPage::openLists()
@@ -112,8 +112,8 @@ void GoodsPage::openLists()
         // Creation of the main window: the category filter starts on 所有类别, the name filter empty.
         m_created = true;
         fillCategoryFilter();
-        ComboBoxCategory->setCurrentIndex(0);
-        EditGoodsName->clear();
+        categoryCombo->setCurrentIndex(0);
+        goodsNameEdit->clear();
     }
     try {
         OstrelDMForm->ADODS_splb.open();
@@ -126,24 +126,24 @@ void GoodsPage::openLists()
 
 void GoodsPage::fillCategoryFilter()
 {
-    const QString keep = ComboBoxCategory->currentText();
+    const QString keep = categoryCombo->currentText();
     QStringList names{qv::goods::kAllCategories};
     try {
         names << qv::goods::categoryNames(mainDb());
     } catch (const qv::DbError& e) {
         qv::ui::showError(e.text());
     }
-    const QSignalBlocker block(ComboBoxCategory);
-    ComboBoxCategory->clear();
-    ComboBoxCategory->addItems(names);
-    const int i = ComboBoxCategory->findText(keep);
-    ComboBoxCategory->setCurrentIndex(i < 0 ? 0 : i);
+    const QSignalBlocker block(categoryCombo);
+    categoryCombo->clear();
+    categoryCombo->addItems(names);
+    const int i = categoryCombo->findText(keep);
+    categoryCombo->setCurrentIndex(i < 0 ? 0 : i);
     if (i < 0 && !keep.isEmpty()) FilterGoods();
 }
 
 void GoodsPage::FilterGoods()
 {
-    OstrelDMForm->ADODS_spxx.setFilter(qv::goods::goodsFilter(ComboBoxCategory->currentText(), EditGoodsName->text()));
+    OstrelDMForm->ADODS_spxx.setFilter(qv::goods::goodsFilter(categoryCombo->currentText(), goodsNameEdit->text()));
 }
 
 void GoodsPage::AddCategoryClick()

@@ -15,23 +15,23 @@ public:
     void openLists() override;
 
     // 商品类别设置
-    DataGrid* DBGridCategories;
-    QPushButton* BtnAddCategory;     // 添加类别
-    QPushButton* BtnModifyCategory;  // 修改类别
-    QPushButton* BtnDeleteCategory;  // 删除类别
+    DataGrid* categoriesGrid;
+    QPushButton* addCategoryButton;
+    QPushButton* modifyCategoryButton;
+    QPushButton* deleteCategoryButton;
     // 兑换商品设置
-    DataGrid* DBGridRedemption;
-    QPushButton* BtnAddRedemption;     // 添加商品
-    QPushButton* BtnModifyRedemption;  // 修改商品
-    QPushButton* BtnDeleteRedemption;  // 删除商品
+    DataGrid* redemptionGrid;
+    QPushButton* addRedemptionButton;
+    QPushButton* modifyRedemptionButton;
+    QPushButton* deleteRedemptionButton;
     // 商品名称设置
-    QComboBox* ComboBoxCategory;  // 按类别过滤：
-    QLineEdit* EditGoodsName;     // 商品名称：
-    DataGrid* DBGridGoods;
-    QPushButton* BtnAddGoods;     // 添加商品
-    QPushButton* BtnMoveGoods;    // 商品进退货
-    QPushButton* BtnModifyGoods;  // 修改商品
-    QPushButton* BtnDeleteGoods;  // 删除商品
+    QComboBox* categoryCombo;
+    QLineEdit* goodsNameEdit;
+    DataGrid* goodsGrid;
+    QPushButton* addGoodsButton;
+    QPushButton* moveGoodsButton;
+    QPushButton* modifyGoodsButton;
+    QPushButton* deleteGoodsButton;
 
     void AddCategoryClick();
     void ModifyCategoryClick();

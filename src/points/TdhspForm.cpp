@@ -17,59 +17,59 @@ TdhspForm* dhspForm = nullptr;
 TdhspForm::TdhspForm(QWidget* parent) : QvDialog(QStringLiteral("兑换商品设置"), parent)
 {
     setObjectName(QStringLiteral("dhspForm"));
-    Edit1 = new QLineEdit(this);
-    Edit2 = new QLineEdit(this);
-    Edit3 = new QLineEdit(this);
-    Edit4 = new QLineEdit(this);
-    Edit2->setMinimumWidth(200);
-    qv::ui::installKeyFilter(Edit3, qv::ui::KeyFilter::Whole);
-    qv::ui::installKeyFilter(Edit4, qv::ui::KeyFilter::Whole);
+    codeEdit = new QLineEdit(this);
+    nameEdit = new QLineEdit(this);
+    stockEdit = new QLineEdit(this);
+    pointsEdit = new QLineEdit(this);
+    nameEdit->setMinimumWidth(200);
+    qv::ui::installKeyFilter(stockEdit, qv::ui::KeyFilter::Whole);
+    qv::ui::installKeyFilter(pointsEdit, qv::ui::KeyFilter::Whole);
     auto* g = new QGridLayout(this);
     const QStringList captions{QStringLiteral("商品编号："), QStringLiteral("商品名称："), QStringLiteral("库存数量："), QStringLiteral("兑换积分：")};
-    QLineEdit* edits[] = {Edit1, Edit2, Edit3, Edit4};
+    QLineEdit* edits[] = {codeEdit, nameEdit, stockEdit, pointsEdit};
     for (int i = 0; i < 4; ++i) {
         g->addWidget(qv::ui::captionFor(edits[i], captions[i], this), i, 0);
         g->addWidget(edits[i], i, 1);
     }
-    g->addLayout(okCancelRow(BitBtn1, BitBtn2), 4, 0, 1, 2);
-    qv::ui::registerInputMethodField(Edit2);
-    connect(BitBtn1, &QPushButton::clicked, this, &TdhspForm::BitBtn1Click);
+    g->addLayout(okCancelRow(okButton, cancelButton), 4, 0, 1, 2);
+    qv::ui::registerInputMethodField(nameEdit);
+    connect(okButton, &QPushButton::clicked, this, &TdhspForm::okClicked);
     finishSetup(true);
 }
 
 void TdhspForm::prepareAdd()
 {
-    for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4}) e->clear();
+    for (QLineEdit* e : {codeEdit, nameEdit, stockEdit, pointsEdit}) e->clear();
     m_adding = true;
     m_id = 0;
-    Edit1->setFocus();
+    codeEdit->setFocus();
 }
 
 void TdhspForm::prepareModify()
 {
     const qv::DataSet& ds = OstrelDMForm->ADODS_dhsp;
-    Edit1->setText(ds.text(QStringLiteral("商品编号")));
-    Edit2->setText(ds.text(QStringLiteral("商品名称")));
-    Edit3->setText(QString::number(ds.toInt(QStringLiteral("库存数量"))));
-    Edit4->setText(QString::number(ds.toInt(QStringLiteral("兑换积分"))));
+    codeEdit->setText(ds.text(QStringLiteral("商品编号")));
+    nameEdit->setText(ds.text(QStringLiteral("商品名称")));
+    stockEdit->setText(QString::number(ds.toInt(QStringLiteral("库存数量"))));
+    pointsEdit->setText(QString::number(ds.toInt(QStringLiteral("兑换积分"))));
     m_adding = false;
     m_id = ds.toInt(QStringLiteral("编号"));
-    Edit1->setFocus();
+    codeEdit->setFocus();
 }
 
-void TdhspForm::BitBtn1Click()
+void TdhspForm::okClicked()
 {
     try {
-        const qv::points::Outcome r = qv::points::saveRedemptionGoods(mainDb(), m_adding, m_id, Edit1->text(), Edit2->text(),
-                                                                      Edit3->text(), Edit4->text());
+        const qv::points::Outcome r = qv::points::saveRedemptionGoods(mainDb(), m_adding, m_id, codeEdit->text(), nameEdit->text(),
+                                                                      stockEdit->text(), pointsEdit->text());
         // After the name check an empty stock or points box shows the 0 it was read as.
         if (r.ok() || r.field != QLatin1String("name")) {
-            for (QLineEdit* e : {Edit3, Edit4})
+            for (QLineEdit* e : {stockEdit, pointsEdit})
                 if (qv::trimmed(e->text()).isEmpty()) e->setText(QStringLiteral("0"));
         }
         if (!r.ok()) {
             qv::ui::showError(r.message);
-            (r.field == QLatin1String("stock") ? Edit3 : r.field == QLatin1String("points") ? Edit4 : Edit2)->setFocus();
+            (r.field == QLatin1String("stock") ? stockEdit : r.field == QLatin1String("points") ? pointsEdit : nameEdit)->setFocus();
             return;
         }
         OstrelDMForm->ADODS_dhsp.requery();

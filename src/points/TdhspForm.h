@@ -14,13 +14,13 @@ public:
     void prepareModify();
     bool adding() const { return m_adding; }
 
-    QLineEdit* Edit1;  // 商品编号
-    QLineEdit* Edit2;  // 商品名称
-    QLineEdit* Edit3;  // 库存数量
-    QLineEdit* Edit4;  // 兑换积分
-    QPushButton* BitBtn1;  // 确定
-    QPushButton* BitBtn2;  // 取消
-    void BitBtn1Click();
+    QLineEdit* codeEdit;
+    QLineEdit* nameEdit;
+    QLineEdit* stockEdit;
+    QLineEdit* pointsEdit;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
+    void okClicked();
 
 private:
     bool m_adding = true;

@@ -19,23 +19,23 @@ public:
     void openLists() override;
 
     // 普通商品积分
-    QCheckBox* CheckBox1;    // 启用消费商品积分
-    AmountEdit* CurrencyEdit1;  // 每消费 … 元积一分
-    AmountEdit* CurrencyEdit2;  // 会员消费商品累计 … 元开始积分
-    QComboBox* ComboBox1;    // 储值卡积分规则：
-    QCheckBox* CheckBox2;    // 每推荐一名会员一次性奖励
-    QLineEdit* Edit1;        // 推荐分数
-    QPushButton* BitBtnSave;  // 保存
+    QCheckBox* goodsPointsCheck;
+    AmountEdit* amountPerPointEdit;
+    AmountEdit* goodsThresholdEdit;
+    QComboBox* storedValueRuleCombo;
+    QCheckBox* referralCheck;
+    QLineEdit* referralPointsEdit;
+    QPushButton* saveButton;
     // 特殊积分商品
-    QTabWidget* PageControl2;  // 商品项目（清单） / 商品项目（列表）
-    DataGrid* DBGridItems;
-    QLineEdit* EditSearch;     // 商品名称或编号：
-    QPushButton* BtnSearch;    // 查找
-    QTreeWidget* TreeView1;
-    DataGrid* DBGridChosen;    // 已选商品
-    QLineEdit* EditPoints;     // 消费一件积 … 分
-    QPushButton* BtnAdd;       // 增加
-    QPushButton* BtnDelete;    // 删除
+    QTabWidget* itemsTab;
+    DataGrid* itemsGrid;
+    QLineEdit* searchEdit;
+    QPushButton* searchButton;
+    QTreeWidget* itemsTree;
+    DataGrid* chosenGrid;
+    QLineEdit* itemPointsEdit;
+    QPushButton* addButton;
+    QPushButton* deleteButton;
 
     // Loads the controls from the 积分设置 row.
     void loadSettings();
@@ -46,9 +46,9 @@ public:
     void SearchClick();
     void AddClick();
     void DeleteClick();
-    void ItemsGridClick();
-    void TreeClick(QTreeWidgetItem* node);
-    void TreeDoubleClick(QTreeWidgetItem* node);
+    void itemChosen();
+    void nodeClicked(QTreeWidgetItem* node);
+    void nodeDoubleClicked(QTreeWidgetItem* node);
 
     const QString& chosenCode() const { return m_code; }
     const QString& chosenName() const { return m_name; }

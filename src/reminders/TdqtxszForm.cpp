@@ -25,72 +25,72 @@ TdqtxszForm* dqtxszForm = nullptr;
 TdqtxszForm::TdqtxszForm(QWidget* parent) : QvDialog(QStringLiteral("到期提醒设置"), parent)
 {
     setObjectName(QStringLiteral("dqtxszForm"));
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setEditable(false);
-    ComboBox1->setMinimumWidth(200);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setText(QStringLiteral("…"));
-    SpeedButton1->setToolTip(QStringLiteral("设置提醒内容"));
-    SpeedButton1->setAccessibleName(QStringLiteral("设置提醒内容"));
-    DateEdit1 = new DateEdit(this);
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setFixedHeight(90);
-    qv::ui::registerInputMethodField(Memo1);
-    auto* buttons = okCancelRow(BitBtn1, BitBtn2, QStringLiteral("保存"));
+    eventCombo = new QComboBox(this);
+    eventCombo->setEditable(false);
+    eventCombo->setMinimumWidth(200);
+    setContentButton = new QToolButton(this);
+    setContentButton->setText(QStringLiteral("…"));
+    setContentButton->setToolTip(QStringLiteral("设置提醒内容"));
+    setContentButton->setAccessibleName(QStringLiteral("设置提醒内容"));
+    dueEdit = new DateEdit(this);
+    noteEdit = new QPlainTextEdit(this);
+    noteEdit->setFixedHeight(90);
+    qv::ui::registerInputMethodField(noteEdit);
+    auto* buttons = okCancelRow(saveButton, cancelButton, QStringLiteral("保存"));
 
     auto* main = new QWidget(this);
     auto* g = new QGridLayout(main);
     g->setContentsMargins(0, 0, 0, 0);
-    g->addWidget(qv::ui::captionFor(ComboBox1, QStringLiteral("事件名称："), main), 0, 0);
-    g->addWidget(ComboBox1, 0, 1);
-    g->addWidget(SpeedButton1, 0, 2);
-    g->addWidget(qv::ui::captionFor(DateEdit1, QStringLiteral("到期时间："), main), 1, 0);
-    g->addWidget(DateEdit1, 1, 1, 1, 2);
-    g->addWidget(qv::ui::captionFor(Memo1, QStringLiteral("备    注："), main), 2, 0, Qt::AlignTop);
-    g->addWidget(Memo1, 2, 1, 1, 2);
+    g->addWidget(qv::ui::captionFor(eventCombo, QStringLiteral("事件名称："), main), 0, 0);
+    g->addWidget(eventCombo, 0, 1);
+    g->addWidget(setContentButton, 0, 2);
+    g->addWidget(qv::ui::captionFor(dueEdit, QStringLiteral("到期时间："), main), 1, 0);
+    g->addWidget(dueEdit, 1, 1, 1, 2);
+    g->addWidget(qv::ui::captionFor(noteEdit, QStringLiteral("备    注："), main), 2, 0, Qt::AlignTop);
+    g->addWidget(noteEdit, 2, 1, 1, 2);
     g->addLayout(buttons, 3, 0, 1, 3);
     g->setRowStretch(4, 1);
 
-    Panel1 = new QGroupBox(QStringLiteral("设置提醒内容"), this);
-    DBGrid1 = new DataGrid(Panel1);
-    DBGrid1->setAccessibleName(QStringLiteral("事件名称"));
-    DBGrid1->setDataSet(&OstrelDMForm->ADODS_sjmc);
-    DBGrid1->setHiddenColumns({QStringLiteral("编号")});
-    DBGrid1->setTitlesCentred(true);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    DBGrid1->setFixedSize(200, 170);
-    EditName = new QLineEdit(Panel1);
-    EditName->setEnabled(false);
-    BtnAppend = new QPushButton(QStringLiteral("增加"), Panel1);
-    BtnEdit = new QPushButton(QStringLiteral("修改"), Panel1);
-    BtnDelete = new QPushButton(QStringLiteral("删除"), Panel1);
-    BtnChoose = new QPushButton(QStringLiteral("确定"), Panel1);
-    BtnClose = new QPushButton(QStringLiteral("关闭"), Panel1);
-    auto* pl = new QGridLayout(Panel1);
-    pl->addWidget(DBGrid1, 0, 0, 6, 1);
+    eventsPanel = new QGroupBox(QStringLiteral("设置提醒内容"), this);
+    eventsGrid = new DataGrid(eventsPanel);
+    eventsGrid->setAccessibleName(QStringLiteral("事件名称"));
+    eventsGrid->setDataSet(&OstrelDMForm->ADODS_sjmc);
+    eventsGrid->setHiddenColumns({QStringLiteral("编号")});
+    eventsGrid->setTitlesCentred(true);
+    eventsGrid->horizontalHeader()->setStretchLastSection(true);
+    eventsGrid->setFixedSize(200, 170);
+    eventNameEdit = new QLineEdit(eventsPanel);
+    eventNameEdit->setEnabled(false);
+    appendButton = new QPushButton(QStringLiteral("增加"), eventsPanel);
+    editButton = new QPushButton(QStringLiteral("修改"), eventsPanel);
+    deleteButton = new QPushButton(QStringLiteral("删除"), eventsPanel);
+    chooseButton = new QPushButton(QStringLiteral("确定"), eventsPanel);
+    closeButton = new QPushButton(QStringLiteral("关闭"), eventsPanel);
+    auto* pl = new QGridLayout(eventsPanel);
+    pl->addWidget(eventsGrid, 0, 0, 6, 1);
     int row = 0;
-    for (QPushButton* b : {BtnAppend, BtnEdit, BtnDelete, BtnChoose, BtnClose}) {
+    for (QPushButton* b : {appendButton, editButton, deleteButton, chooseButton, closeButton}) {
         b->setAutoDefault(false);
         pl->addWidget(b, row++, 1);
     }
     auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(qv::ui::captionFor(EditName, QStringLiteral("事件名称："), Panel1));
-    nameRow->addWidget(EditName, 1);
+    nameRow->addWidget(qv::ui::captionFor(eventNameEdit, QStringLiteral("事件名称："), eventsPanel));
+    nameRow->addWidget(eventNameEdit, 1);
     pl->addLayout(nameRow, 6, 0, 1, 2);
 
     auto* outer = new QHBoxLayout(this);
     outer->addWidget(main);
-    outer->addWidget(Panel1);
-    Panel1->hide();
+    outer->addWidget(eventsPanel);
+    eventsPanel->hide();
 
-    connect(SpeedButton1, &QToolButton::clicked, this, &TdqtxszForm::SpeedButton1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TdqtxszForm::BitBtn1Click);
-    connect(BtnAppend, &QPushButton::clicked, this, &TdqtxszForm::BtnAppendClick);
-    connect(BtnEdit, &QPushButton::clicked, this, &TdqtxszForm::BtnEditClick);
-    connect(BtnDelete, &QPushButton::clicked, this, &TdqtxszForm::BtnDeleteClick);
-    connect(BtnChoose, &QPushButton::clicked, this, &TdqtxszForm::BtnChooseClick);
-    connect(BtnClose, &QPushButton::clicked, this, &TdqtxszForm::BtnCloseClick);
-    connect(DBGrid1, &DataGrid::rowDoubleClicked, this, &TdqtxszForm::BtnChooseClick);
+    connect(setContentButton, &QToolButton::clicked, this, &TdqtxszForm::setContentClicked);
+    connect(saveButton, &QPushButton::clicked, this, &TdqtxszForm::saveClicked);
+    connect(appendButton, &QPushButton::clicked, this, &TdqtxszForm::appendClicked);
+    connect(editButton, &QPushButton::clicked, this, &TdqtxszForm::editClicked);
+    connect(deleteButton, &QPushButton::clicked, this, &TdqtxszForm::deleteClicked);
+    connect(chooseButton, &QPushButton::clicked, this, &TdqtxszForm::chooseClicked);
+    connect(closeButton, &QPushButton::clicked, this, &TdqtxszForm::closeClicked);
+    connect(eventsGrid, &DataGrid::rowDoubleClicked, this, &TdqtxszForm::chooseClicked);
     // Moving to another row stores the row being typed.
     connect(&OstrelDMForm->ADODS_sjmc, &qv::DataSet::currentChanged, this, [this](int r) {
         if (m_pending == Pending::Adding || (m_pending == Pending::Editing && r != m_editRow)) postPending();
@@ -100,42 +100,42 @@ TdqtxszForm::TdqtxszForm(QWidget* parent) : QvDialog(QStringLiteral("到期提�
 
 void TdqtxszForm::fillEventNames()
 {
-    ComboBox1->clear();
+    eventCombo->clear();
     try {
-        ComboBox1->addItems(qv::eventNames(mainDb()));
+        eventCombo->addItems(qv::eventNames(mainDb()));
     } catch (const qv::DbError& e) {
         qv::ui::showError(e.text());
     }
-    ComboBox1->setCurrentIndex(-1);
+    eventCombo->setCurrentIndex(-1);
 }
 
 void TdqtxszForm::prepareAdd(const QString& card, qv::DueDateCaller caller)
 {
     fillEventNames();
-    DateEdit1->setDate(qv::today());
-    Memo1->clear();
+    dueEdit->setDate(qv::today());
+    noteEdit->clear();
     showEditor(false);
     AddFlag = true;
     RowNo = 0;
     CardNo = card;
     Caller = caller;
-    ComboBox1->setFocus();
+    eventCombo->setFocus();
 }
 
 void TdqtxszForm::prepareModify(int id, const QString& card, const QString& eventName, const QDate& due, const QString& remark,
                                 qv::DueDateCaller caller)
 {
     fillEventNames();
-    ComboBox1->setCurrentIndex(ComboBox1->findText(eventName));
-    if (due.isValid()) DateEdit1->setDate(due);
-    else DateEdit1->clear();
-    Memo1->setPlainText(remark);
+    eventCombo->setCurrentIndex(eventCombo->findText(eventName));
+    if (due.isValid()) dueEdit->setDate(due);
+    else dueEdit->clear();
+    noteEdit->setPlainText(remark);
     showEditor(false);
     AddFlag = false;
     RowNo = id;
     CardNo = card;
     Caller = caller;
-    ComboBox1->setFocus();
+    eventCombo->setFocus();
 }
 
 void TdqtxszForm::showEditor(bool on)
@@ -152,12 +152,12 @@ void TdqtxszForm::showEditor(bool on)
         discardPending();
         OstrelDMForm->ADODS_sjmc.close();
     }
-    Panel1->setVisible(on);
+    eventsPanel->setVisible(on);
 }
 
-void TdqtxszForm::SpeedButton1Click()
+void TdqtxszForm::setContentClicked()
 {
-    if (Panel1->isVisible()) {
+    if (eventsPanel->isVisible()) {
         postPending();
         showEditor(false);
     } else {
@@ -165,18 +165,18 @@ void TdqtxszForm::SpeedButton1Click()
     }
 }
 
-void TdqtxszForm::BitBtn1Click()
+void TdqtxszForm::saveClicked()
 {
     qv::DueDateEntry entry;
     entry.adding = AddFlag;
     entry.id = RowNo;
     entry.card = CardNo;
-    entry.eventName = ComboBox1->currentIndex() >= 0 ? ComboBox1->currentText() : QString();
-    entry.dueDate = DateEdit1->text();
-    entry.remark = Memo1->toPlainText();
+    entry.eventName = eventCombo->currentIndex() >= 0 ? eventCombo->currentText() : QString();
+    entry.dueDate = dueEdit->text();
+    entry.remark = noteEdit->toPlainText();
     try {
         if (auto refusal = qv::saveDueDate(mainDb(), entry)) {
-            qv::ui::showRefusal(*refusal, {{qv::dueDateField::event, ComboBox1}, {qv::dueDateField::date, DateEdit1}});
+            qv::ui::showRefusal(*refusal, {{qv::dueDateField::event, eventCombo}, {qv::dueDateField::date, dueEdit}});
             return;
         }
         if (Caller == qv::DueDateCaller::MemberWindow) qv::openMemberDueDates(OstrelDMForm->ADOQ_hydqtx, CardNo);
@@ -192,7 +192,7 @@ void TdqtxszForm::postPending()
 {
     const Pending pending = m_pending;
     const int row = m_editRow;
-    const QString name = qv::trimmed(EditName->text());
+    const QString name = qv::trimmed(eventNameEdit->text());
     discardPending();
     if (pending == Pending::None || name.isEmpty()) return;
     qv::DataSet& ds = OstrelDMForm->ADODS_sjmc;
@@ -214,33 +214,33 @@ void TdqtxszForm::discardPending()
 {
     m_pending = Pending::None;
     m_editRow = -1;
-    EditName->clear();
-    EditName->setEnabled(false);
+    eventNameEdit->clear();
+    eventNameEdit->setEnabled(false);
 }
 
-void TdqtxszForm::BtnAppendClick()
+void TdqtxszForm::appendClicked()
 {
     postPending();
     m_pending = Pending::Adding;
-    EditName->setEnabled(true);
-    EditName->clear();
-    EditName->setFocus();
+    eventNameEdit->setEnabled(true);
+    eventNameEdit->clear();
+    eventNameEdit->setFocus();
 }
 
-void TdqtxszForm::BtnEditClick()
+void TdqtxszForm::editClicked()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_sjmc;
     if (!ds.isOpen() || ds.isEmpty()) return;
     postPending();
     m_pending = Pending::Editing;
     m_editRow = ds.recNo();
-    EditName->setEnabled(true);
-    EditName->setText(ds.text(QStringLiteral("事件名称")));
-    EditName->setFocus();
-    EditName->selectAll();
+    eventNameEdit->setEnabled(true);
+    eventNameEdit->setText(ds.text(QStringLiteral("事件名称")));
+    eventNameEdit->setFocus();
+    eventNameEdit->selectAll();
 }
 
-void TdqtxszForm::BtnDeleteClick()
+void TdqtxszForm::deleteClicked()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_sjmc;
     // A new row not stored yet is simply dropped.
@@ -257,17 +257,17 @@ void TdqtxszForm::BtnDeleteClick()
     }
 }
 
-void TdqtxszForm::BtnChooseClick()
+void TdqtxszForm::chooseClicked()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_sjmc;
     postPending();
     if (!ds.isOpen() || ds.isEmpty()) return;
-    const int i = ComboBox1->findText(ds.text(QStringLiteral("事件名称")));
-    if (i >= 0) ComboBox1->setCurrentIndex(i);
+    const int i = eventCombo->findText(ds.text(QStringLiteral("事件名称")));
+    if (i >= 0) eventCombo->setCurrentIndex(i);
     showEditor(false);
 }
 
-void TdqtxszForm::BtnCloseClick()
+void TdqtxszForm::closeClicked()
 {
     postPending();
     showEditor(false);

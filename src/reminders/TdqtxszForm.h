@@ -30,30 +30,30 @@ public:
     QString CardNo;
     qv::DueDateCaller Caller = qv::DueDateCaller::MemberWindow;
 
-    QComboBox* ComboBox1;     // 事件名称
-    QToolButton* SpeedButton1;  // 设置提醒内容
-    DateEdit* DateEdit1;      // 到期时间
-    QPlainTextEdit* Memo1;    // 备注
-    QPushButton* BitBtn1;     // 保存
-    QPushButton* BitBtn2;     // 取消
+    QComboBox* eventCombo;
+    QToolButton* setContentButton;
+    DateEdit* dueEdit;
+    QPlainTextEdit* noteEdit;
+    QPushButton* saveButton;
+    QPushButton* cancelButton;
 
     // The event-name editor.
-    QGroupBox* Panel1;
-    DataGrid* DBGrid1;        // 事件名称
-    QLineEdit* EditName;      // the name of the row being typed
-    QPushButton* BtnAppend;   // 增加
-    QPushButton* BtnEdit;     // 修改
-    QPushButton* BtnDelete;   // 删除
-    QPushButton* BtnChoose;   // 确定
-    QPushButton* BtnClose;    // 关闭
+    QGroupBox* eventsPanel;
+    DataGrid* eventsGrid;
+    QLineEdit* eventNameEdit;
+    QPushButton* appendButton;
+    QPushButton* editButton;
+    QPushButton* deleteButton;
+    QPushButton* chooseButton;
+    QPushButton* closeButton;
 
-    void SpeedButton1Click();
-    void BitBtn1Click();
-    void BtnAppendClick();
-    void BtnEditClick();
-    void BtnDeleteClick();
-    void BtnChooseClick();
-    void BtnCloseClick();
+    void setContentClicked();
+    void saveClicked();
+    void appendClicked();
+    void editClicked();
+    void deleteClicked();
+    void chooseClicked();
+    void closeClicked();
 
 protected:
     void done(int r) override;

@@ -41,10 +41,10 @@ class Shell : public test::UiFixture {};
 TEST_F(Shell, LoginWindowListsOperatorsAndTellsTheInitialPassword)
 {
     EXPECT_EQ(LoginForm->windowTitle(), "欢迎使用Quorvia会员管理系统");
-    EXPECT_EQ(LoginForm->ComboBox1->count(), 1);
-    EXPECT_EQ(LoginForm->ComboBox1->currentText(), "超级用户");
+    EXPECT_EQ(LoginForm->operatorCombo->count(), 1);
+    EXPECT_EQ(LoginForm->operatorCombo->currentText(), "超级用户");
     EXPECT_EQ(currentOperator(), "超级用户");
-    EXPECT_TRUE(LoginForm->BitBtn1->isDefault());
+    EXPECT_TRUE(LoginForm->loginButton->isDefault());
     bool noticeFound = false;
     for (QLabel* l : LoginForm->findChildren<QLabel*>())
         noticeFound |= l->text() == "系统超级用户初始密码为\"9627\"，请更改此密码。";
@@ -59,7 +59,7 @@ TEST_F(Shell, WrongPasswordIsRefusedAndTheBoxEmptied)
     EXPECT_EQ(messages[0].text, "您输入的密码不对，不能登陆！");
     EXPECT_EQ(messages[0].title, "提示信息");
     EXPECT_EQ(messages[0].icon, MessageIcon::Error);
-    EXPECT_TRUE(LoginForm->Edit1->text().isEmpty());
+    EXPECT_TRUE(LoginForm->passwordEdit->text().isEmpty());
     EXPECT_FALSE(mainForm->isVisible());
 }
 
@@ -67,12 +67,12 @@ TEST_F(Shell, AnOperatorDeletedMeanwhileIsNotFound)
 {
     ASSERT_FALSE(addOperator(data->db(), "小李", "1", "1"));
     LoginForm->FormCreate();
-    LoginForm->ComboBox1->setCurrentIndex(1);
+    LoginForm->operatorCombo->setCurrentIndex(1);
     deleteOperator(data->db(), "小李");
     LoginForm->show();
     login("小李", "1");
     EXPECT_EQ(lastMessage(), "查无此人！");
-    EXPECT_EQ(LoginForm->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(LoginForm->operatorCombo->currentIndex(), 0);
 }
 
 TEST_F(Shell, SuccessfulLoginShowsTheMainWindowWithShopAndOperator)
@@ -84,8 +84,8 @@ TEST_F(Shell, SuccessfulLoginShowsTheMainWindowWithShopAndOperator)
     EXPECT_FALSE(LoginForm->isVisible());
     EXPECT_TRUE(mainForm->isVisible());
     EXPECT_EQ(mainForm->windowTitle(), "Quorvia会员管理系统5.0版     用户名称：星光美发");
-    EXPECT_EQ(mainForm->StatusPanel[1]->text(), " 操作人员：超级用户");
-    EXPECT_EQ(mainForm->StatusPanel[2]->text(), " 本软件使用单位：星光美发");
+    EXPECT_EQ(mainForm->statusLabels[1]->text(), " 操作人员：超级用户");
+    EXPECT_EQ(mainForm->statusLabels[2]->text(), " 本软件使用单位：星光美发");
     EXPECT_EQ(currentShopName(), "星光美发");
     const QString stored = data->db().scalar("select [操作密码] from [操作人员]").toString();
     EXPECT_NE(stored, "9627");
@@ -106,12 +106,12 @@ TEST_F(Shell, ModesSetTheShapedButtonsAndPages)
         ASSERT_TRUE(mainForm->switchMode(e.mode));
         EXPECT_EQ(mainForm->currentPage(), e.page);
         for (int i = 0; i < 5; ++i) {
-            EXPECT_EQ(mainForm->fcShapeBtn[i]->isVisibleTo(mainForm), i < e.captions.size()) << e.mode << " " << i;
-            if (i < e.captions.size()) { EXPECT_EQ(mainForm->fcShapeBtn[i]->text(), e.captions[i]); }
+            EXPECT_EQ(mainForm->pageButtons[i]->isVisibleTo(mainForm), i < e.captions.size()) << e.mode << " " << i;
+            if (i < e.captions.size()) { EXPECT_EQ(mainForm->pageButtons[i]->text(), e.captions[i]); }
         }
     }
     mainForm->switchMode(4);
-    mainForm->fcShapeBtn[4]->click();
+    mainForm->pageButtons[4]->click();
     EXPECT_EQ(mainForm->currentPage(), 8);
 }
 
@@ -123,11 +123,11 @@ TEST_F(Shell, ARefusedModeLeavesModeAndPageUnchanged)
     mainForm->switchMode(2);
     // Re-login as the new operator: the page stays, the operator changes.
     reloginForm->prepare();
-    reloginForm->ComboBox1->setCurrentText("小李");
-    reloginForm->Edit1->setText("1");
-    reloginForm->BitBtn1->click();
+    reloginForm->operatorCombo->setCurrentText("小李");
+    reloginForm->passwordEdit->setText("1");
+    reloginForm->loginButton->click();
     EXPECT_EQ(currentOperator(), "小李");
-    EXPECT_EQ(mainForm->StatusPanel[1]->text(), " 操作人员：小李");
+    EXPECT_EQ(mainForm->statusLabels[1]->text(), " 操作人员：小李");
     EXPECT_EQ(mainForm->currentPage(), 1);
 
     EXPECT_FALSE(mainForm->switchMode(4));
@@ -136,7 +136,7 @@ TEST_F(Shell, ARefusedModeLeavesModeAndPageUnchanged)
     EXPECT_EQ(messages[0].icon, MessageIcon::Error);
     EXPECT_EQ(mainForm->mode(), 2);
     EXPECT_EQ(mainForm->currentPage(), 1);
-    EXPECT_FALSE(mainForm->fcShapeBtn[2]->isVisibleTo(mainForm));
+    EXPECT_FALSE(mainForm->pageButtons[2]->isVisibleTo(mainForm));
     mainForm->StatisticsClick();
     EXPECT_EQ(lastMessage(), "对不起，您无权进行统计报表操作！");
 }
@@ -145,17 +145,17 @@ TEST_F(Shell, ReloginRefusals)
 {
     login();
     reloginForm->prepare();
-    reloginForm->Edit1->setText("bad");
-    reloginForm->BitBtn1->click();
+    reloginForm->passwordEdit->setText("bad");
+    reloginForm->loginButton->click();
     EXPECT_EQ(lastMessage(), "输入的密码不正确不能登陆！");
-    EXPECT_TRUE(reloginForm->Edit1->text().isEmpty());
+    EXPECT_TRUE(reloginForm->passwordEdit->text().isEmpty());
     ASSERT_FALSE(addOperator(data->db(), "小李", "1", "1"));
     reloginForm->prepare();
-    reloginForm->ComboBox1->setCurrentIndex(1);
+    reloginForm->operatorCombo->setCurrentIndex(1);
     deleteOperator(data->db(), "小李");
-    reloginForm->BitBtn1->click();
+    reloginForm->loginButton->click();
     EXPECT_EQ(lastMessage(), "查无此人！");
-    EXPECT_EQ(reloginForm->ComboBox1->currentIndex(), -1);
+    EXPECT_EQ(reloginForm->operatorCombo->currentIndex(), -1);
     EXPECT_EQ(currentOperator(), "超级用户");
 }
 
@@ -165,20 +165,20 @@ TEST_F(Shell, EnterMovesOnAndNeverSubmits)
     changemmForm->prepare("超级用户");
     changemmForm->show();
     QApplication::setActiveWindow(changemmForm);
-    changemmForm->Edit1->setFocus();
-    QTest::keyClicks(changemmForm->Edit1, "9627");
-    QTest::keyClick(changemmForm->Edit1, Qt::Key_Return);
-    EXPECT_TRUE(changemmForm->Edit2->hasFocus());
-    QTest::keyClicks(changemmForm->Edit2, "abcd");
-    QTest::keyClick(changemmForm->Edit2, Qt::Key_Enter);
+    changemmForm->oldPasswordEdit->setFocus();
+    QTest::keyClicks(changemmForm->oldPasswordEdit, "9627");
+    QTest::keyClick(changemmForm->oldPasswordEdit, Qt::Key_Return);
+    EXPECT_TRUE(changemmForm->newPasswordEdit->hasFocus());
+    QTest::keyClicks(changemmForm->newPasswordEdit, "abcd");
+    QTest::keyClick(changemmForm->newPasswordEdit, Qt::Key_Enter);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(changemmForm->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), changemmForm->BitBtn1);
+    EXPECT_EQ(QApplication::focusWidget(), changemmForm->okButton);
     EXPECT_EQ(checkLogin(data->db(), "超级用户", "9627"), LoginResult::Ok);
     // The focused box takes the focus colours.
-    EXPECT_TRUE(changemmForm->Edit2->styleSheet().contains("rgb(0,255,255)"));
-    EXPECT_TRUE(changemmForm->Edit1->styleSheet().isEmpty());
-    changemmForm->BitBtn1->click();
+    EXPECT_TRUE(changemmForm->newPasswordEdit->styleSheet().contains("rgb(0,255,255)"));
+    EXPECT_TRUE(changemmForm->oldPasswordEdit->styleSheet().isEmpty());
+    changemmForm->okButton->click();
     EXPECT_FALSE(changemmForm->isVisible());
     EXPECT_EQ(checkLogin(data->db(), "超级用户", "abcd"), LoginResult::Ok);
 }
@@ -188,11 +188,11 @@ TEST_F(Shell, ChangePasswordRefusalsKeepTheWindowOpen)
     login();
     changemmForm->prepare("超级用户");
     changemmForm->show();
-    changemmForm->Edit1->setText("wrong");
-    changemmForm->Edit2->setText("new");
-    changemmForm->BitBtn1->click();
+    changemmForm->oldPasswordEdit->setText("wrong");
+    changemmForm->newPasswordEdit->setText("new");
+    changemmForm->okButton->click();
     EXPECT_EQ(lastMessage(), "原密码不正确无法更改！");
-    EXPECT_TRUE(changemmForm->Edit1->text().isEmpty());
+    EXPECT_TRUE(changemmForm->oldPasswordEdit->text().isEmpty());
     EXPECT_TRUE(changemmForm->isVisible());
 }
 
@@ -201,33 +201,33 @@ TEST_F(Shell, RightsWindowAddsTogglesAndDeletesOperators)
     login();
     scripts["gzrysingleForm"] = [](QDialog* d) {
         auto* f = static_cast<TgzrysingleForm*>(d);
-        f->Edit1->setText(" 小李 ");
-        f->Edit2->setText("1");
-        f->Edit3->setText("2");
-        f->BitBtn1->click();  // refused: passwords differ
-        f->Edit2->setText("1");
-        f->Edit3->setText("1");
-        f->BitBtn1->click();
+        f->operatorEdit->setText(" 小李 ");
+        f->passwordEdit->setText("1");
+        f->repeatEdit->setText("2");
+        f->okButton->click();  // refused: passwords differ
+        f->passwordEdit->setText("1");
+        f->repeatEdit->setText("1");
+        f->okButton->click();
         return f->result();
     };
     scripts["czszForm"] = [this](QDialog* d) {
         auto* f = static_cast<TczszForm*>(d);
-        EXPECT_EQ(f->DBGrid1->dataSet()->recordCount(), 0);
-        f->BitBtn1->click();
-        EXPECT_EQ(f->DBGrid1->dataSet()->recordCount(), 1);
-        EXPECT_EQ(f->DBGrid2->dataSet()->recordCount(), 10);
-        EXPECT_TRUE(f->DBGrid2->isColumnHidden(0));
+        EXPECT_EQ(f->operatorsGrid->dataSet()->recordCount(), 0);
+        f->addButton->click();
+        EXPECT_EQ(f->operatorsGrid->dataSet()->recordCount(), 1);
+        EXPECT_EQ(f->rightsGrid->dataSet()->recordCount(), 10);
+        EXPECT_TRUE(f->rightsGrid->isColumnHidden(0));
         // Clicking the right column of the fifth row ticks 系统设置.
-        f->DBGrid2->dataSet()->setRecNo(4);
-        f->DBGrid2CellClick("系统设置");
-        f->DBGrid2CellClick("操作权限");
-        EXPECT_EQ(f->DBGrid2->dataSet()->text("系统功能名称"), "系统设置");
-        EXPECT_TRUE(f->DBGrid2->dataSet()->toBool("操作权限"));
+        f->rightsGrid->dataSet()->setRecNo(4);
+        f->rightClicked("系统设置");
+        f->rightClicked("操作权限");
+        EXPECT_EQ(f->rightsGrid->dataSet()->text("系统功能名称"), "系统设置");
+        EXPECT_TRUE(f->rightsGrid->dataSet()->toBool("操作权限"));
         EXPECT_TRUE(operatorHasRight(data->db(), "小李", "系统设置"));
         answers = {false};
-        f->BitBtn2Click();
-        EXPECT_EQ(f->DBGrid1->dataSet()->recordCount(), 1);
-        f->BitBtn2Click();  // OK: the last operator goes and the window closes
+        f->deleteClicked();
+        EXPECT_EQ(f->operatorsGrid->dataSet()->recordCount(), 1);
+        f->deleteClicked();  // OK: the last operator goes and the window closes
         return f->result();
     };
     mainForm->RightsClick();
@@ -253,7 +253,7 @@ TEST_F(Shell, ShopInformationIsSavedTrimmedOnClose)
     EXPECT_EQ(data->db().scalar("select [用户名称] from [用户信息]").toString(), "星光美发");
     EXPECT_EQ(data->db().scalar("select [Email] from [用户信息]").toString(), "a@b.cn");
     EXPECT_EQ(mainForm->windowTitle(), "Quorvia会员管理系统5.0版     用户名称：星光美发");
-    EXPECT_EQ(mainForm->StatusPanel[2]->text(), " 本软件使用单位：星光美发");
+    EXPECT_EQ(mainForm->statusLabels[2]->text(), " 本软件使用单位：星光美发");
 
     scripts["userinfoForm"] = [](QDialog* d) {
         static_cast<TuserinfoForm*>(d)->Edit[0]->clear();
@@ -284,7 +284,7 @@ TEST_F(Shell, ExitAsksThenCopiesAndClosesTheConnection)
 TEST_F(Shell, ClosingTheLoginWindowEndsWithoutACopy)
 {
     LoginForm->show();
-    LoginForm->BitBtn2->click();
+    LoginForm->closeButton->click();
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_FALSE(data->db().isOpen());
     EXPECT_FALSE(QDir(installSettings().exitCopyFolder).exists());
@@ -342,8 +342,8 @@ TEST(StartUp, CreatesTheDatabaseAndAppliesTheInputMethodName)
 
 TEST_F(Shell, PasswordBoxesShowStars)
 {
-    const QList<QLineEdit*> boxes{LoginForm->Edit1, reloginForm->Edit1, changemmForm->Edit1, changemmForm->Edit2,
-                                  gzrysingleForm->Edit2, gzrysingleForm->Edit3};
+    const QList<QLineEdit*> boxes{LoginForm->passwordEdit, reloginForm->passwordEdit, changemmForm->oldPasswordEdit, changemmForm->newPasswordEdit,
+                                  gzrysingleForm->passwordEdit, gzrysingleForm->repeatEdit};
     for (QLineEdit* e : boxes) {
         e->setText("9627");
         EXPECT_EQ(e->displayText(), "****") << e->window()->windowTitle().toStdString();
@@ -351,9 +351,9 @@ TEST_F(Shell, PasswordBoxesShowStars)
     // The focus colours replace the box's style sheet; the stars stay.
     changemmForm->show();
     QApplication::setActiveWindow(changemmForm);
-    changemmForm->Edit2->setFocus();
-    ASSERT_FALSE(changemmForm->Edit2->styleSheet().isEmpty());
-    EXPECT_EQ(changemmForm->Edit2->displayText(), "****");
+    changemmForm->newPasswordEdit->setFocus();
+    ASSERT_FALSE(changemmForm->newPasswordEdit->styleSheet().isEmpty());
+    EXPECT_EQ(changemmForm->newPasswordEdit->displayText(), "****");
     changemmForm->hide();
 }
 
@@ -365,28 +365,28 @@ TEST_F(Shell, RightsFollowClicksNotTheKeyboardAndOnlyTheRightColumnToggles)
     scripts["czszForm"] = [this](QDialog* d) {
         auto* f = static_cast<TczszForm*>(d);
         QApplication::setActiveWindow(f);
-        qv::DataSet* rights = f->DBGrid2->dataSet();
+        qv::DataSet* rights = f->rightsGrid->dataSet();
         auto cell = [](DataGrid* g, int row, int col) { return g->visualRect(g->model()->index(row, col)).center(); };
         EXPECT_EQ(rights->text("操作人员"), "小李");
         // The keyboard moves the operator list only; the rights stay those of the clicked operator.
-        f->DBGrid1->setFocus();
-        QTest::keyClick(f->DBGrid1, Qt::Key_Down);
-        EXPECT_EQ(f->DBGrid1->dataSet()->text("操作人员"), "小王");
+        f->operatorsGrid->setFocus();
+        QTest::keyClick(f->operatorsGrid, Qt::Key_Down);
+        EXPECT_EQ(f->operatorsGrid->dataSet()->text("操作人员"), "小王");
         EXPECT_EQ(rights->text("操作人员"), "小李");
-        QTest::mouseClick(f->DBGrid1->viewport(), Qt::LeftButton, {}, cell(f->DBGrid1, 1, 0));
+        QTest::mouseClick(f->operatorsGrid->viewport(), Qt::LeftButton, {}, cell(f->operatorsGrid, 1, 0));
         EXPECT_EQ(rights->text("操作人员"), "小王");
         // A click on the function name changes nothing; one on the check box inverts and writes it.
-        QTest::mouseClick(f->DBGrid2->viewport(), Qt::LeftButton, {}, cell(f->DBGrid2, 2, 1));
+        QTest::mouseClick(f->rightsGrid->viewport(), Qt::LeftButton, {}, cell(f->rightsGrid, 2, 1));
         EXPECT_FALSE(operatorHasRight(data->db(), "小王", "事件提醒"));
-        QTest::mouseClick(f->DBGrid2->viewport(), Qt::LeftButton, {}, cell(f->DBGrid2, 2, 2));
+        QTest::mouseClick(f->rightsGrid->viewport(), Qt::LeftButton, {}, cell(f->rightsGrid, 2, 2));
         EXPECT_TRUE(operatorHasRight(data->db(), "小王", "事件提醒"));
         EXPECT_FALSE(operatorHasRight(data->db(), "小李", "事件提醒"));
         // Keys on the check box column do not edit it.
-        f->DBGrid2->setFocus();
-        QTest::keyClick(f->DBGrid2, Qt::Key_Space);
-        QTest::keyClick(f->DBGrid2, Qt::Key_F2);
+        f->rightsGrid->setFocus();
+        QTest::keyClick(f->rightsGrid, Qt::Key_Space);
+        QTest::keyClick(f->rightsGrid, Qt::Key_F2);
         EXPECT_TRUE(operatorHasRight(data->db(), "小王", "事件提醒"));
-        QTest::mouseClick(f->DBGrid2->viewport(), Qt::LeftButton, {}, cell(f->DBGrid2, 2, 2));
+        QTest::mouseClick(f->rightsGrid->viewport(), Qt::LeftButton, {}, cell(f->rightsGrid, 2, 2));
         EXPECT_FALSE(operatorHasRight(data->db(), "小王", "事件提醒"));
         f->reject();  // the close box
         return f->result();
@@ -422,19 +422,19 @@ TEST_F(Shell, LoginRefusalsEmptyAndFocusTheirField)
 {
     ASSERT_FALSE(addOperator(data->db(), "小李", "1", "1"));
     LoginForm->FormCreate();
-    activate(LoginForm, LoginForm->BitBtn2);
-    LoginForm->Edit1->setText("9628");
-    LoginForm->BitBtn1->click();
-    expectRefusal(messages, "您输入的密码不对，不能登陆！", LoginForm->Edit1);
-    EXPECT_TRUE(LoginForm->Edit1->text().isEmpty());
+    activate(LoginForm, LoginForm->closeButton);
+    LoginForm->passwordEdit->setText("9628");
+    LoginForm->loginButton->click();
+    expectRefusal(messages, "您输入的密码不对，不能登陆！", LoginForm->passwordEdit);
+    EXPECT_TRUE(LoginForm->passwordEdit->text().isEmpty());
 
-    LoginForm->ComboBox1->setCurrentIndex(1);
+    LoginForm->operatorCombo->setCurrentIndex(1);
     deleteOperator(data->db(), "小李");
-    LoginForm->BitBtn2->setFocus();
-    LoginForm->Edit1->setText("1");
-    LoginForm->BitBtn1->click();
-    expectRefusal(messages, "查无此人！", LoginForm->ComboBox1);
-    EXPECT_EQ(LoginForm->ComboBox1->currentText(), "超级用户");
+    LoginForm->closeButton->setFocus();
+    LoginForm->passwordEdit->setText("1");
+    LoginForm->loginButton->click();
+    expectRefusal(messages, "查无此人！", LoginForm->operatorCombo);
+    EXPECT_EQ(LoginForm->operatorCombo->currentText(), "超级用户");
     EXPECT_EQ(currentOperator(), "超级用户");
     EXPECT_FALSE(mainForm->isVisible());
     LoginForm->hide();
@@ -444,23 +444,23 @@ TEST_F(Shell, ChangePasswordRefusalsFocusTheirFieldAndCancelChangesNothing)
 {
     login();
     changemmForm->prepare("超级用户");
-    activate(changemmForm, changemmForm->BitBtn2);
-    changemmForm->Edit1->setText("9627");
-    changemmForm->Edit2->setText("   ");
-    changemmForm->BitBtn1->click();
-    expectRefusal(messages, "操作密码不能为空！", changemmForm->Edit2);
-    EXPECT_EQ(changemmForm->Edit1->text(), "9627");
+    activate(changemmForm, changemmForm->cancelButton);
+    changemmForm->oldPasswordEdit->setText("9627");
+    changemmForm->newPasswordEdit->setText("   ");
+    changemmForm->okButton->click();
+    expectRefusal(messages, "操作密码不能为空！", changemmForm->newPasswordEdit);
+    EXPECT_EQ(changemmForm->oldPasswordEdit->text(), "9627");
 
-    changemmForm->Edit1->setText("9627 ");  // the old password is compared as typed
-    changemmForm->Edit2->setText("abc");
-    changemmForm->BitBtn2->setFocus();
-    changemmForm->BitBtn1->click();
-    expectRefusal(messages, "原密码不正确无法更改！", changemmForm->Edit1);
-    EXPECT_TRUE(changemmForm->Edit1->text().isEmpty());
+    changemmForm->oldPasswordEdit->setText("9627 ");  // the old password is compared as typed
+    changemmForm->newPasswordEdit->setText("abc");
+    changemmForm->cancelButton->setFocus();
+    changemmForm->okButton->click();
+    expectRefusal(messages, "原密码不正确无法更改！", changemmForm->oldPasswordEdit);
+    EXPECT_TRUE(changemmForm->oldPasswordEdit->text().isEmpty());
     EXPECT_TRUE(changemmForm->isVisible());
 
-    changemmForm->Edit1->setText("9627");
-    changemmForm->BitBtn2->click();  // 取消
+    changemmForm->oldPasswordEdit->setText("9627");
+    changemmForm->cancelButton->click();  // 取消
     EXPECT_FALSE(changemmForm->isVisible());
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(checkLogin(data->db(), "超级用户", "9627"), LoginResult::Ok);
@@ -471,22 +471,22 @@ TEST_F(Shell, ReloginRefusalsFocusTheirFieldAndKeepTheOperator)
     ASSERT_FALSE(addOperator(data->db(), "小李", "1", "1"));
     login();
     reloginForm->prepare();
-    activate(reloginForm, reloginForm->BitBtn2);
-    reloginForm->ComboBox1->setCurrentIndex(1);
-    reloginForm->Edit1->setText("2");
-    reloginForm->BitBtn1->click();
-    expectRefusal(messages, "输入的密码不正确不能登陆！", reloginForm->Edit1);
-    EXPECT_TRUE(reloginForm->Edit1->text().isEmpty());
+    activate(reloginForm, reloginForm->cancelButton);
+    reloginForm->operatorCombo->setCurrentIndex(1);
+    reloginForm->passwordEdit->setText("2");
+    reloginForm->loginButton->click();
+    expectRefusal(messages, "输入的密码不正确不能登陆！", reloginForm->passwordEdit);
+    EXPECT_TRUE(reloginForm->passwordEdit->text().isEmpty());
 
     deleteOperator(data->db(), "小李");
-    reloginForm->BitBtn2->setFocus();
-    reloginForm->Edit1->setText("1");
-    reloginForm->BitBtn1->click();
-    expectRefusal(messages, "查无此人！", reloginForm->ComboBox1);
-    EXPECT_EQ(reloginForm->ComboBox1->currentIndex(), -1);
+    reloginForm->cancelButton->setFocus();
+    reloginForm->passwordEdit->setText("1");
+    reloginForm->loginButton->click();
+    expectRefusal(messages, "查无此人！", reloginForm->operatorCombo);
+    EXPECT_EQ(reloginForm->operatorCombo->currentIndex(), -1);
     EXPECT_TRUE(reloginForm->isVisible());
     EXPECT_EQ(currentOperator(), "超级用户");
-    EXPECT_EQ(mainForm->StatusPanel[1]->text(), " 操作人员：超级用户");
+    EXPECT_EQ(mainForm->statusLabels[1]->text(), " 操作人员：超级用户");
     reloginForm->hide();
 }
 
@@ -509,13 +509,13 @@ TEST_F(Shell, AddOperatorRefusalsEmptyWhatTheyShouldAndFocusTheirField)
     TgzrysingleForm* f = gzrysingleForm;
     for (const Case& c : cases) {
         f->prepare();
-        activate(f, f->BitBtn2);
-        f->Edit1->setText(QString::fromUtf8(c.name));
-        f->Edit2->setText(QString::fromUtf8(c.pass));
-        f->Edit3->setText(QString::fromUtf8(c.repeat));
-        f->BitBtn1->click();
-        expectRefusal(messages, QString::fromUtf8(c.message), c.focus == 0 ? f->Edit1 : f->Edit2);
-        EXPECT_EQ(QStringList({f->Edit1->text(), f->Edit2->text(), f->Edit3->text()}), c.boxesAfter) << c.message;
+        activate(f, f->cancelButton);
+        f->operatorEdit->setText(QString::fromUtf8(c.name));
+        f->passwordEdit->setText(QString::fromUtf8(c.pass));
+        f->repeatEdit->setText(QString::fromUtf8(c.repeat));
+        f->okButton->click();
+        expectRefusal(messages, QString::fromUtf8(c.message), c.focus == 0 ? f->operatorEdit : f->passwordEdit);
+        EXPECT_EQ(QStringList({f->operatorEdit->text(), f->passwordEdit->text(), f->repeatEdit->text()}), c.boxesAfter) << c.message;
         EXPECT_TRUE(f->isVisible()) << c.message;
     }
     f->hide();
@@ -529,10 +529,10 @@ TEST_F(Shell, TheSuperUserCannotBeDeletedFromTheRightsWindow)
     bool shownOpen = false;
     scripts["czszForm"] = [&](QDialog* d) {
         auto* f = static_cast<TczszForm*>(d);
-        EXPECT_EQ(f->DBGrid1->dataSet()->recordCount(), 0);
-        EXPECT_EQ(f->DBGrid2->dataSet()->recordCount(), 0);
-        f->BitBtn2Click();  // nothing to delete: no question, the window stays
-        f->DBGrid2CellClick("操作权限");
+        EXPECT_EQ(f->operatorsGrid->dataSet()->recordCount(), 0);
+        EXPECT_EQ(f->rightsGrid->dataSet()->recordCount(), 0);
+        f->deleteClicked();  // nothing to delete: no question, the window stays
+        f->rightClicked("操作权限");
         shownOpen = f->isVisible();
         f->reject();
         return f->result();
@@ -551,7 +551,7 @@ TEST_F(Shell, DeletingTheLastOperatorClosesTheRightsWindow)
     scripts["czszForm"] = [&](QDialog* d) {
         auto* f = static_cast<TczszForm*>(d);
         openBefore = f->isVisible();
-        f->BitBtn2Click();
+        f->deleteClicked();
         openAfter = f->isVisible();
         return f->result();
     };
@@ -699,8 +699,8 @@ TEST(StartUp, ChoosingNoInputMethodStoresAnEmptyNameForTheNextStart)
     writeInputMethodName(iniPath(), "pinyin");
     ASSERT_TRUE(ui::startProgram(false));
     ASSERT_EQ(userinfoForm->Edit[0]->property("inputMethodName").toString(), "pinyin");
-    srfForm->ComboBox1->setCurrentIndex(-1);
-    srfForm->BitBtn1->click();
+    srfForm->inputMethodCombo->setCurrentIndex(-1);
+    srfForm->okButton->click();
     EXPECT_EQ(readInputMethodName(iniPath()), "");
     EXPECT_TRUE(QSettings(iniPath(), QSettings::IniFormat).contains("rurudazo/Input"));
     // The choice waits for the next start.

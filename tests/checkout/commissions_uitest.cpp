@@ -30,18 +30,18 @@ protected:
     void addEmployee(const QString& name)
     {
         scripts["ygszForm"] = [this, name](QDialog*) {
-            test::typeText(ygszForm->Edit1, name);
-            ygszForm->BitBtn1->click();
+            test::typeText(ygszForm->nameEdit, name);
+            ygszForm->okButton->click();
             return ygszForm->result();
         };
-        page->BitBtnAdd->click();
+        page->addButton->click();
     }
     // The share window answers with the given texts, one per opening.
     void shares(QStringList values)
     {
         scripts["tcszForm"] = [this, values](QDialog*) mutable {
-            tcszForm->Edit1->setText(values.isEmpty() ? QString() : values.takeFirst());
-            tcszForm->BitBtn1->click();
+            tcszForm->shareEdit->setText(values.isEmpty() ? QString() : values.takeFirst());
+            tcszForm->okButton->click();
             return tcszForm->result();
         };
     }
@@ -53,7 +53,7 @@ protected:
 TEST_F(CommissionUi, EmployeePageAddsModifiesAndRefuses)
 {
     EXPECT_EQ(OstrelDMForm->ADODS_ygxx.recordCount(), 3);
-    EXPECT_TRUE(page->DBGrid1->isColumnHidden(0));
+    EXPECT_TRUE(page->employeesGrid->isColumnHidden(0));
     addEmployee("小王");
     EXPECT_EQ(lastMessage(), "该员工姓名已存在！");
     addEmployee("");
@@ -63,15 +63,15 @@ TEST_F(CommissionUi, EmployeePageAddsModifiesAndRefuses)
 
     OstrelDMForm->ADODS_ygxx.first();
     scripts["ygszForm"] = [this](QDialog*) {
-        EXPECT_TRUE(ygszForm->Edit1->isReadOnly());
-        EXPECT_EQ(ygszForm->Edit1->text(), "小王");
-        test::typeText(ygszForm->Edit2, "发型师");
-        ygszForm->BitBtn1->click();
+        EXPECT_TRUE(ygszForm->nameEdit->isReadOnly());
+        EXPECT_EQ(ygszForm->nameEdit->text(), "小王");
+        test::typeText(ygszForm->jobEdit, "发型师");
+        ygszForm->okButton->click();
         return ygszForm->result();
     };
-    page->DBGrid1->rowDoubleClicked(0);
+    page->employeesGrid->rowDoubleClicked(0);
     EXPECT_EQ(data->db().scalar("select [职务] from [员工信息] where [员工姓名]='小王'").toString(), "发型师");
-    page->BitBtnDelete->click();
+    page->deleteButton->click();
     EXPECT_EQ(lastMessage(), "您确定删除本记录吗？");
     EXPECT_EQ(OstrelDMForm->ADODS_ygxx.recordCount(), 2);
 }
@@ -80,15 +80,15 @@ TEST_F(CommissionUi, ConfirmedSplitFilesTheSharesAndHandsBackNames)
 {
     shares({"6", "4"});
     scripts["ygtcForm"] = [this](QDialog*) {
-        EXPECT_EQ(ygtcForm->LabelPrice->text(), "100.00元");
-        EXPECT_EQ(ygtcForm->LabelQuantity->text(), "2");
+        EXPECT_EQ(ygtcForm->priceLabel->text(), "100.00元");
+        EXPECT_EQ(ygtcForm->quantityLabel->text(), "2");
         EXPECT_EQ(OstrelDMForm->ADODS_tmptc.columns().value(1), "提成比例(%)");
-        ygtcForm->SpeedButton1->click();
-        EXPECT_EQ(tcszForm->Label1->text(), "该商品已有0个员工参与提成，提成比例还剩10.00%。");
-        ygtcForm->SpeedButton1->click();
-        EXPECT_EQ(tcszForm->Label1->text(), "该商品已有1个员工参与提成，提成比例还剩4.00%。");
+        ygtcForm->addShareButton->click();
+        EXPECT_EQ(tcszForm->summaryLabel->text(), "该商品已有0个员工参与提成，提成比例还剩10.00%。");
+        ygtcForm->addShareButton->click();
+        EXPECT_EQ(tcszForm->summaryLabel->text(), "该商品已有1个员工参与提成，提成比例还剩4.00%。");
         EXPECT_EQ(OstrelDMForm->ADODS_syyg.recordCount(), 1);
-        ygtcForm->SpeedButton3->click();
+        ygtcForm->doneButton->click();
         return ygtcForm->result();
     };
     const TygtcForm::Result r = ygtcForm->openSplit(1, 10, 100, " 2 ", "A01", "护理", 9, qv::commissions::CountConsumption);
@@ -102,17 +102,17 @@ TEST_F(CommissionUi, TooLargeShareIsRefusedAndCloseBoxRecordsNothing)
 {
     shares({"10", "0.5", "0"});
     scripts["ygtcForm"] = [this](QDialog*) {
-        ygtcForm->SpeedButton1->click();  // 小王 takes the whole pool
-        ygtcForm->SpeedButton1->click();  // 0.5 is refused, the share window stays open
+        ygtcForm->addShareButton->click();  // 小王 takes the whole pool
+        ygtcForm->addShareButton->click();  // 0.5 is refused, the share window stays open
         EXPECT_EQ(lastMessage(), "员工的提成金额或比例不能超过该商品的剩余提成！");
         EXPECT_EQ(messages.last().icon, MessageIcon::Warning);
-        EXPECT_EQ(tcszForm->Label1->text(), "该商品已有1个员工参与提成，提成比例还剩0.00%。");
+        EXPECT_EQ(tcszForm->summaryLabel->text(), "该商品已有1个员工参与提成，提成比例还剩0.00%。");
         EXPECT_EQ(OstrelDMForm->ADODS_tmptc.recordCount(), 1);
-        ygtcForm->SpeedButton1->click();  // 0 fits
+        ygtcForm->addShareButton->click();  // 0 fits
         EXPECT_EQ(OstrelDMForm->ADODS_tmptc.recordCount(), 2);
         // Taking 小王's share back puts him at the end of the available list.
         OstrelDMForm->ADODS_tmptc.first();
-        ygtcForm->SpeedButton2->click();
+        ygtcForm->removeShareButton->click();
         OstrelDMForm->ADODS_syyg.last();
         EXPECT_EQ(OstrelDMForm->ADODS_syyg.text("员工姓名"), "小王");
         EXPECT_DOUBLE_EQ(ygtcForm->split().remaining, 10);
@@ -146,7 +146,7 @@ TEST_F(CommissionUi, Screenshot)
     shares({"6"});
     const QString dir = qEnvironmentVariable("QV_SHOTS", QDir::tempPath());
     scripts["ygtcForm"] = [this, dir](QDialog*) {
-        ygtcForm->SpeedButton1->click();
+        ygtcForm->addShareButton->click();
         ygtcForm->show();
         QApplication::processEvents();
         EXPECT_TRUE(ygtcForm->grab().save(dir + "/commission_window.png"));
@@ -160,7 +160,7 @@ TEST_F(CommissionUi, Screenshot)
     };
     ygtcForm->openSplit(1, 10, 100, "2", "A01", "头部护理", 1, 1);
     mainForm->switchMode(4);
-    mainForm->fcShapeBtnClick(4);
+    mainForm->pageButtonClicked(4);
     mainForm->show();
     QApplication::processEvents();
     EXPECT_TRUE(mainForm->grab().save(dir + "/employees_page.png"));
@@ -173,22 +173,22 @@ TEST_F(CommissionUi, EmployeeRefusalsUseTheErrorIconKeepTheWindowOpenAndFocusThe
     scripts["ygszForm"] = [&](QDialog*) {
         for (const Case& c : cases) {
             messages.clear();
-            ygszForm->Edit1->setText(QString::fromUtf8(c.name));
-            ygszForm->Edit2->setText("技师");
-            ygszForm->Edit5->setFocus();
-            ygszForm->BitBtn1->click();
+            ygszForm->nameEdit->setText(QString::fromUtf8(c.name));
+            ygszForm->jobEdit->setText("技师");
+            ygszForm->noteEdit->setFocus();
+            ygszForm->okButton->click();
             EXPECT_EQ(messages.size(), 1) << c.name;
             if (messages.isEmpty()) continue;
             EXPECT_EQ(messages[0].text, QString::fromUtf8(c.message));
             EXPECT_EQ(messages[0].icon, MessageIcon::Error);
             EXPECT_EQ(messages[0].title, "提示信息");
-            EXPECT_EQ(ygszForm->focusWidget(), ygszForm->Edit1) << c.name;
+            EXPECT_EQ(ygszForm->focusWidget(), ygszForm->nameEdit) << c.name;
             EXPECT_TRUE(ygszForm->isVisible());
-            EXPECT_EQ(ygszForm->Edit2->text(), "技师");
+            EXPECT_EQ(ygszForm->jobEdit->text(), "技师");
         }
         return ygszForm->result();
     };
-    page->BitBtnAdd->click();
+    page->addButton->click();
     EXPECT_EQ(data->db().scalar("select count(*) from [员工信息]").toInt(), 3);
     EXPECT_EQ(data->db().scalar("select count(*) from [员工信息] where [职务]='技师'").toInt(), 0);
 }
@@ -196,25 +196,25 @@ TEST_F(CommissionUi, EmployeeRefusalsUseTheErrorIconKeepTheWindowOpenAndFocusThe
 TEST_F(CommissionUi, TooLargeShareKeepsTheShareWindowOpenOnItsEdit)
 {
     scripts["tcszForm"] = [this](QDialog*) {
-        EXPECT_EQ(tcszForm->Edit1->text(), "5.00");  // preset with what is left
-        tcszForm->Edit1->setText("5.01");
-        tcszForm->BitBtn1->setFocus();
-        tcszForm->BitBtn1->click();
+        EXPECT_EQ(tcszForm->shareEdit->text(), "5.00");  // preset with what is left
+        tcszForm->shareEdit->setText("5.01");
+        tcszForm->okButton->setFocus();
+        tcszForm->okButton->click();
         EXPECT_EQ(lastMessage(), "员工的提成金额或比例不能超过该商品的剩余提成！");
         EXPECT_EQ(messages.last().icon, MessageIcon::Warning);
-        EXPECT_EQ(tcszForm->focusWidget(), tcszForm->Edit1);
+        EXPECT_EQ(tcszForm->focusWidget(), tcszForm->shareEdit);
         EXPECT_TRUE(tcszForm->isVisible());
         EXPECT_EQ(OstrelDMForm->ADODS_tmptc.recordCount(), 0);
-        tcszForm->Edit1->setText("5");  // equal to what is left is accepted
-        tcszForm->BitBtn1->click();
+        tcszForm->shareEdit->setText("5");  // equal to what is left is accepted
+        tcszForm->okButton->click();
         return tcszForm->result();
     };
     scripts["ygtcForm"] = [this](QDialog*) {
         EXPECT_EQ(OstrelDMForm->ADODS_tmptc.columns().value(1), "提成金额");
-        ygtcForm->SpeedButton1->click();
+        ygtcForm->addShareButton->click();
         EXPECT_EQ(OstrelDMForm->ADODS_tmptc.recordCount(), 1);
         EXPECT_DOUBLE_EQ(ygtcForm->split().remaining, 0);
-        ygtcForm->SpeedButton3->click();
+        ygtcForm->doneButton->click();
         return ygtcForm->result();
     };
     const TygtcForm::Result r = ygtcForm->openSplit(2, 5, 30, "3", "B01", "洗发", 4, qv::commissions::GoodsBrowser);
@@ -235,12 +235,12 @@ TEST_F(CommissionUi, EmptyShareIsStoredAsZeroAndStillTakesTheEmployee)
 {
     shares({"  "});
     scripts["ygtcForm"] = [this](QDialog*) {
-        ygtcForm->SpeedButton1->click();
-        EXPECT_EQ(tcszForm->Edit1->text(), "0");
+        ygtcForm->addShareButton->click();
+        EXPECT_EQ(tcszForm->shareEdit->text(), "0");
         EXPECT_EQ(OstrelDMForm->ADODS_syyg.recordCount(), 2);
         EXPECT_EQ(OstrelDMForm->ADODS_tmptc.recordCount(), 1);
         EXPECT_DOUBLE_EQ(ygtcForm->split().remaining, 10);
-        ygtcForm->SpeedButton3->click();
+        ygtcForm->doneButton->click();
         return ygtcForm->result();
     };
     EXPECT_TRUE(ygtcForm->openSplit(1, 10, 100, "1", "A01", "护理", 2, qv::commissions::BillSearch).confirmed);
@@ -255,20 +255,20 @@ TEST_F(CommissionUi, ButtonsOnEmptyListsDoNothing)
     OstrelDMForm->ADODS_ygxx.requery();
     messages.clear();
     dialogsShown.clear();
-    page->BitBtnModify->click();
+    page->modifyButton->click();
     page->ModifyClick();  // as a double-click on the empty grid
-    page->BitBtnDelete->click();
+    page->deleteButton->click();
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(dialogsShown.isEmpty());
 
     // No employee to choose and no share to take back.
     scripts["ygtcForm"] = [this](QDialog*) {
         EXPECT_EQ(OstrelDMForm->ADODS_syyg.recordCount(), 0);
-        ygtcForm->SpeedButton1->click();
-        ygtcForm->SpeedButton2->click();
+        ygtcForm->addShareButton->click();
+        ygtcForm->removeShareButton->click();
         EXPECT_TRUE(messages.isEmpty());
         EXPECT_FALSE(dialogsShown.contains("tcszForm"));
-        ygtcForm->SpeedButton3->click();
+        ygtcForm->doneButton->click();
         return ygtcForm->result();
     };
     const TygtcForm::Result r = ygtcForm->openSplit(1, 10, 100, "1", "A01", "护理", 1, qv::commissions::CountConsumption);
@@ -283,12 +283,12 @@ TEST_F(CommissionUi, DeletingAnEmployeeKeepsTheCommissionRowsThatNameThem)
                     "values('小李',6,'2024-05-06 00:00:00','20240506001','1001','赵女士',2,100,1,5)");
     ASSERT_TRUE(OstrelDMForm->ADODS_ygxx.locate("员工姓名", "小李"));
     answers << false;
-    page->BitBtnDelete->click();
+    page->deleteButton->click();
     EXPECT_EQ(lastMessage(), "您确定删除本记录吗？");
     EXPECT_EQ(messages.last().title, "删除");
     EXPECT_EQ(messages.last().icon, MessageIcon::Question);
     EXPECT_EQ(data->db().scalar("select count(*) from [员工信息]").toInt(), 3);
-    page->BitBtnDelete->click();
+    page->deleteButton->click();
     EXPECT_EQ(data->db().scalar("select count(*) from [员工信息] where [员工姓名]='小李'").toInt(), 0);
     EXPECT_EQ(data->db().scalar("select count(*) from [员工信息]").toInt(), 2);
     EXPECT_EQ(data->db().scalar("select [员工姓名] from [员工提成]").toString(), "小李");

@@ -57,8 +57,8 @@ protected:
     }
     void enter(const QString& text)
     {
-        front()->Edit1->setText(text);
-        QTest::keyClick(front()->Edit1, Qt::Key_Return);
+        front()->cardEdit->setText(text);
+        QTest::keyClick(front()->cardEdit, Qt::Key_Return);
     }
     CashierFrontPage* front() { return cashierFront; }
     QStringList listed()
@@ -74,45 +74,45 @@ TEST_F(Front, StartsClearedWithEmptyListsAndDueDatesChosen)
 {
     EXPECT_EQ(mainForm->page(0), front());
     EXPECT_TRUE(currentMember().isEmpty());
-    EXPECT_TRUE(front()->LabelCard->text().isEmpty());
-    EXPECT_TRUE(front()->RadioButton1->isChecked());
-    EXPECT_TRUE(front()->Panel1->isHidden());
+    EXPECT_TRUE(front()->cardLabel->text().isEmpty());
+    EXPECT_TRUE(front()->dueRadio->isChecked());
+    EXPECT_TRUE(front()->selectionList->isHidden());
     EXPECT_TRUE(OstrelDMForm->ADOQ_xfxx.isOpen());
     EXPECT_EQ(OstrelDMForm->ADOQ_xfxx.recordCount(), 0);
     EXPECT_EQ(OstrelDMForm->ADOQ_xfspxx.columns(), (QStringList{"商品名称", "单价", "数量", "合计金额"}));
     EXPECT_TRUE(OstrelDMForm->ADOQ_xfdqtx.isOpen());
     EXPECT_TRUE(OstrelDMForm->ADOQ_gzd.isOpen());
-    EXPECT_EQ(front()->Edit1->accessibleName(), "请输入会员卡号或姓名：");
-    EXPECT_EQ(front()->PopupMenu2->actions().size(), 6);
+    EXPECT_EQ(front()->cardEdit->accessibleName(), "请输入会员卡号或姓名：");
+    EXPECT_EQ(front()->billsMenu->actions().size(), 6);
 }
 
 TEST_F(Front, EnterLoadsTheMemberWithTheNewestBillsGoods)
 {
     enter("  1001 ");
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(front()->Edit1->text(), "  1001 ");
-    EXPECT_EQ(front()->LabelCard->text(), "1001");
-    EXPECT_EQ(front()->LabelName->text(), "张三");
-    EXPECT_EQ(front()->LabelPoints->text(), "120分");
-    EXPECT_EQ(front()->LabelBalance->text(), "133.45元");
-    EXPECT_EQ(front()->LabelRemaining->text(), "8次");
-    EXPECT_EQ(front()->LabelState->text(), "可用");
-    EXPECT_EQ(front()->LabelAddress->text(), "北京路8号");
-    EXPECT_EQ(front()->Memo1->toPlainText(), "喜欢周末来");
+    EXPECT_EQ(front()->cardEdit->text(), "  1001 ");
+    EXPECT_EQ(front()->cardLabel->text(), "1001");
+    EXPECT_EQ(front()->nameLabel->text(), "张三");
+    EXPECT_EQ(front()->pointsLabel->text(), "120分");
+    EXPECT_EQ(front()->balanceLabel->text(), "133.45元");
+    EXPECT_EQ(front()->remainingLabel->text(), "8次");
+    EXPECT_EQ(front()->stateLabel->text(), "可用");
+    EXPECT_EQ(front()->addressLabel->text(), "北京路8号");
+    EXPECT_EQ(front()->noteEdit->toPlainText(), "喜欢周末来");
     EXPECT_EQ(currentMember().card(), "1001");
     EXPECT_EQ(currentMember().balanceText(), "133.45元");
 
     DataSet& bills = OstrelDMForm->ADOQ_xfxx;
     ASSERT_EQ(bills.recordCount(), 2);
     EXPECT_EQ(bills.text("消费编号"), "20240305002");
-    EXPECT_TRUE(front()->DBGrid1->isColumnHidden(0));
+    EXPECT_TRUE(front()->billsGrid->isColumnHidden(0));
     DataSet& goods = OstrelDMForm->ADOQ_xfspxx;
     ASSERT_EQ(goods.recordCount(), 2);  // the newest bill, without a click
     EXPECT_DOUBLE_EQ(goods.toDouble("单价"), 45);
 
     // A click on the older bill shows its goods.
-    const QRect cell = front()->DBGrid1->visualRect(front()->DBGrid1->model()->index(1, 1));
-    QTest::mouseClick(front()->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    const QRect cell = front()->billsGrid->visualRect(front()->billsGrid->model()->index(1, 1));
+    QTest::mouseClick(front()->billsGrid->viewport(), Qt::LeftButton, {}, cell.center());
     ASSERT_EQ(goods.recordCount(), 1);
     EXPECT_EQ(goods.text("商品名称"), "洗发");
 
@@ -123,8 +123,8 @@ TEST_F(Front, EnterLoadsTheMemberWithTheNewestBillsGoods)
     // The panel follows what other windows write back.
     currentMember().setBalance(100.5);
     currentMember().setPoints(130);
-    EXPECT_EQ(front()->LabelBalance->text(), "100.5元");
-    EXPECT_EQ(front()->LabelPoints->text(), "130分");
+    EXPECT_EQ(front()->balanceLabel->text(), "100.5元");
+    EXPECT_EQ(front()->pointsLabel->text(), "130分");
 }
 
 TEST_F(Front, RefusalsKeepThePreviousMember)
@@ -138,7 +138,7 @@ TEST_F(Front, RefusalsKeepThePreviousMember)
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[1].text, "该会员卡状态为不可用，不能消费！");
     EXPECT_EQ(messages[1].icon, MessageIcon::Notice);
-    EXPECT_EQ(front()->LabelCard->text(), "1001");
+    EXPECT_EQ(front()->cardLabel->text(), "1001");
     EXPECT_EQ(OstrelDMForm->ADOQ_xfxx.recordCount(), 2);
     enter("   ");
     EXPECT_EQ(messages.size(), 2);
@@ -160,71 +160,71 @@ TEST_F(Front, SearchMatchesTypedTextLiterallyAndTheListLoadsTheMember)
         {"_", {}},
     };
     for (const Case& c : cases) {
-        front()->Edit1->setText(c.text);
-        front()->BitBtn1->click();
-        EXPECT_FALSE(front()->Panel1->isHidden());
+        front()->cardEdit->setText(c.text);
+        front()->searchButton->click();
+        EXPECT_FALSE(front()->selectionList->isHidden());
         EXPECT_EQ(listed(), c.cards) << c.text.toStdString();
     }
-    front()->Edit1->setText("李");
-    front()->BitBtn37->click();  // 浏览 ignores the box
+    front()->cardEdit->setText("李");
+    front()->browseButton->click();  // 浏览 ignores the box
     EXPECT_EQ(listed().size(), 5);
 
     // A lost card keeps the list open; a usable one closes it.
     ASSERT_TRUE(OstrelDMForm->ADODS_xfhy.locate("会员卡号", "3003"));
-    front()->Panel1->OkButton->click();
+    front()->selectionList->OkButton->click();
     EXPECT_EQ(lastMessage(), "该会员卡状态为不可用，不能消费！");
-    EXPECT_FALSE(front()->Panel1->isHidden());
+    EXPECT_FALSE(front()->selectionList->isHidden());
     ASSERT_TRUE(OstrelDMForm->ADODS_xfhy.locate("会员卡号", "2002"));
-    front()->Panel1->OkButton->click();
-    EXPECT_TRUE(front()->Panel1->isHidden());
+    front()->selectionList->OkButton->click();
+    EXPECT_TRUE(front()->selectionList->isHidden());
     EXPECT_FALSE(OstrelDMForm->ADODS_xfhy.isOpen());
-    EXPECT_EQ(front()->LabelName->text(), "王'五*");
-    EXPECT_EQ(front()->Edit1->text(), "李");
+    EXPECT_EQ(front()->nameLabel->text(), "王'五*");
+    EXPECT_EQ(front()->cardEdit->text(), "李");
 
-    front()->BitBtn1->click();
-    front()->Panel1->CancelButton->click();
-    EXPECT_TRUE(front()->Panel1->isHidden());
+    front()->searchButton->click();
+    front()->selectionList->CancelButton->click();
+    EXPECT_TRUE(front()->selectionList->isHidden());
     EXPECT_FALSE(OstrelDMForm->ADODS_xfhy.isFiltered());
 }
 
 TEST_F(Front, NoteNeedsAMemberAndClearEmptiesEverything)
 {
-    front()->BitBtn12->click();
+    front()->saveNoteButton->click();
     EXPECT_EQ(lastMessage(), "请首先选择会员！");
     EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
     EXPECT_EQ(messages.last().title, "提示信息");
     enter("1001");
-    front()->Memo1->setPlainText("  下周来烫发  ");
-    front()->BitBtn12->click();
+    front()->noteEdit->setPlainText("  下周来烫发  ");
+    front()->saveNoteButton->click();
     EXPECT_EQ(lastMessage(), "信息保存成功！");
     EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
     EXPECT_EQ(data->db().scalar("select [备注信息] from [会员信息] where [会员卡号]='1001'").toString(), "下周来烫发");
-    front()->Memo1->setPlainText("  \n  ");  // a blank note is stored empty
-    front()->BitBtn12->click();
+    front()->noteEdit->setPlainText("  \n  ");  // a blank note is stored empty
+    front()->saveNoteButton->click();
     EXPECT_EQ(lastMessage(), "信息保存成功！");
     EXPECT_EQ(data->db().scalar("select [备注信息] from [会员信息] where [会员卡号]='1001'").toString(), "");
 
-    front()->RadioButton2->click();
-    front()->BitBtn3->click();
-    EXPECT_TRUE(front()->Edit1->text().isEmpty());
-    EXPECT_TRUE(front()->LabelCard->text().isEmpty());
-    EXPECT_TRUE(front()->LabelBalance->text().isEmpty());
+    front()->eventRadio->click();
+    front()->clearButton->click();
+    EXPECT_TRUE(front()->cardEdit->text().isEmpty());
+    EXPECT_TRUE(front()->cardLabel->text().isEmpty());
+    EXPECT_TRUE(front()->balanceLabel->text().isEmpty());
     EXPECT_TRUE(currentMember().isEmpty());
     EXPECT_EQ(OstrelDMForm->ADOQ_xfxx.recordCount(), 0);
     EXPECT_EQ(OstrelDMForm->ADOQ_xfspxx.recordCount(), 0);
-    EXPECT_EQ(front()->DBGrid3->dataSet(), &OstrelDMForm->ADODS_tmpgrtx);
+    EXPECT_EQ(front()->remindersGrid->dataSet(), &OstrelDMForm->ADODS_tmpgrtx);
     EXPECT_EQ(OstrelDMForm->ADODS_tmpgrtx.recordCount(), 0);
-    front()->BtnAddReminder->click();
+    front()->addReminderButton->click();
     EXPECT_EQ(lastMessage(), "请首先选择会员！");
     EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
     // Modifying and deleting with the empty list do nothing.
     const int before = messages.size();
     dialogsShown.clear();
-    front()->BtnModifyReminder->click();
-    front()->BtnDeleteReminder->click();
-    front()->RadioButton1->click();
-    front()->BtnModifyReminder->click();
-    front()->BtnDeleteReminder->click();
+    front()->modifyReminderButton->click();
+    front()->deleteReminderButton->click();
+    front()->dueRadio->click();
+    front()->modifyReminderButton->click();
+    front()->deleteReminderButton->click();
     EXPECT_EQ(messages.size(), before);
     EXPECT_TRUE(dialogsShown.isEmpty());
 }
@@ -234,31 +234,31 @@ TEST_F(Front, EventRemindersDueTodayAndDueDatesThroughTheirWindow)
     data->db().exec("insert into [事件提醒] ([会员卡号],[会员姓名],[提醒状态],[提醒方式],[提醒格式],[提醒时间],[提醒内容]) values"
                     "('1001','张三','1:未联系','2:每周','0000001','每周日','回访'),('1001','张三','1:未联系','3:每月','11','每月11日','x')");
     enter("1001");
-    front()->RadioButton2->click();
+    front()->eventRadio->click();
     DataSet& events = OstrelDMForm->ADODS_tmpgrtx;
     ASSERT_EQ(events.recordCount(), 1);
     EXPECT_EQ(events.text("提醒内容"), "回访");
-    EXPECT_TRUE(front()->DBGrid3->isColumnHidden(events.columnIndex("编号")));
-    EXPECT_TRUE(front()->DBGrid3->isColumnHidden(events.columnIndex("提醒格式")));
+    EXPECT_TRUE(front()->remindersGrid->isColumnHidden(events.columnIndex("编号")));
+    EXPECT_TRUE(front()->remindersGrid->isColumnHidden(events.columnIndex("提醒格式")));
     answers << true;
-    front()->BtnDeleteReminder->click();
+    front()->deleteReminderButton->click();
     EXPECT_EQ(messages.last().title, "删除");
     EXPECT_EQ(events.recordCount(), 0);
     EXPECT_EQ(data->db().scalar("select count(*) from [事件提醒] where [提醒方式]='2:每周'").toInt(), 0);
 
-    front()->RadioButton1->click();
+    front()->dueRadio->click();
     data->db().exec("insert into [事件名称] ([事件名称]) values('生日')");
     scripts["dqtxszForm"] = [](QDialog* d) {
         auto* f = static_cast<TdqtxszForm*>(d);
         EXPECT_EQ(f->CardNo, "1001");
         EXPECT_EQ(f->Caller, DueDateCaller::CashierFront);
-        f->ComboBox1->setCurrentIndex(f->ComboBox1->findText("生日"));
-        f->BitBtn1->click();
+        f->eventCombo->setCurrentIndex(f->eventCombo->findText("生日"));
+        f->saveButton->click();
         return f->result();
     };
-    front()->BtnAddReminder->click();
+    front()->addReminderButton->click();
     EXPECT_EQ(OstrelDMForm->ADOQ_xfdqtx.recordCount(), 2);
-    EXPECT_EQ(front()->DBGrid3->dataSet(), &OstrelDMForm->ADOQ_xfdqtx);
+    EXPECT_EQ(front()->remindersGrid->dataSet(), &OstrelDMForm->ADOQ_xfdqtx);
 }
 
 TEST_F(Front, ScreenshotWithALoadedMember)
@@ -277,10 +277,10 @@ TEST_F(Front, EscapeClosesTheSelectionList)
 {
     mainForm->showPage(0);
     mainForm->show();
-    front()->BitBtn37->click();
-    ASSERT_FALSE(front()->Panel1->isHidden());
-    QTest::keyClick(front()->Panel1->Grid, Qt::Key_Escape);
-    EXPECT_TRUE(front()->Panel1->isHidden());
+    front()->browseButton->click();
+    ASSERT_FALSE(front()->selectionList->isHidden());
+    QTest::keyClick(front()->selectionList->Grid, Qt::Key_Escape);
+    EXPECT_TRUE(front()->selectionList->isHidden());
     EXPECT_FALSE(OstrelDMForm->ADODS_xfhy.isOpen());
 }
 
@@ -295,7 +295,7 @@ TEST_F(Front, AMalformedEventReminderDoesNotLeaveThePreviousMembersLists)
     db.exec("insert into [事件提醒] ([会员卡号],[会员姓名],[提醒状态],[提醒方式],[提醒格式],[提醒时间],[提醒内容]) values"
             "('1001','张三','1:未联系','2:每周','1111111','每天','回访'),('2002','王五','1:未联系','x','','','坏')");
     enter("1001");
-    front()->RadioButton2->click();
+    front()->eventRadio->click();
     ASSERT_EQ(OstrelDMForm->ADODS_tmpgrtx.recordCount(), 1);
     ASSERT_EQ(OstrelDMForm->ADOQ_gzd.recordCount(), 1);
     ASSERT_EQ(OstrelDMForm->ADOQ_jfhsp.recordCount(), 1);
@@ -303,7 +303,7 @@ TEST_F(Front, AMalformedEventReminderDoesNotLeaveThePreviousMembersLists)
     enter("2002");
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].icon, MessageIcon::Error);
-    EXPECT_EQ(front()->LabelCard->text(), "2002");
+    EXPECT_EQ(front()->cardLabel->text(), "2002");
     EXPECT_EQ(OstrelDMForm->ADOQ_xfxx.recordCount(), 0);
     EXPECT_EQ(OstrelDMForm->ADOQ_gzd.recordCount(), 0);
     EXPECT_EQ(OstrelDMForm->ADOQ_jfhsp.recordCount(), 0);
@@ -317,17 +317,17 @@ TEST_F(Front, SelectionOkDoesNothingWhenClosedEmptyOrTheMemberIsGone)
 {
     enter("1001");
     front()->BitBtn4Click();  // list closed
-    front()->Edit1->setText("没有这个人");
-    front()->BitBtn1->click();
+    front()->cardEdit->setText("没有这个人");
+    front()->searchButton->click();
     ASSERT_EQ(OstrelDMForm->ADODS_xfhy.recordCount(), 0);
-    front()->Panel1->OkButton->click();  // empty list
-    EXPECT_FALSE(front()->Panel1->isHidden());
-    front()->BitBtn37->click();
+    front()->selectionList->OkButton->click();  // empty list
+    EXPECT_FALSE(front()->selectionList->isHidden());
+    front()->browseButton->click();
     ASSERT_TRUE(OstrelDMForm->ADODS_xfhy.locate("会员卡号", "2002"));
     data->db().exec("delete from [会员信息] where [会员卡号]='2002'");
-    front()->Panel1->OkButton->click();  // gone meanwhile
+    front()->selectionList->OkButton->click();  // gone meanwhile
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(front()->LabelCard->text(), "1001");
+    EXPECT_EQ(front()->cardLabel->text(), "1001");
     EXPECT_EQ(currentMember().card(), "1001");
     EXPECT_EQ(OstrelDMForm->ADOQ_xfxx.recordCount(), 2);
 }
@@ -337,7 +337,7 @@ TEST_F(Front, AMemberWithoutBillsShowsNoGoodsAfterOneWithBills)
     enter("1001");
     ASSERT_EQ(OstrelDMForm->ADOQ_xfspxx.recordCount(), 2);
     enter("10011");
-    EXPECT_EQ(front()->LabelCard->text(), "10011");
+    EXPECT_EQ(front()->cardLabel->text(), "10011");
     EXPECT_EQ(OstrelDMForm->ADOQ_xfxx.recordCount(), 0);
     EXPECT_TRUE(OstrelDMForm->ADOQ_xfspxx.isOpen());
     EXPECT_EQ(OstrelDMForm->ADOQ_xfspxx.recordCount(), 0);
@@ -355,7 +355,7 @@ TEST_F(Front, DueDateSubPageModifiesAddsAndDeletesItsRows)
     DataSet& due = OstrelDMForm->ADOQ_xfdqtx;
     ASSERT_EQ(due.recordCount(), 1);
     const int id = due.toInt("编号");
-    EXPECT_TRUE(front()->DBGrid3->isColumnHidden(due.columnIndex("编号")));
+    EXPECT_TRUE(front()->remindersGrid->isColumnHidden(due.columnIndex("编号")));
 
     scripts["dqtxszForm"] = [&](QDialog* d) {
         auto* f = static_cast<TdqtxszForm*>(d);
@@ -363,47 +363,47 @@ TEST_F(Front, DueDateSubPageModifiesAddsAndDeletesItsRows)
         EXPECT_EQ(f->RowNo, id);
         EXPECT_EQ(f->CardNo, "1001");
         EXPECT_EQ(f->Caller, DueDateCaller::CashierFront);
-        EXPECT_EQ(f->ComboBox1->currentText(), "续卡");
-        EXPECT_EQ(f->DateEdit1->date(), QDate(2024, 3, 10));
-        EXPECT_EQ(f->Memo1->toPlainText(), "年卡");
-        EXPECT_TRUE(f->Panel1->isHidden());
-        f->DateEdit1->setDate(QDate(2024, 3, 12));
-        f->Memo1->setPlainText("半年卡");
-        f->BitBtn1->click();
+        EXPECT_EQ(f->eventCombo->currentText(), "续卡");
+        EXPECT_EQ(f->dueEdit->date(), QDate(2024, 3, 10));
+        EXPECT_EQ(f->noteEdit->toPlainText(), "年卡");
+        EXPECT_TRUE(f->eventsPanel->isHidden());
+        f->dueEdit->setDate(QDate(2024, 3, 12));
+        f->noteEdit->setPlainText("半年卡");
+        f->saveButton->click();
         return f->result();
     };
-    Q_EMIT front()->DBGrid3->rowDoubleClicked(0);
+    Q_EMIT front()->remindersGrid->rowDoubleClicked(0);
     EXPECT_EQ(dialogsShown.count("dqtxszForm"), 1);
     const Params key{{"id", id}};
     EXPECT_EQ(db.scalar("select [到期时间] from [到期提醒] where [编号]=:id", key).toString(), "2024-03-12 00:00:00");
     EXPECT_EQ(db.scalar("select [备注] from [到期提醒] where [编号]=:id", key).toString(), "半年卡");
     EXPECT_EQ(due.recordCount(), 0);  // no longer due today
-    EXPECT_EQ(front()->DBGrid3->dataSet(), &due);
+    EXPECT_EQ(front()->remindersGrid->dataSet(), &due);
 
     scripts["dqtxszForm"] = [&](QDialog* d) {
         auto* f = static_cast<TdqtxszForm*>(d);
         EXPECT_TRUE(f->AddFlag);
-        EXPECT_EQ(f->ComboBox1->currentIndex(), -1);
-        EXPECT_EQ(f->DateEdit1->date(), QDate(2024, 3, 10));
-        EXPECT_TRUE(f->Memo1->toPlainText().isEmpty());
-        f->ComboBox1->setCurrentIndex(f->ComboBox1->findText("生日"));
-        f->BitBtn1->click();
+        EXPECT_EQ(f->eventCombo->currentIndex(), -1);
+        EXPECT_EQ(f->dueEdit->date(), QDate(2024, 3, 10));
+        EXPECT_TRUE(f->noteEdit->toPlainText().isEmpty());
+        f->eventCombo->setCurrentIndex(f->eventCombo->findText("生日"));
+        f->saveButton->click();
         return f->result();
     };
-    front()->BtnAddReminder->click();
+    front()->addReminderButton->click();
     ASSERT_EQ(due.recordCount(), 1);
     EXPECT_EQ(due.text("提醒名称"), "生日");
 
     const auto rows = [&] { return db.scalar("select count(*) from [到期提醒] where [会员卡号]='1001'").toInt(); };
     answers << false;
-    front()->BtnDeleteReminder->click();
+    front()->deleteReminderButton->click();
     EXPECT_EQ(lastMessage(), "您确定删除本记录吗？");
     EXPECT_EQ(messages.last().title, "删除");
     EXPECT_EQ(messages.last().icon, MessageIcon::Question);
     EXPECT_EQ(due.recordCount(), 1);
     EXPECT_EQ(rows(), 3);
     answers << true;
-    front()->BtnDeleteReminder->click();
+    front()->deleteReminderButton->click();
     EXPECT_EQ(due.recordCount(), 0);
     EXPECT_EQ(rows(), 2);
     EXPECT_EQ(db.scalar("select count(*) from [到期提醒] where [事件名称]='生日'").toInt(), 0);

@@ -105,12 +105,12 @@ TEST_F(Members, InputMethodNameReachesTheListedFieldsOnly)
                                  hyxxForm->DiscountEdit, hyxxForm->PointsEdit,    hyxxForm->RemarkEdit,   hyxxForm->OccupationEdit,
                                  hyxxForm->MobileEdit,   hyxxForm->PhoneEdit,     hyxxForm->EmailEdit,    hyxxForm->IdNumberEdit,
                                  hyxxForm->AddressEdit,  hyxxForm->OtherEdit,     czkdjForm->Edit1,       czkdjForm->Edit2,
-                                 yhfsForm->Edit1,        yhfsForm->Edit2,         dqtxszForm->Memo1,      listPage()->Edit1,
+                                 yhfsForm->Edit1,        yhfsForm->Edit2,         dqtxszForm->noteEdit,      listPage()->Edit1,
                                  hierarchyPage()->Edit1};
     for (QWidget* w : listed) EXPECT_EQ(ime(w), "ime-x") << w->accessibleName().toStdString();
     const QList<QWidget*> unlisted{hyxxForm->DepositEdit, hyxxForm->IntroducerEdit, hyxxForm->IntroducerList->SearchBox,
                                    czkdjForm->Edit3,      czkdjForm->Edit5,         yhfsForm->Edit3,
-                                   dqtxszForm->EditName,  jcxfForm->Edit3};
+                                   dqtxszForm->eventNameEdit,  jcxfForm->Edit3};
     for (QWidget* w : unlisted) EXPECT_EQ(ime(w), "") << w->accessibleName().toStdString();
     ui::applyInputMethodName(QString());
 }
@@ -468,21 +468,21 @@ TEST_F(Members, DueDatesTabNeedsACardAndRefreshesAfterSaving)
     addMember("R001", "冯一");
     scripts["dqtxszForm"] = [&](QDialog* d) {
         auto* f = static_cast<TdqtxszForm*>(d);
-        EXPECT_EQ(f->ComboBox1->currentIndex(), -1);
-        EXPECT_EQ(f->ComboBox1->count(), 2);
-        EXPECT_EQ(f->DateEdit1->text(), "2024-05-01");
-        EXPECT_FALSE(f->Panel1->isVisibleTo(f));
+        EXPECT_EQ(f->eventCombo->currentIndex(), -1);
+        EXPECT_EQ(f->eventCombo->count(), 2);
+        EXPECT_EQ(f->dueEdit->text(), "2024-05-01");
+        EXPECT_FALSE(f->eventsPanel->isVisibleTo(f));
         EXPECT_EQ(f->CardNo, "R001");
-        f->BitBtn1->click();
+        f->saveButton->click();
         EXPECT_EQ(lastMessage(), "事件名称不能为空！");
         EXPECT_EQ(messages.last().icon, MessageIcon::Error);
         EXPECT_EQ(f->result(), QDialog::Rejected);
-        EXPECT_EQ(f->focusWidget(), f->ComboBox1);
+        EXPECT_EQ(f->focusWidget(), f->eventCombo);
         EXPECT_EQ(mainDb().scalar("select count(*) from [到期提醒]").toInt(), 0);
-        f->ComboBox1->setCurrentIndex(1);
-        f->DateEdit1->setText("2024-06-01");
-        f->Memo1->setPlainText("带上旧卡");
-        f->BitBtn1->click();
+        f->eventCombo->setCurrentIndex(1);
+        f->dueEdit->setText("2024-06-01");
+        f->noteEdit->setPlainText("带上旧卡");
+        f->saveButton->click();
         return f->result();
     };
     scripts["hyxxForm"] = [&](QDialog* d) {
@@ -499,11 +499,11 @@ TEST_F(Members, DueDatesTabNeedsACardAndRefreshesAfterSaving)
         scripts["dqtxszForm"] = [&](QDialog* d2) {
             auto* g = static_cast<TdqtxszForm*>(d2);
             EXPECT_FALSE(g->AddFlag);
-            EXPECT_EQ(g->ComboBox1->currentText(), "年检");
-            EXPECT_EQ(g->DateEdit1->text(), "2024-06-01");
-            EXPECT_EQ(g->Memo1->toPlainText(), "带上旧卡");
-            g->DateEdit1->setText("2024-06-05");
-            g->BitBtn1->click();
+            EXPECT_EQ(g->eventCombo->currentText(), "年检");
+            EXPECT_EQ(g->dueEdit->text(), "2024-06-01");
+            EXPECT_EQ(g->noteEdit->toPlainText(), "带上旧卡");
+            g->dueEdit->setText("2024-06-05");
+            g->saveButton->click();
             return g->result();
         };
         f->DueModify->click();
@@ -523,40 +523,40 @@ TEST_F(Members, EventNameEditorStoresNamesAndChoosesOne)
 {
     mainDb().exec("insert into [事件名称] ([事件名称]) values('续卡')");
     dqtxszForm->prepareAdd("R002", DueDateCaller::MemberWindow);
-    EXPECT_EQ(dqtxszForm->ComboBox1->count(), 1);
-    dqtxszForm->SpeedButton1->click();
-    EXPECT_TRUE(dqtxszForm->Panel1->isVisibleTo(dqtxszForm));
-    EXPECT_TRUE(dqtxszForm->DBGrid1->isColumnHidden(0));
-    dqtxszForm->BtnAppend->click();
-    dqtxszForm->EditName->setText("生日卡");
-    dqtxszForm->BtnAppend->click();  // leaving the new row stores it
-    dqtxszForm->BtnDelete->click();  // drops the row not yet stored
+    EXPECT_EQ(dqtxszForm->eventCombo->count(), 1);
+    dqtxszForm->setContentButton->click();
+    EXPECT_TRUE(dqtxszForm->eventsPanel->isVisibleTo(dqtxszForm));
+    EXPECT_TRUE(dqtxszForm->eventsGrid->isColumnHidden(0));
+    dqtxszForm->appendButton->click();
+    dqtxszForm->eventNameEdit->setText("生日卡");
+    dqtxszForm->appendButton->click();  // leaving the new row stores it
+    dqtxszForm->deleteButton->click();  // drops the row not yet stored
     EXPECT_EQ(mainDb().scalar("select count(*) from [事件名称]").toInt(), 2);
     ASSERT_TRUE(OstrelDMForm->ADODS_sjmc.locate("事件名称", "续卡"));
-    dqtxszForm->BtnEdit->click();
-    dqtxszForm->EditName->setText("续卡提醒");
-    dqtxszForm->BtnChoose->click();
+    dqtxszForm->editButton->click();
+    dqtxszForm->eventNameEdit->setText("续卡提醒");
+    dqtxszForm->chooseButton->click();
     EXPECT_EQ(mainDb().scalar("select count(*) from [事件名称] where [事件名称]='续卡提醒'").toInt(), 1);
     // The window's list is the one filled when it opened: the renamed entry is not in it.
-    EXPECT_EQ(dqtxszForm->ComboBox1->currentIndex(), -1);
-    EXPECT_FALSE(dqtxszForm->Panel1->isVisibleTo(dqtxszForm));
+    EXPECT_EQ(dqtxszForm->eventCombo->currentIndex(), -1);
+    EXPECT_FALSE(dqtxszForm->eventsPanel->isVisibleTo(dqtxszForm));
     dqtxszForm->prepareAdd("R002", DueDateCaller::MemberWindow);
-    EXPECT_EQ(dqtxszForm->ComboBox1->count(), 2);
-    EXPECT_GE(dqtxszForm->ComboBox1->findText("生日卡"), 0);
-    dqtxszForm->SpeedButton1->click();
+    EXPECT_EQ(dqtxszForm->eventCombo->count(), 2);
+    EXPECT_GE(dqtxszForm->eventCombo->findText("生日卡"), 0);
+    dqtxszForm->setContentButton->click();
     ASSERT_TRUE(OstrelDMForm->ADODS_sjmc.locate("事件名称", "生日卡"));
-    dqtxszForm->BtnChoose->click();
-    EXPECT_EQ(dqtxszForm->ComboBox1->currentText(), "生日卡");
+    dqtxszForm->chooseButton->click();
+    EXPECT_EQ(dqtxszForm->eventCombo->currentText(), "生日卡");
     // 删除 of a stored name deletes it at once, without a question; 关闭 hides the editor.
-    dqtxszForm->SpeedButton1->click();
+    dqtxszForm->setContentButton->click();
     ASSERT_TRUE(OstrelDMForm->ADODS_sjmc.locate("事件名称", "生日卡"));
-    dqtxszForm->BtnDelete->click();
+    dqtxszForm->deleteButton->click();
     EXPECT_EQ(mainDb().scalar("select count(*) from [事件名称] where [事件名称]='生日卡'").toInt(), 0);
     EXPECT_EQ(mainDb().scalar("select count(*) from [事件名称]").toInt(), 1);
     EXPECT_TRUE(messages.isEmpty());
-    dqtxszForm->BtnClose->click();
-    EXPECT_FALSE(dqtxszForm->Panel1->isVisibleTo(dqtxszForm));
-    EXPECT_EQ(dqtxszForm->ComboBox1->currentText(), "生日卡");  // the list filled at opening is kept
+    dqtxszForm->closeButton->click();
+    EXPECT_FALSE(dqtxszForm->eventsPanel->isVisibleTo(dqtxszForm));
+    EXPECT_EQ(dqtxszForm->eventCombo->currentText(), "生日卡");  // the list filled at opening is kept
 }
 
 TEST_F(Members, PhotoBrowseEnlargeAndClear)
@@ -686,7 +686,7 @@ TEST_F(Members, ScreenshotsOfTheMemberWindowAndTheHierarchyPage)
     mainForm->resize(1200, 700);
     mainForm->show();
     mainForm->switchMode(2);
-    mainForm->fcShapeBtnClick(1);
+    mainForm->pageButtonClicked(1);
     hierarchyPage()->TreeView1->expandAll();
     hierarchyPage()->TreeView1MouseDown(hierarchyPage()->TreeView1->topLevelItem(0)->child(0));
     const QPixmap page = mainForm->grab();

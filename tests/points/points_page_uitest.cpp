@@ -41,7 +41,7 @@ protected:
     int specialRows() { return data->db().scalar("select count(*) from [积分商品]").toInt(); }
     QTreeWidgetItem* node(const QString& label)
     {
-        const auto found = page->TreeView1->findItems(label, Qt::MatchExactly | Qt::MatchRecursive);
+        const auto found = page->itemsTree->findItems(label, Qt::MatchExactly | Qt::MatchRecursive);
         return found.isEmpty() ? nullptr : found.first();
     }
     PointsPage* page = nullptr;
@@ -50,34 +50,34 @@ protected:
 
 TEST_F(PointsPageUi, ControlsStartFromTheSettingsRow)
 {
-    EXPECT_FALSE(page->CheckBox1->isChecked());
-    EXPECT_EQ(page->CurrencyEdit1->text(), "10.00");
-    EXPECT_EQ(page->CurrencyEdit2->text(), "0.00");
-    EXPECT_EQ(page->Edit1->text(), "0");
-    EXPECT_EQ(page->ComboBox1->count(), 2);
-    EXPECT_EQ(page->ComboBox1->currentText(), "消费时积分");
-    EXPECT_EQ(page->EditPoints->text(), "1");
-    EXPECT_EQ(page->PageControl2->currentIndex(), 0);
-    EXPECT_TRUE(page->TreeView1->topLevelItem(0)->isExpanded());
+    EXPECT_FALSE(page->goodsPointsCheck->isChecked());
+    EXPECT_EQ(page->amountPerPointEdit->text(), "10.00");
+    EXPECT_EQ(page->goodsThresholdEdit->text(), "0.00");
+    EXPECT_EQ(page->referralPointsEdit->text(), "0");
+    EXPECT_EQ(page->storedValueRuleCombo->count(), 2);
+    EXPECT_EQ(page->storedValueRuleCombo->currentText(), "消费时积分");
+    EXPECT_EQ(page->itemPointsEdit->text(), "1");
+    EXPECT_EQ(page->itemsTab->currentIndex(), 0);
+    EXPECT_TRUE(page->itemsTree->topLevelItem(0)->isExpanded());
 }
 
 TEST_F(PointsPageUi, SaveRefusesBaseZeroOnlyWhenPointsAreOn)
 {
-    page->CheckBox1->setChecked(true);
-    page->CurrencyEdit1->setText("0");
-    page->Edit1->clear();
-    page->BitBtnSave->click();
+    page->goodsPointsCheck->setChecked(true);
+    page->amountPerPointEdit->setText("0");
+    page->referralPointsEdit->clear();
+    page->saveButton->click();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].text, "如果启用会员积分制，则积分基数不能是空或零！");
     EXPECT_EQ(messages[0].icon, MessageIcon::Warning);
-    EXPECT_EQ(page->Edit1->text(), "");  // the refusal comes before the empty reward becomes 0
+    EXPECT_EQ(page->referralPointsEdit->text(), "");  // the refusal comes before the empty reward becomes 0
     EXPECT_EQ(data->db().scalar("select [启用积分] from [积分设置]").toInt(), 0);
-    page->CheckBox1->setChecked(false);
-    page->Edit1->clear();
-    page->ComboBox1->setCurrentIndex(0);
-    page->BitBtnSave->click();
+    page->goodsPointsCheck->setChecked(false);
+    page->referralPointsEdit->clear();
+    page->storedValueRuleCombo->setCurrentIndex(0);
+    page->saveButton->click();
     EXPECT_EQ(lastMessage(), "信息保存成功！");
-    EXPECT_EQ(page->Edit1->text(), "0");
+    EXPECT_EQ(page->referralPointsEdit->text(), "0");
     EXPECT_DOUBLE_EQ(data->db().scalar("select [消费积分] from [积分设置]").toDouble(), 0);
     EXPECT_EQ(data->db().scalar("select [积分规则] from [积分设置]").toInt(), 0);
 }
@@ -85,39 +85,39 @@ TEST_F(PointsPageUi, SaveRefusesBaseZeroOnlyWhenPointsAreOn)
 TEST_F(PointsPageUi, TreeChoiceRulesDecideWhatAddAdds)
 {
     withGoods();
-    QTreeWidgetItem* root = page->TreeView1->topLevelItem(0);
+    QTreeWidgetItem* root = page->itemsTree->topLevelItem(0);
     ASSERT_EQ(root->text(0), "全部商品");
     ASSERT_EQ(root->childCount(), 3);
     ASSERT_NE(node("A01:可乐* ￥3.50"), nullptr);
 
-    page->TreeClick(root);
-    page->BtnAdd->click();
+    page->nodeClicked(root);
+    page->addButton->click();
     EXPECT_EQ(lastMessage(), "请选择积分商品！");
     EXPECT_EQ(messages.last().icon, MessageIcon::Warning);
 
-    page->TreeClick(node("S01:洗发 ￥20.00"));
-    page->TreeClick(root);
-    page->TreeClick(node("饮料"));  // a category with items keeps the choice
-    page->EditPoints->setText("5");
-    page->BtnAdd->click();
+    page->nodeClicked(node("S01:洗发 ￥20.00"));
+    page->nodeClicked(root);
+    page->nodeClicked(node("饮料"));  // a category with items keeps the choice
+    page->itemPointsEdit->setText("5");
+    page->addButton->click();
     EXPECT_EQ(specialRows(), 1);
     EXPECT_EQ(OstrelDMForm->ADODS_jfsp.text("商品编号"), "S01");
     EXPECT_EQ(OstrelDMForm->ADODS_jfsp.toInt("所得积分"), 5);
 
-    page->TreeClick(node("空类别"));  // an empty category clears it
-    page->BtnAdd->click();
+    page->nodeClicked(node("空类别"));  // an empty category clears it
+    page->addButton->click();
     EXPECT_EQ(lastMessage(), "请选择积分商品！");
     EXPECT_EQ(specialRows(), 1);
 
-    page->TreeDoubleClick(node("A01:可乐* ￥3.50"));
+    page->nodeDoubleClicked(node("A01:可乐* ￥3.50"));
     EXPECT_EQ(specialRows(), 2);
-    page->EditPoints->setText("0");
-    page->BtnAdd->click();
+    page->itemPointsEdit->setText("0");
+    page->addButton->click();
     EXPECT_EQ(lastMessage(), "积分数不能为空或零！");
     EXPECT_EQ(messages.last().icon, MessageIcon::Error);
     EXPECT_EQ(specialRows(), 2);
 
-    page->BtnDelete->click();
+    page->deleteButton->click();
     EXPECT_EQ(lastMessage(), "您确定删除本记录吗？");
     EXPECT_EQ(messages.last().title, "删除");
     EXPECT_EQ(specialRows(), 1);
@@ -128,32 +128,32 @@ TEST_F(PointsPageUi, SearchMatchesNameOrCodeLiterallyAndAClickChooses)
     withGoods();
     qv::DataSet& items = OstrelDMForm->ADODS_spxm;
     EXPECT_EQ(items.recordCount(), 3);
-    page->EditSearch->setText("A01");
-    page->BtnSearch->click();
+    page->searchEdit->setText("A01");
+    page->searchButton->click();
     EXPECT_EQ(items.recordCount(), 2);  // code A01 and the name 护理A01
-    page->EditSearch->setText("*");
-    page->BtnSearch->click();
+    page->searchEdit->setText("*");
+    page->searchButton->click();
     ASSERT_EQ(items.recordCount(), 1);
-    page->DBGridItems->cellClicked(0, "商品名称");
+    page->itemsGrid->cellClicked(0, "商品名称");
     EXPECT_EQ(page->chosenCode(), "A01");
-    page->DBGridItems->rowDoubleClicked(0);
+    page->itemsGrid->rowDoubleClicked(0);
     EXPECT_EQ(specialRows(), 1);
-    page->EditSearch->setText("  ");
-    page->BtnSearch->click();
+    page->searchEdit->setText("  ");
+    page->searchButton->click();
     EXPECT_EQ(items.recordCount(), 3);
 }
 
 TEST_F(PointsPageUi, Screenshot)
 {
     withGoods();
-    page->TreeView1->expandAll();
-    page->TreeClick(node("S01:洗发 ￥20.00"));
-    page->EditPoints->setText("5");
-    page->BtnAdd->click();
+    page->itemsTree->expandAll();
+    page->nodeClicked(node("S01:洗发 ￥20.00"));
+    page->itemPointsEdit->setText("5");
+    page->addButton->click();
     mainForm->switchMode(4);
-    mainForm->fcShapeBtnClick(3);
+    mainForm->pageButtonClicked(3);
     mainForm->show();
-    page->PageControl2->setCurrentIndex(1);
+    page->itemsTab->setCurrentIndex(1);
     QApplication::processEvents();
     const QString dir = qEnvironmentVariable("QV_SHOTS", QDir::tempPath());
     EXPECT_TRUE(mainForm->grab().save(dir + "/points_page.png"));
@@ -163,18 +163,18 @@ TEST_F(PointsPageUi, SaveRefusalsFocusTheirFieldAndWriteNothingAndSuccessIsAnExc
 {
     struct Case { bool enabled; const char* base; const char* reward; const char* message; MessageIcon icon; QWidget* focus; };
     const Case cases[] = {
-        {true, "0", "5", "如果启用会员积分制，则积分基数不能是空或零！", MessageIcon::Warning, page->CurrencyEdit1},
-        {true, "", "5", "如果启用会员积分制，则积分基数不能是空或零！", MessageIcon::Warning, page->CurrencyEdit1},
-        {false, "10", "99999999999", "推荐奖励分数必须是整数！", MessageIcon::Error, page->Edit1},
+        {true, "0", "5", "如果启用会员积分制，则积分基数不能是空或零！", MessageIcon::Warning, page->amountPerPointEdit},
+        {true, "", "5", "如果启用会员积分制，则积分基数不能是空或零！", MessageIcon::Warning, page->amountPerPointEdit},
+        {false, "10", "99999999999", "推荐奖励分数必须是整数！", MessageIcon::Error, page->referralPointsEdit},
     };
     for (const Case& c : cases) {
         messages.clear();
-        page->CheckBox1->setChecked(c.enabled);
-        page->CurrencyEdit1->setText(QString::fromUtf8(c.base));
-        page->CheckBox2->setChecked(true);
-        page->Edit1->setText(QString::fromUtf8(c.reward));
-        page->CurrencyEdit2->setFocus();
-        page->BitBtnSave->click();
+        page->goodsPointsCheck->setChecked(c.enabled);
+        page->amountPerPointEdit->setText(QString::fromUtf8(c.base));
+        page->referralCheck->setChecked(true);
+        page->referralPointsEdit->setText(QString::fromUtf8(c.reward));
+        page->goodsThresholdEdit->setFocus();
+        page->saveButton->click();
         ASSERT_EQ(messages.size(), 1) << c.message;
         EXPECT_EQ(messages[0].text, QString::fromUtf8(c.message));
         EXPECT_EQ(messages[0].icon, c.icon);
@@ -184,13 +184,13 @@ TEST_F(PointsPageUi, SaveRefusalsFocusTheirFieldAndWriteNothingAndSuccessIsAnExc
     }
 
     messages.clear();
-    page->CheckBox1->setChecked(true);
-    page->CurrencyEdit1->setText("20");
-    page->CurrencyEdit2->setText("100");
-    page->CheckBox2->setChecked(true);
-    page->Edit1->setText("5");
-    page->ComboBox1->setCurrentIndex(1);
-    page->BitBtnSave->click();
+    page->goodsPointsCheck->setChecked(true);
+    page->amountPerPointEdit->setText("20");
+    page->goodsThresholdEdit->setText("100");
+    page->referralCheck->setChecked(true);
+    page->referralPointsEdit->setText("5");
+    page->storedValueRuleCombo->setCurrentIndex(1);
+    page->saveButton->click();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].text, "信息保存成功！");
     EXPECT_EQ(messages[0].icon, MessageIcon::Warning);
@@ -209,32 +209,32 @@ TEST_F(PointsPageUi, AddNeedsAChoiceAndPointsAndDeleteOnAnEmptyListDoesNothing)
 {
     withGoods();
     // Nothing chosen yet: a category with items keeps "nothing".
-    page->TreeClick(node("饮料"));
-    page->BtnAdd->click();
+    page->nodeClicked(node("饮料"));
+    page->addButton->click();
     EXPECT_EQ(lastMessage(), "请选择积分商品！");
     EXPECT_EQ(messages.last().icon, MessageIcon::Warning);
 
-    page->TreeClick(node("A01:可乐* ￥3.50"));
+    page->nodeClicked(node("A01:可乐* ￥3.50"));
     for (const char* pts : {"0", "", "000"}) {
         messages.clear();
-        page->EditPoints->setText(QString::fromUtf8(pts));
-        page->EditSearch->setFocus();
-        page->BtnAdd->click();
+        page->itemPointsEdit->setText(QString::fromUtf8(pts));
+        page->searchEdit->setFocus();
+        page->addButton->click();
         ASSERT_EQ(messages.size(), 1) << pts;
         EXPECT_EQ(messages[0].text, "积分数不能为空或零！");
         EXPECT_EQ(messages[0].icon, MessageIcon::Error);
-        EXPECT_EQ(page->focusWidget(), page->EditPoints);
+        EXPECT_EQ(page->focusWidget(), page->itemPointsEdit);
     }
     EXPECT_EQ(specialRows(), 0);
 
     messages.clear();
-    page->BtnDelete->click();
+    page->deleteButton->click();
     EXPECT_TRUE(messages.isEmpty());
 
     // The item stays chosen after it is added: a second 增加 lists it again.
-    page->EditPoints->setText("3");
-    page->BtnAdd->click();
-    page->BtnAdd->click();
+    page->itemPointsEdit->setText("3");
+    page->addButton->click();
+    page->addButton->click();
     EXPECT_EQ(specialRows(), 2);
     EXPECT_EQ(data->db().scalar("select count(*) from [积分商品] where [商品编号]='A01' and [所得积分]=3").toInt(), 2);
 }

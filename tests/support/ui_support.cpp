@@ -45,9 +45,9 @@ void UiFixture::TearDown()
 
 void UiFixture::login(const QString& name, const QString& password)
 {
-    LoginForm->ComboBox1->setCurrentText(name);
-    LoginForm->Edit1->setText(password);
-    LoginForm->BitBtn1->click();
+    LoginForm->operatorCombo->setCurrentText(name);
+    LoginForm->passwordEdit->setText(password);
+    LoginForm->loginButton->click();
 }
 
 void typeText(QWidget* w, const QString& text)
