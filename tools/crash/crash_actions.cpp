@@ -1,0 +1,112 @@
+#include "crash_actions.h"
+
+#include "data/db.h"
+#include "goods/goods_records.h"
+#include "members/card_services.h"
+#include "members/member_records.h"
+#include "members/recharge.h"
+
+#include <stdexcept>
+
+namespace qv::crash {
+
+namespace {
+
+void must(const Check& c)
+{
+    if (c) throw std::runtime_error(("refused: " + c->message).toStdString());
+}
+
+void addMemberRow(Database& db, const QString& card, const QString& name, double balance, int points,
+                  const QString& introducer = {})
+{
+    db.exec("insert into [会员信息] ([会员卡号],[会员姓名],[会员卡等级],[会员密码],[优惠方式],[会员积分],[当前状态],[卡内余额],"
+            "[累计消费],[剩余次数],[是否永久],[自动升级],[单位职业],[加入日期],[介绍人],[会员折扣]) "
+            "values(:k,:n,'普通会员','','不优惠',:p,'可用',:b,0,0,0,1,'未填','2026-01-01 00:00:00',:j,1)",
+            {{"k", card}, {"n", name}, {"p", points}, {"b", balance}, {"j", introducer}});
+}
+
+// Two members, a goods item with stock, a service item, a discount mode with a bonus, count items
+// waiting in the work table, and points on recharge with a referral reward.
+void baseFixture(Database& db)
+{
+    addMemberRow(db, "8001", "王芳", 500, 120);
+    addMemberRow(db, "8002", "李雷", 30, 5, "8001");
+    db.exec("insert into [优惠方式] ([编号],[优惠名称],[优惠种类],[优惠量],[累计消费],[转换现金],[优惠说明],[优惠编号]) "
+            "values('1','充100送10','存款优惠',1.1,0,0,'实际款=所付存款*1.1',1)");
+    db.exec("update [会员信息] set [优惠方式]='充100送10' where [会员卡号]='8001'");
+    db.exec("insert into [储值卡等级] ([会员卡编号],[会员卡等级],[服务折扣],[产品折扣],[积分区间（上）],[积分区间（下）]) "
+            "values('02','金卡',0.9,0.8,100,99999)");
+    db.exec("insert into [商品类别] ([类别编号],[类别名称]) values('01','洗护用品')");
+    db.exec("insert into [商品信息] ([商品编号],[商品名称],[预售单价],[进货单价],[单位],[数量],[最低折扣],[提成比例/金额],[所属类别],[提成类别]) "
+            "values('G01','洗发水',58,30,'瓶',10,0,0,'洗护用品','无提成')");
+    db.exec("insert into [商品信息] ([商品编号],[商品名称],[预售单价],[进货单价],[单位],[数量],[最低折扣],[提成比例/金额],[所属类别],[提成类别]) "
+            "values('S01','精洗',80,0,'次',0,0,0,'服务类','无提成')");
+    db.exec("update [积分设置] set [启用积分]=1,[推荐奖励]=1,[推荐分数]=20");
+    db.exec("delete from [临时计次充值]");
+    db.exec("insert into [临时计次充值] values('S01','精洗',300,10,'2026-06-15 10:30:00')");
+}
+
+MemberEntry newMember()
+{
+    MemberEntry e;
+    e.card = "8100";
+    e.name = "赵敏";
+    e.level = "普通会员";
+    e.mode = "不优惠";
+    e.points = "0";
+    e.deposit = "200";
+    e.birth = "1990-06-20";
+    e.joined = "2026-06-15";
+    e.introducer = "8001";
+    e.sex = "女";
+    e.occupation = kNotFilled;
+    return e;
+}
+
+} // namespace
+
+const std::vector<Action>& actions()
+{
+    static const std::vector<Action> all = {
+        {"member-save", baseFixture, [](Database& db) { must(addMember(db, newMember())); }},
+        {"recharge", baseFixture,
+         [](Database& db) {
+             const RechargeOpening o = startRecharge(db, "8001");
+             must(o.refusal);
+             const RechargeOutcome r = saveRecharge(db, *o.start, "100", "110");
+             must(r.refusal);
+             if (!r.done) throw std::runtime_error("recharge found no member");
+         }},
+        {"count-recharge", baseFixture,
+         [](Database& db) {
+             if (!saveCountRecharge(db, "8002")) throw std::runtime_error("count recharge found no member");
+         }},
+        {"transfer", baseFixture,
+         [](Database& db) {
+             const TransferEntry e{"8001", 500, false, "120.5", "8002"};
+             must(checkTransfer(e));
+             if (!transfer(db, e)) throw std::runtime_error("transfer found no target");
+         }},
+        {"replacement", baseFixture,
+         [](Database& db) {
+             const ReplacementOutcome r = replaceCard(db, {"8002", "9002", "", "", ""});
+             must(r.refusal);
+             if (!r.done) throw std::runtime_error("replacement found no member");
+         }},
+        {"loss", baseFixture,
+         [](Database& db) {
+             if (confirmMemberPassword(db, "8002", "", PasswordMode::Loss) != PasswordResult::Passed)
+                 throw std::runtime_error("loss refused");
+         }},
+        {"stock-receipt", baseFixture,
+         [](Database& db) {
+             const int id = db.scalar("select [编号] from [商品信息] where [商品编号]='G01'").toInt();
+             const goods::Outcome o = goods::recordMovement(db, id, "G01", "洗护用品", false, "5", "进货", 10);
+             if (!o.ok()) throw std::runtime_error("stock receipt refused");
+         }},
+    };
+    return all;
+}
+
+} // namespace qv::crash

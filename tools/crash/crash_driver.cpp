@@ -1,0 +1,305 @@
+// Crash injection: runs one business action on a real database file in a child process and kills
+// it (SIGKILL) at every statement boundary in turn, before and after the statement, through a
+// preloaded shim; then checks the file: integrity_check ok, and every non-work table exactly as
+// before the action or exactly as after it — never a mix.
+//
+//   quorvia_crash sweep [action ...]        every boundary of each action, killed before and after
+//   quorvia_crash random <count> [seed]     random actions killed at random boundaries or moments
+//   quorvia_crash list                      the actions
+//   quorvia_crash selftest                  proves the check finds a half-written action
+// The shim is found beside the executable (libqv_killshim.so) or in QV_KILL_SHIM.
+#include "crash_actions.h"
+
+#include "data/clock.h"
+#include "data/db.h"
+#include "data/password.h"
+#include "data/schema.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <cstdio>
+#include <csignal>
+#include <dlfcn.h>
+
+using namespace qv;
+
+namespace {
+
+const QString kKey = QStringLiteral("qe37nd52vakp");
+const QDateTime kNow(QDate(2026, 6, 15), QTime(10, 30, 0));
+
+void unwrappedTransfer(Database& db)
+{
+    db.exec("update [会员信息] set [卡内余额]=[卡内余额]-40 where [会员卡号]='A'");
+    db.exec("update [会员信息] set [卡内余额]=[卡内余额]+40 where [会员卡号]='B'");
+}
+
+const crash::Action* findAction(const QString& name)
+{
+    static const crash::Action selfTestAction{QStringLiteral("unwrapped-transfer"), nullptr, unwrappedTransfer};
+    if (name == selfTestAction.name) return &selfTestAction;
+    for (const auto& a : crash::actions())
+        if (a.name == name) return &a;
+    return nullptr;
+}
+
+// Every table but the work tables, each row as text, in a stable order.
+QByteArray dumpState(Database& db)
+{
+    QByteArray out;
+    for (const QString& table : schemaTables()) {
+        if (table.startsWith(QStringLiteral("临时"))) continue;
+        QStringList columns;
+        QVector<QVector<QVariant>> rows;
+        db.query(QStringLiteral("select * from [%1]").arg(table), {}, &columns, &rows);
+        QStringList lines;
+        for (const auto& r : rows) {
+            QStringList cells;
+            for (const QVariant& v : r) cells << (v.isNull() ? QStringLiteral("∅") : v.toString());
+            lines << cells.join(QLatin1Char('|'));
+        }
+        lines.sort();
+        out += table.toUtf8() + ":\n" + lines.join(QLatin1Char('\n')).toUtf8() + "\n";
+    }
+    return out;
+}
+
+QByteArray hashOf(const QByteArray& b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex(); }
+
+struct Probe {
+    bool intact = false;
+    QString problem;
+    QByteArray stateHash;
+};
+
+Probe probeFile(const QString& path)
+{
+    Probe p;
+    try {
+        Database db;
+        db.open(path, kKey);
+        const QString integrity = db.scalar(QStringLiteral("pragma integrity_check")).toString();
+        if (integrity != QLatin1String("ok")) {
+            p.problem = QStringLiteral("integrity_check: ") + integrity;
+            return p;
+        }
+        p.stateHash = hashOf(dumpState(db));
+        p.intact = true;
+    } catch (const DbError& e) {
+        p.problem = e.text();
+    }
+    return p;
+}
+
+// One copy of the prepared fixture per run, with any journal the kill leaves beside it.
+struct Fixture {
+    QTemporaryDir dir;
+    QString base;
+    QByteArray before, after;
+    long boundaries = 0;
+};
+
+QString shimPath()
+{
+    const QString env = qEnvironmentVariable("QV_KILL_SHIM");
+    if (!env.isEmpty()) return env;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/libqv_killshim.so");
+}
+
+// Runs the action in a child; killAt 0 = no kill (the count of boundaries is written), delayUs > 0
+// kills after that many microseconds instead of at a boundary.
+struct ChildResult {
+    bool killed = false;
+    bool finished = false;
+    int exitCode = 0;
+    QString output;
+};
+ChildResult runChild(const QString& action, const QString& db, long killAt, bool after, const QString& countFile, int delayUs = 0)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), shimPath());
+    if (killAt > 0) env.insert(QStringLiteral("QV_KILL_AT"), QString::number(killAt));
+    if (after) env.insert(QStringLiteral("QV_KILL_AFTER"), QStringLiteral("1"));
+    if (!countFile.isEmpty()) env.insert(QStringLiteral("QV_COUNT_FILE"), countFile);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), action, db});
+    p.waitForStarted();
+    if (delayUs > 0) {
+        QThread::usleep(delayUs);
+        ::kill(p.processId(), SIGKILL);
+    }
+    p.waitForFinished(60000);
+    ChildResult r;
+    r.output = QString::fromUtf8(p.readAll());
+    r.killed = p.exitStatus() == QProcess::CrashExit;
+    r.finished = p.exitStatus() == QProcess::NormalExit;
+    r.exitCode = p.exitCode();
+    return r;
+}
+
+bool prepare(const crash::Action& a, Fixture& f)
+{
+    f.base = f.dir.path() + QStringLiteral("/base.zmd");
+    {
+        Database db;
+        db.open(f.base, kKey, true);
+        createSchema(db, QStringLiteral("9627"));
+        a.prepare(db);
+        f.before = hashOf(dumpState(db));
+    }
+    const QString work = f.dir.path() + QStringLiteral("/clean.zmd");
+    QFile::copy(f.base, work);
+    const QString countFile = f.dir.path() + QStringLiteral("/count");
+    const ChildResult r = runChild(a.name, work, 0, false, countFile);
+    if (!r.finished || r.exitCode != 0) {
+        std::fprintf(stderr, "%s: the action fails without a kill: %s\n", qPrintable(a.name), qPrintable(r.output));
+        return false;
+    }
+    QFile c(countFile);
+    c.open(QIODevice::ReadOnly);
+    f.boundaries = c.readAll().trimmed().toLong();
+    const Probe p = probeFile(work);
+    f.after = p.stateHash;
+    if (f.after == f.before) {
+        std::fprintf(stderr, "%s: the action changes nothing; the check would prove nothing\n", qPrintable(a.name));
+        return false;
+    }
+    return true;
+}
+
+// Kills one run and checks the file. Returns false on an inconsistent file.
+bool killAndCheck(const crash::Action& a, Fixture& f, long killAt, bool after, int delayUs, QString* report)
+{
+    const QString work = f.dir.path() + QStringLiteral("/run.zmd");
+    QFile::remove(work);
+    QFile::remove(work + QStringLiteral("-journal"));
+    QFile::copy(f.base, work);
+    runChild(a.name, work, killAt, after, {}, delayUs);
+    const Probe p = probeFile(work);
+    if (!p.intact) {
+        *report = QStringLiteral("%1 kill %2%3: %4").arg(a.name).arg(killAt).arg(after ? "+" : "").arg(p.problem);
+        return false;
+    }
+    if (p.stateHash != f.before && p.stateHash != f.after) {
+        *report = QStringLiteral("%1 kill %2%3: half-written (neither before nor after)").arg(a.name).arg(killAt).arg(after ? "+" : "");
+        return false;
+    }
+    return true;
+}
+
+int childMain(const QString& action, const QString& db)
+{
+    const crash::Action* a = findAction(action);
+    if (!a) return 3;
+    setFixedNow(kNow);
+    setHashCost(HashCost::Minimum);
+    try {
+        Database d;
+        d.open(db, kKey);
+        // From here on every statement is a boundary where the shim may kill.
+        if (auto arm = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "qv_shim_arm"))) arm();
+        a->run(d);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
+int sweep(const QStringList& names)
+{
+    long kills = 0, bad = 0;
+    for (const auto& a : crash::actions()) {
+        if (!names.isEmpty() && !names.contains(a.name)) continue;
+        Fixture f;
+        if (!prepare(a, f)) return 2;
+        long actionKills = 0, actionBad = 0;
+        for (long n = 1; n <= f.boundaries; ++n) {
+            for (bool after : {false, true}) {
+                QString report;
+                ++actionKills;
+                if (!killAndCheck(a, f, n, after, 0, &report)) {
+                    ++actionBad;
+                    std::printf("INCONSISTENT %s\n", qPrintable(report));
+                }
+            }
+        }
+        std::printf("%-16s boundaries %4ld  kills %5ld  inconsistent %ld\n", qPrintable(a.name), f.boundaries, actionKills, actionBad);
+        kills += actionKills;
+        bad += actionBad;
+    }
+    std::printf("total kills %ld, inconsistent files %ld\n", kills, bad);
+    return bad == 0 ? 0 : 1;
+}
+
+// The harness must see a half-written action: two updates of a transfer without a transaction.
+int selfTest()
+{
+    const crash::Action unwrapped{QStringLiteral("unwrapped-transfer"), [](Database& db) {
+        db.exec("insert into [会员信息] ([会员卡号],[卡内余额]) values('A',100)");
+        db.exec("insert into [会员信息] ([会员卡号],[卡内余额]) values('B',0)");
+    }, nullptr};
+    Fixture f;
+    if (!prepare(unwrapped, f)) return 2;
+    long bad = 0;
+    for (long n = 1; n <= f.boundaries; ++n) {
+        QString report;
+        if (!killAndCheck(unwrapped, f, n, true, 0, &report)) ++bad;
+    }
+    std::printf("unwrapped transfer: %ld boundaries, %ld half-written files found\n", f.boundaries, bad);
+    return bad > 0 ? 0 : 1;
+}
+
+int randomRun(long count, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    std::vector<std::unique_ptr<Fixture>> fixtures;
+    for (const auto& a : crash::actions()) {
+        fixtures.push_back(std::make_unique<Fixture>());
+        if (!prepare(a, *fixtures.back())) return 2;
+    }
+    long bad = 0;
+    for (long i = 0; i < count; ++i) {
+        const size_t k = rng.bounded(static_cast<quint32>(crash::actions().size()));
+        const auto& a = crash::actions()[k];
+        Fixture& f = *fixtures[k];
+        QString report;
+        const bool atMoment = rng.bounded(2) == 0;
+        const bool ok = atMoment ? killAndCheck(a, f, 0, false, 1 + rng.bounded(60000), &report)
+                                 : killAndCheck(a, f, 1 + rng.bounded(static_cast<quint32>(f.boundaries)), rng.bounded(2) == 1, 0, &report);
+        if (!ok) {
+            ++bad;
+            std::printf("INCONSISTENT %s\n", qPrintable(report));
+        }
+    }
+    std::printf("random kills %ld (seed %u), inconsistent files %ld\n", count, seed, bad);
+    return bad == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 3 && args[0] == QLatin1String("--child")) return childMain(args[1], args[2]);
+    if (!args.isEmpty() && args[0] == QLatin1String("list")) {
+        for (const auto& a : crash::actions()) std::printf("%s\n", qPrintable(a.name));
+        return 0;
+    }
+    if (!args.isEmpty() && args[0] == QLatin1String("sweep")) return sweep(args.mid(1));
+    if (!args.isEmpty() && args[0] == QLatin1String("selftest")) return selfTest();
+    if (args.size() >= 2 && args[0] == QLatin1String("random"))
+        return randomRun(args[1].toLong(), args.size() > 2 ? args[2].toUInt() : QRandomGenerator::system()->generate());
+    std::fprintf(stderr, "usage: quorvia_crash sweep [action ...] | random <count> [seed] | list\n");
+    return 2;
+}
