@@ -6,6 +6,7 @@
 //   quorvia_crash sweep [action ...]        every boundary of each action, killed before and after
 //   quorvia_crash random <count> [seed]     random actions killed at random boundaries or moments
 //   quorvia_crash list                      the actions
+//   quorvia_crash fulldisk [action ...]     each action on a read-only file and with 0 … 16 KiB of disk left
 //   quorvia_crash selftest                  proves the check finds a half-written action
 // The shim is found beside the executable (libqv_killshim.so) or in QV_KILL_SHIM.
 #include "crash_actions.h"
@@ -121,7 +122,8 @@ struct ChildResult {
     int exitCode = 0;
     QString output;
 };
-ChildResult runChild(const QString& action, const QString& db, long killAt, bool after, const QString& countFile, int delayUs = 0)
+ChildResult runChild(const QString& action, const QString& db, long killAt, bool after, const QString& countFile, int delayUs = 0,
+                     long long diskLeft = -1, bool readOnly = false)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -129,6 +131,8 @@ ChildResult runChild(const QString& action, const QString& db, long killAt, bool
     if (killAt > 0) env.insert(QStringLiteral("QV_KILL_AT"), QString::number(killAt));
     if (after) env.insert(QStringLiteral("QV_KILL_AFTER"), QStringLiteral("1"));
     if (!countFile.isEmpty()) env.insert(QStringLiteral("QV_COUNT_FILE"), countFile);
+    if (diskLeft >= 0) env.insert(QStringLiteral("QV_DISK_LEFT"), QString::number(diskLeft));
+    if (readOnly) env.insert(QStringLiteral("QV_READ_ONLY"), db);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), action, db});
@@ -207,7 +211,15 @@ int childMain(const QString& action, const QString& db)
         d.open(db, kKey);
         // From here on every statement is a boundary where the shim may kill.
         if (auto arm = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "qv_shim_arm"))) arm();
-        a->run(d);
+        try {
+            a->run(d);
+        } catch (const DbError& e) {
+            // Refused by the database (a full disk): the program must still read and work.
+            std::printf("REFUSED %s\n", qPrintable(e.text()));
+            std::fflush(stdout);
+            d.scalar(QStringLiteral("select count(*) from [会员信息]"));
+            return 10;
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
@@ -259,6 +271,48 @@ int selfTest()
     return bad > 0 ? 0 : 1;
 }
 
+// Each action on a read-only file and on a disk with little space left: it either completes or is
+// refused with the provider's text, the connection still reads, and the file is whole (before or
+// after). On the read-only file it must be refused.
+int fullDisk(const QStringList& names)
+{
+    long runs = 0, bad = 0, refused = 0;
+    for (const auto& a : crash::actions()) {
+        if (!names.isEmpty() && !names.contains(a.name)) continue;
+        Fixture f;
+        if (!prepare(a, f)) return 2;
+        // -1: a read-only file instead of a full disk.
+        for (long long left : {-1LL, 0LL, 100LL, 1024LL, 4096LL, 8192LL, 16384LL}) {
+            ++runs;
+            const QString work = f.dir.path() + QStringLiteral("/full.zmd");
+            QFile::remove(work);
+            QFile::remove(work + QStringLiteral("-journal"));
+            QFile::copy(f.base, work);
+            const bool readOnly = left < 0;
+            const ChildResult r = runChild(a.name, work, 0, false, {}, 0, readOnly ? -1 : left, readOnly);
+            if (readOnly && r.exitCode != 10) {
+                ++bad;
+                std::printf("READ-ONLY %s: not refused: %s\n", qPrintable(a.name), qPrintable(r.output.trimmed()));
+                continue;
+            }
+            const Probe p = probeFile(work);
+            QString problem;
+            if (!r.finished || (r.exitCode != 0 && r.exitCode != 10)) problem = QStringLiteral("ended badly: ") + r.output.trimmed();
+            else if (r.exitCode == 10 && !r.output.contains(QStringLiteral("REFUSED "))) problem = QStringLiteral("no provider text");
+            else if (!p.intact) problem = p.problem;
+            else if (p.stateHash != f.before && p.stateHash != f.after) problem = QStringLiteral("half-written");
+            if (r.exitCode == 10) ++refused;
+            if (!problem.isEmpty()) {
+                ++bad;
+                std::printf("%s %s with %lld bytes left: %s\n", readOnly ? "READ-ONLY" : "FULL DISK", qPrintable(a.name), left,
+                            qPrintable(problem));
+            }
+        }
+    }
+    std::printf("full-disk runs %ld, refused cleanly %ld, faults %ld\n", runs, refused, bad);
+    return bad == 0 ? 0 : 1;
+}
+
 int randomRun(long count, quint32 seed)
 {
     QRandomGenerator rng(seed);
@@ -298,6 +352,7 @@ int main(int argc, char** argv)
     }
     if (!args.isEmpty() && args[0] == QLatin1String("sweep")) return sweep(args.mid(1));
     if (!args.isEmpty() && args[0] == QLatin1String("selftest")) return selfTest();
+    if (!args.isEmpty() && args[0] == QLatin1String("fulldisk")) return fullDisk(args.mid(1));
     if (args.size() >= 2 && args[0] == QLatin1String("random"))
         return randomRun(args[1].toLong(), args.size() > 2 ? args[2].toUInt() : QRandomGenerator::system()->generate());
     std::fprintf(stderr, "usage: quorvia_crash sweep [action ...] | random <count> [seed] | list\n");

@@ -2,9 +2,22 @@
  * library that run statements (sqlite3_step, sqlite3_exec) and kills the process with SIGKILL at
  * call QV_KILL_AT, before the call or, with QV_KILL_AFTER=1, right after it returns. With
  * QV_COUNT_FILE set, the number of calls made is written there at exit, so the driver knows how
- * many boundaries an action has. Only calls after qv_shim_arm() count. */
+ * many boundaries an action has. Only calls after qv_shim_arm() count.
+ *
+ * A full disk: with QV_DISK_LEFT=N, files (not standard output or error) may grow by N bytes in all
+ * after arming; a write that would grow a file further fails with ENOSPC, as on a filesystem with
+ * N bytes free. Writes inside a file's present size take no space and succeed, as they do there.
+ *
+ * A read-only file: with QV_READ_ONLY set to a path, opening that path (or its journal) for writing
+ * fails with EACCES, as for a user without write permission (root included). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -21,6 +34,7 @@ static int g_armed = 0;
 void qv_shim_arm(void) { g_armed = 1; }
 static long g_killAt = -1;
 static int g_after = 0;
+static long long g_diskLeft = -1;
 
 static void write_count(void)
 {
@@ -38,6 +52,8 @@ __attribute__((constructor)) static void shim_init(void)
     if (at) g_killAt = atol(at);
     const char* after = getenv("QV_KILL_AFTER");
     g_after = after && after[0] == '1';
+    const char* left = getenv("QV_DISK_LEFT");
+    if (left) g_diskLeft = atoll(left);
     atexit(write_count);
 }
 
@@ -71,4 +87,78 @@ int sqlite3_exec(sqlite3* db, const char* sql, int (*cb)(void*, int, char**, cha
     int rc = real(db, sql, cb, arg, err);
     boundary_after();
     return rc;
+}
+
+/* Takes the growth of writing n bytes at off from the space left; returns 0 when it does not fit. */
+static int take_space(int fd, size_t n, long long off)
+{
+    if (!g_armed || g_diskLeft < 0 || fd <= 2) return 1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return 1;
+    long long growth = off + (long long)n - (long long)st.st_size;
+    if (growth <= 0) return 1;
+    if (growth > g_diskLeft) return 0;
+    g_diskLeft -= growth;
+    return 1;
+}
+
+ssize_t pwrite64(int fd, const void* buf, size_t n, off_t off)
+{
+    static ssize_t (*real)(int, const void*, size_t, off_t) = 0;
+    if (!real) real = (ssize_t (*)(int, const void*, size_t, off_t))dlsym(RTLD_NEXT, "pwrite64");
+    if (!take_space(fd, n, off)) { errno = ENOSPC; return -1; }
+    return real(fd, buf, n, off);
+}
+
+ssize_t pwrite(int fd, const void* buf, size_t n, off_t off)
+{
+    static ssize_t (*real)(int, const void*, size_t, off_t) = 0;
+    if (!real) real = (ssize_t (*)(int, const void*, size_t, off_t))dlsym(RTLD_NEXT, "pwrite");
+    if (!take_space(fd, n, off)) { errno = ENOSPC; return -1; }
+    return real(fd, buf, n, off);
+}
+
+ssize_t write(int fd, const void* buf, size_t n)
+{
+    static ssize_t (*real)(int, const void*, size_t) = 0;
+    if (!real) real = (ssize_t (*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+    if (!take_space(fd, n, (long long)lseek(fd, 0, SEEK_CUR))) { errno = ENOSPC; return -1; }
+    return real(fd, buf, n);
+}
+
+static int refused_for_writing(const char* path, int flags)
+{
+    const char* ro = getenv("QV_READ_ONLY");
+    if (!ro || !path || (flags & (O_WRONLY | O_RDWR)) == 0) return 0;
+    return strncmp(path, ro, strlen(ro)) == 0;
+}
+
+int open(const char* path, int flags, ...)
+{
+    static int (*real)(const char*, int, ...) = 0;
+    if (!real) real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
+    mode_t mode = 0;
+    if (flags & O_CREAT) {
+        va_list ap;
+        va_start(ap, flags);
+        mode = (mode_t)va_arg(ap, int);
+        va_end(ap);
+    }
+    if (refused_for_writing(path, flags)) { errno = EACCES; return -1; }
+    return real(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...)
+{
+    static int (*real)(const char*, int, ...) = 0;
+    if (!real) real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open64");
+    mode_t mode = 0;
+    if (flags & O_CREAT) {
+        va_list ap;
+        va_start(ap, flags);
+        mode = (mode_t)va_arg(ap, int);
+        va_end(ap);
+    }
+    if (refused_for_writing(path, flags)) { errno = EACCES; return -1; }
+    return real(path, flags, mode);
 }
