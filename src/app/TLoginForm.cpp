@@ -6,6 +6,7 @@
 #include "app/session.h"
 #include "data/OstrelDM.h"
 #include "data/install_settings.h"
+#include "widgets/card_picture.h"
 #include "widgets/messages.h"
 
 #include <QApplication>
@@ -39,11 +40,7 @@ QPixmap splashPicture()
     p.setBrush(QColor(255, 255, 255, 40));
     p.drawEllipse(QPoint(420, 40), 120, 120);
     p.drawEllipse(QPoint(60, 210), 90, 90);
-    // A member card.
-    p.setBrush(QColor(255, 215, 80));
-    p.drawRoundedRect(QRect(36, 62, 130, 84), 10, 10);
-    p.setBrush(QColor(120, 80, 10));
-    p.drawRect(QRect(36, 80, 130, 14));
+    qv::ui::drawMemberCard(p, QRectF(36, 62, 130, 84));
     p.setPen(Qt::white);
     QFont f = QApplication::font();
     f.setBold(true);

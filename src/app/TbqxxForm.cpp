@@ -1,5 +1,9 @@
 #include "app/TbqxxForm.h"
 
+#include "data/clock.h"
+#include "data/install_settings.h"
+
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -16,12 +20,18 @@ TbqxxForm::TbqxxForm(QWidget* parent) : QvDialog(QStringLiteral("版权信息"),
     name->setFont(f);
     auto* version = new QLabel(QStringLiteral("版本：5.0版"), this);
     auto* note = new QLabel(QStringLiteral("版权所有 © Quorvia。保留所有权利。"), this);
+    // Where the database lives, so that a shop owner can find the file to copy.
+    auto* dataFolder = new QLabel(QStringLiteral("数据文件：") + QDir::toNativeSeparators(qv::databasePath()), this);
+    dataFolder->setObjectName(QStringLiteral("dataFolderLabel"));
+    dataFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    dataFolder->setAccessibleName(dataFolder->text());
     okButton = new QPushButton(QStringLiteral("确定"), this);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(40, 24, 40, 16);
     l->addWidget(name, 0, Qt::AlignCenter);
     l->addWidget(version, 0, Qt::AlignCenter);
     l->addWidget(note, 0, Qt::AlignCenter);
+    l->addWidget(dataFolder, 0, Qt::AlignCenter);
     l->addWidget(okButton, 0, Qt::AlignCenter);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     finishSetup(false);

@@ -244,7 +244,9 @@ void TmainForm::ReloginClick()
 
 void TmainForm::ManualClick()
 {
-    const QString path = qv::exeDir() + QStringLiteral("readme.htm");
+    // Beside the executable in a build or portable folder; under share/quorvia when installed.
+    QString path = qv::exeDir() + QStringLiteral("readme.htm");
+    if (!QFileInfo::exists(path)) path = qv::exeDir() + QStringLiteral("../share/quorvia/readme.htm");
     if (!QFileInfo::exists(path)) {
         qv::ui::showError(QStringLiteral("操作手册不存在！"));
         return;
