@@ -1,5 +1,6 @@
 #include "checkout/cashier_front.h"
 
+#include "checkout/bill_lines.h"
 #include "data/db.h"
 #include "data/values.h"
 #include "members/levels.h"
@@ -99,24 +100,7 @@ BillForModification prepareBillModification(Database& db, const QString& bill, c
         b.remark = head.first().value(0).toString();
         b.amount = head.first().value(1).toDouble();
     }
-    db.exec(s("delete from [临时消费商品]"));
-    QStringList cols;
-    QVector<QVector<QVariant>> lines;
-    db.query(s("select * from [消费商品] where [消费编号]=:xfbh"), key, &cols, &lines);
-    for (const auto& r : lines) {
-        auto col = [&](const char* name) { return r.value(cols.indexOf(s(name))); };
-        const double price = col("单价").toDouble();
-        const double rate = col("折扣率").toDouble();
-        db.exec(s("insert into [临时消费商品] ([商品编号],[商品名称],[单价],[打折率],[数量],[折后单价],[合计金额]) "
-                  "values(:spbh,:spmc,:dj,:dzl,:sl,:zhdj,:hjje)"),
-                {{QStringLiteral("spbh"), col("商品编号")},
-                 {QStringLiteral("spmc"), col("商品名称")},
-                 {QStringLiteral("dj"), price},
-                 {QStringLiteral("dzl"), rate},
-                 {QStringLiteral("sl"), col("数量").toDouble()},
-                 {QStringLiteral("zhdj"), roundCent(price * rate)},
-                 {QStringLiteral("hjje"), col("折后金额").toDouble()}});
-    }
+    bill::copyBillLinesToWork(db, bill);
     tx.commit();
     return b;
 }

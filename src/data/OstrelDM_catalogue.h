@@ -45,7 +45,8 @@
     X(ADOQ_hyjcxx, "select [服务编号],[服务名称],[交费金额],[可用次数],[交费日期] from [会员计次充值] where [会员卡号]=:hykh order by [交费日期]") \
     X(ADODS_tmpxfcs, "select * from [临时消费次数]") \
     /* Consumption */ \
-    X(ADOQ_xfxx, "select [消费编号],[消费日期],[消费金额],[消费次数],[所得积分],[消费备注] from [会员消费] where [会员卡号]=:hykh order by [消费编号] DESC") \
+    /* newest bill first: by day, then by the sequence as a number (past 999 it has four digits) */ \
+    X(ADOQ_xfxx, "select [消费编号],[消费日期],[消费金额],[消费次数],[所得积分],[消费备注] from [会员消费] where [会员卡号]=:hykh order by substr([消费编号],1,8) DESC,length([消费编号]) DESC,[消费编号] DESC") \
     X(ADOQ_xfspxx, "select [商品名称],([单价]*[折扣率]) as [单价],[数量],[折后金额] as [合计金额] from [消费商品] where [消费编号]=:xfbh") \
     X(ADOQ_xfspxfbh, "select * from [消费商品] where [消费编号]=:xfbh") \
     X(ADODS_spxx1, "select [商品编号],[商品名称],[预售单价] as [单价],[数量],[最低折扣] from [商品信息] order by [商品编号]") \
