@@ -27,7 +27,9 @@
 #include "members/TjcxfForm.h"
 #include "members/TphotoForm.h"
 #include "members/TyhfsForm.h"
+#include "points/TdhslForm.h"
 #include "points/TdhspForm.h"
+#include "points/TxzdhspForm.h"
 #include "reminders/TdqtxszForm.h"
 
 #include <QList>
@@ -84,6 +86,8 @@ void createAllWindows()
     make(hykzzForm);        // 28 会员卡转帐
     make(hyhkForm);         // 29 会员换卡
     make(dqtxszForm);       // 30 到期提醒设置
+    make(xzdhspForm);       // 38 选择兑换商品
+    make(dhslForm);         // 39 修改兑换商品
     make(ygtcForm);         // 41 员工提成
     make(tcszForm);         // 42 多员工提成设置
     make(photoForm);        // 68 会员照片

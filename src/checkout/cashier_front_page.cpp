@@ -1,5 +1,8 @@
 #include "checkout/cashier_front_page.h"
 
+#include "points/TdhslForm.h"
+#include "points/TxzdhspForm.h"
+
 #include "checkout/cashier_front.h"
 #include "checkout/current_member.h"
 #include "data/OstrelDM.h"
@@ -194,6 +197,7 @@ CashierFrontPage::CashierFrontPage(QWidget* parent) : MainPage(QStringLiteral("�
 
     // 兑换商品
     auto* redeemed = new QWidget(detailsTab);
+    redeemed->setObjectName(QStringLiteral("TabSheet13"));
     auto* dl = new QVBoxLayout(redeemed);
     auto* db = new QHBoxLayout;
     addRedeemedButton = button(QStringLiteral("增加商品"), redeemed, db);
@@ -237,6 +241,12 @@ CashierFrontPage::CashierFrontPage(QWidget* parent) : MainPage(QStringLiteral("�
     connect(deleteReminderButton, &QPushButton::clicked, this, &CashierFrontPage::DeleteReminderClick);
     connect(saveNoteButton, &QPushButton::clicked, this, &CashierFrontPage::BitBtn12Click);
     connect(&qv::currentMember(), &qv::CurrentMember::changed, this, &CashierFrontPage::showPanel);
+    // Redemption of points for gifts on the 兑换商品 tab.
+    connect(addRedeemedButton, &QPushButton::clicked, this, [] { xzdhspForm->redeemForCurrentMember(); });
+    connect(modifyRedeemedButton, &QPushButton::clicked, this, [] { dhslForm->correctCurrentRow(); });
+    connect(redeemedGrid, &DataGrid::rowDoubleClicked, this, [] { dhslForm->correctCurrentRow(); });
+    connect(deleteRedeemedButton, &QPushButton::clicked, this, [] { qv::ui::cancelCurrentRedemption(); });
+    connect(redeemAction, &QAction::triggered, this, [this, redeemed] { detailsTab->setCurrentWidget(redeemed); });
 }
 
 void CashierFrontPage::showPanel()

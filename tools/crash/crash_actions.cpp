@@ -5,6 +5,8 @@
 #include "members/card_services.h"
 #include "members/member_records.h"
 #include "members/recharge.h"
+#include "data/dataset.h"
+#include "points/redemption.h"
 
 #include <stdexcept>
 
@@ -45,6 +47,26 @@ void baseFixture(Database& db)
     db.exec("update [积分设置] set [启用积分]=1,[推荐奖励]=1,[推荐分数]=20");
     db.exec("delete from [临时计次充值]");
     db.exec("insert into [临时计次充值] values('S01','精洗',300,10,'2026-06-15 10:30:00')");
+}
+
+// Two gifts waiting in the selection of 8001, and one booked redemption of 8001 to correct or cancel.
+void redemptionFixture(Database& db)
+{
+    baseFixture(db);
+    db.exec("insert into [兑换商品] ([商品编号],[商品名称],[库存数量],[兑换积分]) values('L1','毛巾',5,30),('L2','雨伞',0,40)");
+    db.exec("delete from [临时兑换商品]");
+    db.exec("insert into [临时兑换商品] values('L1','毛巾',2,60),('L2','雨伞',1,40)");
+    db.exec("insert into [兑换商品记录] values('8001','王芳','2026-06-01 00:00:00','L1','毛巾',2,60,60)");
+}
+
+void onJournalRow(Database& db, const std::function<points::RedemptionOutcome(DataSet&)>& action)
+{
+    DataSet journal(db, "ADOQ_jfhsp",
+                    "select [兑换日期],[商品编号],[商品名称],[兑换数量],[兑换分数],[剩余积分] from [兑换商品记录] where [会员卡号]=:hykh");
+    journal.setParam("hykh", "8001").open();
+    const points::RedemptionOutcome r = action(journal);
+    must(r.refusal);
+    if (!r.done) throw std::runtime_error("no journal row");
 }
 
 MemberEntry newMember()
@@ -105,6 +127,16 @@ const std::vector<Action>& actions()
              const goods::Outcome o = goods::recordMovement(db, id, "G01", "洗护用品", false, "5", "进货", 10);
              if (!o.ok()) throw std::runtime_error("stock receipt refused");
          }},
+        {"redemption", redemptionFixture,
+         [](Database& db) {
+             const points::RedemptionOutcome r = points::saveRedemption(db, "8001", "王芳");
+             must(r.refusal);
+             if (!r.done) throw std::runtime_error("redemption found no member");
+         }},
+        {"redemption-fix", redemptionFixture,
+         [](Database& db) { onJournalRow(db, [&](DataSet& j) { return points::correctRedemption(db, j, "8001", "1"); }); }},
+        {"redemption-cancel", redemptionFixture,
+         [](Database& db) { onJournalRow(db, [&](DataSet& j) { return points::cancelRedemption(db, j, "8001"); }); }},
     };
     return all;
 }
