@@ -1,5 +1,7 @@
 #include "app/exit_copy.h"
 
+#include "data/db_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,16 +17,8 @@ bool makeExitCopy(const QString& databaseFile, const QString& folder, const QDat
 {
     QDir dir(folder);
     if (!dir.exists() && !QDir().mkpath(folder)) return false;
-    const QString target = dir.filePath(exitCopyName(today));
-    // Copy beside the target first so that a failed copy never destroys the day's earlier one.
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
-    bool copied = QFile::copy(databaseFile, part);
-    if (copied) {
-        QFile::remove(target);
-        copied = QFile::rename(part, target);
-    }
-    QFile::remove(part);
+    // A failed copy never destroys the day's earlier one.
+    const bool copied = copyFileReplacing(databaseFile, dir.filePath(exitCopyName(today)));
     pruneExitCopies(folder, today);
     return copied;
 }
