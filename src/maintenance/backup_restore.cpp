@@ -115,8 +115,8 @@ MaintenanceOutcome restoreDatabase(TOstrelDMForm& dm, const QString& chosenFile)
     dm.closeDatabase();
     bool reconnected = false;
     if (!detail::swapInAndReopen(dm, live, key, incoming, &why, &reconnected))
-        return {false, failed(why, reconnected), reconnected};
-    return {true, QStringLiteral("恭喜，您已经恢复数据成功！"), true};
+        return {false, failed(why, reconnected), reconnected, true};
+    return {true, QStringLiteral("恭喜，您已经恢复数据成功！"), true, true};
 }
 
 } // namespace qv

@@ -12,12 +12,14 @@ class Database;
 
 inline const QString kBackupFileName = QStringLiteral("member.zmb");
 
-// What a maintenance action ended with: the message to show and whether it succeeded. After a
-// failure, reconnected says whether the program is connected to its data again.
+// What a maintenance action ended with: the message to show and whether it succeeded.
+// reconnected: the program is connected to its data (again); listsClosed: the connection was
+// closed on the way, so every list of the main window must be opened again.
 struct MaintenanceOutcome {
     bool done = false;
     QString message;
     bool reconnected = true;
+    bool listsClosed = false;
 };
 
 // Folder preset in the backup and restore windows: the data folder followed by "backup".

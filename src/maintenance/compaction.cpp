@@ -32,15 +32,15 @@ MaintenanceOutcome compactDatabase(TOstrelDMForm& dm, const LongStepRunner& runL
         const bool reconnected = detail::reopen(dm, live, key, &reopenText);
         QString text = QStringLiteral("压缩失败,可能是其它程序也打开了此数据库，请退出其它程序后再试。");
         if (!reconnected) text += QStringLiteral("\n数据文件无法重新打开：") + reopenText;
-        return {false, text, reconnected};
+        return {false, text, reconnected, true};
     }
     bool reconnected = false;
     if (!detail::swapInAndReopen(dm, live, key, compacted, &why, &reconnected)) {
         return {false, QStringLiteral("压缩后的数据文件没有替换原数据文件（%1）。%2")
                            .arg(why, reconnected ? QStringLiteral("原数据文件保持不变。") : QString()),
-                reconnected};
+                reconnected, true};
     }
-    return {true, QStringLiteral("恭喜，您已经压缩数据成功！"), true};
+    return {true, QStringLiteral("恭喜，您已经压缩数据成功！"), true, true};
 }
 
 } // namespace qv

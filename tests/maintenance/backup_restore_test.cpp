@@ -155,6 +155,7 @@ protected:
     {
         EXPECT_FALSE(r.done);
         EXPECT_TRUE(r.reconnected);
+        EXPECT_FALSE(r.listsClosed);  // checked before the connection closes: the lists stay as they are
         EXPECT_TRUE(r.message.startsWith("数据恢复失败！")) << r.message.toStdString();
         EXPECT_TRUE(r.message.endsWith("当前数据没有改变。")) << r.message.toStdString();
         ASSERT_TRUE(db().isOpen());

@@ -1,0 +1,73 @@
+#include "maintenance/TrestoreForm.h"
+
+#include "data/OstrelDM.h"
+#include "maintenance/backup_restore.h"
+#include "maintenance/maintenance_ui.h"
+#include "widgets/dialog_runner.h"
+#include "widgets/messages.h"
+#include "widgets/refusal_ui.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+TrestoreForm* restoreForm = nullptr;
+
+TrestoreForm::TrestoreForm(QWidget* parent) : QvDialog(QStringLiteral("数据恢复"), parent)
+{
+    setObjectName(QStringLiteral("restoreForm"));
+    fileEdit = new QLineEdit(this);
+    fileEdit->setMinimumWidth(360);
+    chooseFileButton = new QPushButton(QStringLiteral("选择文件"), this);
+    makeOkCancel(restoreButton, cancelButton, QStringLiteral("恢复"));
+    auto* g = new QGridLayout(this);
+    g->addWidget(qv::ui::captionFor(fileEdit, QStringLiteral("恢复文件："), this), 0, 0);
+    g->addWidget(fileEdit, 0, 1);
+    g->addWidget(chooseFileButton, 0, 2);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(restoreButton);
+    row->addWidget(cancelButton);
+    g->addLayout(row, 1, 0, 1, 3);
+    connect(chooseFileButton, &QPushButton::clicked, this, &TrestoreForm::chooseFileClicked);
+    connect(restoreButton, &QPushButton::clicked, this, &TrestoreForm::restoreClicked);
+    finishSetup(false);
+}
+
+void TrestoreForm::openWindow()
+{
+    fileEdit->setText(qv::defaultBackupFolder());
+    showModal();
+}
+
+void TrestoreForm::chooseFileClicked()
+{
+    QFileDialog dlg(this, QStringLiteral("选择恢复文件"));
+    dlg.setObjectName(QStringLiteral("restoreFileDialog"));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setNameFilter(QStringLiteral("*.zmb"));
+    dlg.setDirectory(QDir::fromNativeSeparators(qv::defaultBackupFolder()));
+    if (qv::ui::runModal(&dlg) != QDialog::Accepted) return;
+    const QStringList files = dlg.selectedFiles();
+    if (files.isEmpty() || files.first().isEmpty()) return;
+    fileEdit->setText(QDir::toNativeSeparators(files.first()));
+}
+
+void TrestoreForm::restoreClicked()
+{
+    if (const qv::Check refused = qv::restoreRefusal(fileEdit->text())) {
+        qv::ui::showRefusal(*refused, {{QStringLiteral("file"), fileEdit}});
+        return;
+    }
+    const qv::MaintenanceOutcome r = qv::restoreDatabase(*OstrelDMForm, QDir::fromNativeSeparators(fileEdit->text()));
+    if (r.listsClosed) qv::ui::reopenMainWindowLists();
+    if (!r.done) {
+        qv::ui::showError(r.message);
+        return;
+    }
+    qv::ui::showNotice(r.message);
+    accept();
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+
+// The small borderless window shown while compaction or data clearing runs.
+class TysgcForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TysgcForm(QWidget* parent = nullptr);
+    // Shows the window with its caption and text and lets it paint before the work starts.
+    void begin(const QString& caption, const QString& text);
+    void end();
+    // Runs a step that does not touch the open connection on a worker thread while this window
+    // keeps painting; the step's exception is passed on here.
+    void runLongStep(const std::function<void()>& step);
+
+    QLabel* captionLabel;
+    QLabel* textLabel;
+    QProgressBar* busyBar;
+};
+
+extern TysgcForm* ysgcForm;
