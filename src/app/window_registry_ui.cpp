@@ -14,6 +14,12 @@
 #include "checkout/TygszForm.h"
 #include "checkout/TygtcForm.h"
 #include "goods/TspjthForm.h"
+#include "maintenance/TbackupForm.h"
+#include "maintenance/TrestoreForm.h"
+#include "maintenance/TselctdirectoryForm.h"
+#include "maintenance/TsjqlForm.h"
+#include "maintenance/TsjysForm.h"
+#include "maintenance/TysgcForm.h"
 #include "goods/TsplbForm.h"
 #include "goods/TspszForm.h"
 #include "members/TczkdjForm.h"
@@ -70,7 +76,12 @@ void createAllWindows()
     make(reloginForm);      // 8  重新登陆
     make(czszForm);         // 9  操作人员权限设置
     make(gzrysingleForm);   // 10 操作人员
-    // 11–16 maintenance windows
+    make(sjysForm);         // 11 数据压缩
+    make(backupForm);       // 12 数据备份
+    make(restoreForm);      // 13 数据恢复
+    make(selctdirectoryForm);  // 14 硬盘备份路径选择
+    make(sjqlForm);         // 15 数据清理
+    make(ysgcForm);         // 16 压缩数据
     // 17–72 member, goods, checkout, reminder and statistics windows
     make(czkdjForm);        // 17 储值卡等级设置
     make(yhfsForm);         // 18 优惠方式设置

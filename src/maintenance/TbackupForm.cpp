@@ -32,10 +32,10 @@ TbackupForm::TbackupForm(QWidget* parent) : QvDialog(QStringLiteral("数据备�
     finishSetup(false);
 }
 
-void TbackupForm::openWindow()
+int TbackupForm::openWindow()
 {
     folderEdit->setText(qv::defaultBackupFolder());
-    showModal();
+    return showModal();
 }
 
 void TbackupForm::chooseFolderClicked() { selctdirectoryForm->openFor(folderEdit); }

@@ -10,7 +10,7 @@ class TbackupForm : public QvDialog {
 public:
     explicit TbackupForm(QWidget* parent = nullptr);
     // From the menu: the preset folder, then the window.
-    void openWindow();
+    int openWindow();
 
     QLineEdit* folderEdit;             // 备份路径
     QPushButton* chooseFolderButton;   // 选择路径

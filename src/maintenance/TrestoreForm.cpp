@@ -36,10 +36,10 @@ TrestoreForm::TrestoreForm(QWidget* parent) : QvDialog(QStringLiteral("数据恢
     finishSetup(false);
 }
 
-void TrestoreForm::openWindow()
+int TrestoreForm::openWindow()
 {
     fileEdit->setText(qv::defaultBackupFolder());
-    showModal();
+    return showModal();
 }
 
 void TrestoreForm::chooseFileClicked()

@@ -10,7 +10,7 @@ class TrestoreForm : public QvDialog {
 public:
     explicit TrestoreForm(QWidget* parent = nullptr);
     // From the menu: the preset folder, then the window.
-    void openWindow();
+    int openWindow();
 
     QLineEdit* fileEdit;            // 恢复文件
     QPushButton* chooseFileButton;  // 选择文件

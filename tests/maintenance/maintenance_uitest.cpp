@@ -1,0 +1,288 @@
+#include "app/TmainForm.h"
+#include "app/session.h"
+#include "checkout/cashier_front_page.h"
+#include "checkout/current_member.h"
+#include "data/OstrelDM.h"
+#include "data/clock.h"
+#include "maintenance/TbackupForm.h"
+#include "maintenance/TrestoreForm.h"
+#include "maintenance/TselctdirectoryForm.h"
+#include "maintenance/TsjqlForm.h"
+#include "maintenance/TsjysForm.h"
+#include "maintenance/TysgcForm.h"
+#include "maintenance/clearing_block_ui.h"
+#include "support/ui_support.h"
+#include "widgets/edits.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace qv;
+using qv::ui::MessageIcon;
+
+namespace {
+int memberCount() { return mainDb().scalar("select count(*) from [会员信息]").toInt(); }
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+} // namespace
+
+class Maintenance : public test::UiFixture {
+protected:
+    void SetUp() override
+    {
+        UiFixture::SetUp();
+        setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+        login();
+        addMember("1001", "张三");
+        backupFolder = data->dir() + "/backup";
+        QDir().mkpath(backupFolder);
+    }
+    void TearDown() override
+    {
+        UiFixture::TearDown();
+        setFixedNow(QDateTime());
+    }
+    void addMember(const QString& card, const QString& name)
+    {
+        data->db().exec("insert into [会员信息] ([会员卡号],[会员姓名],[会员卡等级],[优惠方式],[会员积分],[当前状态],[卡内余额],[累计消费],[剩余次数])"
+                        " values(:k,:n,'普通会员','不优惠',50,'可用',100,30,0)",
+                        {{"k", card}, {"n", name}});
+    }
+    // The window's button is pressed inside its modal run, as the cashier would press it.
+    void pressWhenShown(const QString& window, const std::function<void()>& press)
+    {
+        scripts[window] = [press](QDialog* d) {
+            press();
+            return d->result();
+        };
+    }
+    void backUp()
+    {
+        backupForm->folderEdit->setText(QDir::toNativeSeparators(backupFolder));
+        backupForm->backupButton->click();
+    }
+    QString backupFolder;
+};
+
+TEST_F(Maintenance, BackupWindowPresetChooserAndMessages)
+{
+    QString preset;
+    scripts["backupForm"] = [&](QDialog* d) {
+        preset = backupForm->folderEdit->text();
+        // 选择路径: the folder picked in the tree goes into the box.
+        scripts["selctdirectoryForm"] = [&](QDialog* chooser) {
+            EXPECT_EQ(chooser->windowTitle(), "硬盘备份路径选择");
+            selctdirectoryForm->selectFolder(data->dir());
+            selctdirectoryForm->okButton->click();
+            return chooser->result();
+        };
+        backupForm->chooseFolderButton->click();
+        EXPECT_EQ(backupForm->folderEdit->text(), QDir::toNativeSeparators(data->dir()));
+
+        // A missing folder: the report names it, the window stays open.
+        backupForm->folderEdit->setText(data->dir() + "/没有的文件夹");
+        backupForm->backupButton->click();
+        EXPECT_EQ(messages.last().icon, MessageIcon::Error);
+        EXPECT_TRUE(lastMessage().contains(data->dir() + "/没有的文件夹")) << lastMessage().toStdString();
+        EXPECT_TRUE(d->isVisible());
+
+        backUp();
+        return d->result();
+    };
+    EXPECT_EQ(backupForm->windowTitle(), "数据备份");
+    EXPECT_EQ(backupForm->openWindow(), QDialog::Accepted);
+    EXPECT_EQ(preset, QDir::toNativeSeparators(data->dir() + "/backup"));
+    EXPECT_EQ(lastMessage(), "恭喜，您已经备份数据成功！");
+    EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
+    EXPECT_TRUE(QFile::exists(backupFolder + "/member.zmb"));
+}
+
+// Back up, add a member, restore: the member is gone from the list and the cashier front is empty.
+TEST_F(Maintenance, RestoreBringsBackTheBackupIntoEveryList)
+{
+    backUp();
+    addMember("1002", "备份后加的");
+    cashierFront->cardEdit->setText("1002");
+    QTest::keyClick(cashierFront->cardEdit, Qt::Key_Return);
+    ASSERT_EQ(currentMember().card(), "1002");
+    mainForm->openMainLists();
+    ASSERT_EQ(OstrelDMForm->ADODS_hyxx.recordCount(), 3);
+
+    scripts["restoreForm"] = [&](QDialog* d) {
+        EXPECT_EQ(restoreForm->fileEdit->text(), QDir::toNativeSeparators(backupFolder));
+        // 选择文件 cancelled changes nothing; chosen, the file goes into the box.
+        restoreForm->chooseFileButton->click();
+        EXPECT_EQ(restoreForm->fileEdit->text(), QDir::toNativeSeparators(backupFolder));
+        scripts["restoreFileDialog"] = [&](QDialog* fd) {
+            auto* files = qobject_cast<QFileDialog*>(fd);
+            EXPECT_EQ(files->nameFilters(), QStringList{"*.zmb"});
+            EXPECT_EQ(QDir(files->directory()).absolutePath(), QDir(backupFolder).absolutePath());
+            files->selectFile(backupFolder + "/member.zmb");
+            return int(QDialog::Accepted);
+        };
+        restoreForm->chooseFileButton->click();
+        EXPECT_EQ(restoreForm->fileEdit->text(), QDir::toNativeSeparators(backupFolder + "/member.zmb"));
+
+        restoreForm->fileEdit->setText("   ");
+        restoreForm->cancelButton->setFocus();
+        restoreForm->restoreButton->click();
+        EXPECT_EQ(lastMessage(), "还原文件名称不能为空！");
+        EXPECT_EQ(messages.last().icon, MessageIcon::Error);
+        EXPECT_EQ(restoreForm->focusWidget(), restoreForm->fileEdit);
+
+        restoreForm->fileEdit->setText(QDir::toNativeSeparators(backupFolder + "/member.zmb"));
+        restoreForm->restoreButton->click();
+        return d->result();
+    };
+    EXPECT_EQ(restoreForm->openWindow(), QDialog::Accepted);
+    EXPECT_EQ(lastMessage(), "恭喜，您已经恢复数据成功！");
+    EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
+    EXPECT_TRUE(currentMember().isEmpty());
+    EXPECT_TRUE(cashierFront->cardEdit->text().isEmpty());
+    EXPECT_TRUE(cashierFront->nameLabel->text().isEmpty());
+    EXPECT_EQ(memberCount(), 2);
+    ASSERT_TRUE(OstrelDMForm->ADODS_hyxx.isOpen());
+    EXPECT_EQ(OstrelDMForm->ADODS_hyxx.recordCount(), 2);
+}
+
+TEST_F(Maintenance, RestoreOfThePresetFolderKeepsTheDataAndTheCashierFront)
+{
+    cashierFront->cardEdit->setText("1001");
+    QTest::keyClick(cashierFront->cardEdit, Qt::Key_Return);
+    ASSERT_EQ(currentMember().card(), "1001");
+    scripts["restoreForm"] = [&](QDialog* d) {
+        restoreForm->restoreButton->click();  // the preset folder, not a file
+        return d->result();
+    };
+    EXPECT_EQ(restoreForm->openWindow(), QDialog::Rejected);
+    EXPECT_TRUE(lastMessage().startsWith("数据恢复失败！")) << lastMessage().toStdString();
+    EXPECT_TRUE(lastMessage().endsWith("当前数据没有改变。"));
+    EXPECT_EQ(messages.last().icon, MessageIcon::Error);
+    EXPECT_EQ(currentMember().card(), "1001");
+    EXPECT_EQ(memberCount(), 2);
+    addMember("1003", "还能写");
+}
+
+TEST_F(Maintenance, CompactionWithALeftoverCopyShowsProgressAndReopensTheLists)
+{
+    QFile leftover(data->dir() + "/data/member1.zmd");
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("earlier failed run");
+    leftover.close();
+    cashierFront->cardEdit->setText("1001");
+    QTest::keyClick(cashierFront->cardEdit, Qt::Key_Return);
+    PaintCounter counter;
+    ysgcForm->installEventFilter(&counter);
+
+    EXPECT_EQ(sjysForm->windowTitle(), "数据压缩");
+    pressWhenShown("sjysForm", [] { sjysForm->startButton->click(); });
+    EXPECT_EQ(sjysForm->showModal(), QDialog::Accepted);
+    ysgcForm->removeEventFilter(&counter);
+    EXPECT_GT(counter.paints, 0);
+    EXPECT_EQ(ysgcForm->windowTitle(), "压缩数据");
+    EXPECT_EQ(ysgcForm->textLabel->text(), "正在压缩，请稍候......");
+    EXPECT_TRUE(ysgcForm->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(ysgcForm->isVisible());
+    EXPECT_EQ(lastMessage(), "恭喜，您已经压缩数据成功！");
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(currentMember().isEmpty());
+    EXPECT_EQ(OstrelDMForm->ADODS_hyxx.recordCount(), 2);
+    EXPECT_EQ(QDir(data->dir() + "/data").entryList(QDir::Files), QStringList{"member.zmd"});
+}
+
+TEST_F(Maintenance, DataClearingEmptiesHistoryAndClearsTheCashierFront)
+{
+    Database& db = data->db();
+    db.exec("insert into [会员消费] ([消费编号],[会员卡号]) values('20240305001','1001')");
+    db.exec("insert into [会员充值] ([会员卡号],[交费金额]) values('1001',100)");
+    db.exec("insert into [事件提醒] ([会员卡号],[提醒方式]) values('1001','生日提醒')");
+    cashierFront->cardEdit->setText("1001");
+    QTest::keyClick(cashierFront->cardEdit, Qt::Key_Return);
+    ASSERT_EQ(currentMember().card(), "1001");
+
+    EXPECT_EQ(sjqlForm->windowTitle(), "数据清理");
+    pressWhenShown("sjqlForm", [] { sjqlForm->startButton->click(); });
+    EXPECT_EQ(sjqlForm->showModal(), QDialog::Accepted);
+    EXPECT_EQ(lastMessage(), "数据清理完毕！");
+    EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
+    EXPECT_EQ(messages.size(), 1);  // no question before it
+    EXPECT_EQ(ysgcForm->windowTitle(), "清理数据");
+    EXPECT_EQ(ysgcForm->textLabel->text(), "正在清理，请稍候......");
+    EXPECT_TRUE(currentMember().isEmpty());
+    EXPECT_EQ(db.scalar("select count(*) from [会员消费]").toInt() + db.scalar("select count(*) from [会员充值]").toInt() +
+                  db.scalar("select count(*) from [事件提醒]").toInt(),
+              0);
+    EXPECT_DOUBLE_EQ(db.scalar("select [卡内余额] from [会员信息] where [会员卡号]='1001'").toDouble(), 100);
+}
+
+TEST_F(Maintenance, ClearingBlockDefaultsRefusalsQuestionAndReset)
+{
+    ClearingBlock block;
+    EXPECT_EQ(block.title(), "清除数据：");
+    for (QCheckBox* c : {block.billsCheck, block.redemptionsCheck, block.pointsCheck}) EXPECT_FALSE(c->isChecked());
+    for (DateEdit* d : {block.billsFromEdit, block.billsToEdit, block.redemptionsFromEdit, block.redemptionsToEdit})
+        EXPECT_EQ(d->text(), "2024-03-05");
+    Database& db = data->db();
+    db.exec("insert into [消费商品] ([消费编号],[消费日期]) values('a','2024-03-04 10:30:00')");
+    block.billsCheck->setChecked(true);
+    block.billsFromEdit->setText("2024-03-04");
+    block.pointsCheck->setChecked(true);
+
+    // Another operator: refused before the question, nothing deleted.
+    setCurrentOperator("收银员");
+    block.okButton->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(lastMessage(), "只有超级用户可执行此功能！");
+    EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
+
+    // Cancel at the question: nothing deleted, nothing more shown.
+    setCurrentOperator("超级用户");
+    answers = {false};
+    block.okButton->click();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages.last().text, "清除后数据将不能恢复，是否确定要清除？");
+    EXPECT_EQ(messages.last().title, "清除数据");
+    EXPECT_EQ(messages.last().icon, MessageIcon::Question);
+    EXPECT_EQ(db.scalar("select count(*) from [消费商品]").toInt(), 1);
+
+    // A date that is not one: refused with the focus on it.
+    block.show();
+    block.billsToEdit->setText("2024-13-01");
+    block.okButton->setFocus();
+    block.okButton->click();
+    EXPECT_EQ(lastMessage(), "清除会员消费记录的结束日期不是正确的日期！");
+    EXPECT_EQ(block.focusWidget(), block.billsToEdit);
+
+    block.billsToEdit->setText("2024-03-05");
+    block.okButton->click();
+    EXPECT_EQ(lastMessage(), "清除数据完成！");
+    EXPECT_EQ(db.scalar("select count(*) from [消费商品]").toInt(), 0);
+    EXPECT_EQ(db.scalar("select count(*) from [会员信息] where [会员积分]<>0 or [累计消费]<>0").toInt(), 0);
+    // The member list was opened again and shows the reset points.
+    DataSet& members = OstrelDMForm->ADODS_hyxx;
+    ASSERT_TRUE(members.locate("会员卡号", "1001"));
+    EXPECT_EQ(members.toInt("会员积分"), 0);
+
+    // No box ticked: the question, then only the message.
+    messages.clear();
+    block.reset();
+    block.okButton->click();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(lastMessage(), "清除数据完成！");
+}
