@@ -1,17 +1,14 @@
 #pragma once
-#include "widgets/dialog_base.h"
+#include "maintenance/path_dialog_ui.h"
 
 class QLineEdit;
 class QPushButton;
 
 // 数据备份: a copy of the database as "member.zmb" in a chosen folder.
-class TbackupForm : public QvDialog {
+class TbackupForm : public PathDialog {
     Q_OBJECT
 public:
     explicit TbackupForm(QWidget* parent = nullptr);
-    // From the menu: the preset folder, then the window.
-    int openWindow();
-
     QLineEdit* folderEdit;             // 备份路径
     QPushButton* chooseFolderButton;   // 选择路径
     QPushButton* backupButton;         // 备份

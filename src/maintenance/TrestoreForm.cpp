@@ -9,37 +9,18 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
 TrestoreForm* restoreForm = nullptr;
 
-TrestoreForm::TrestoreForm(QWidget* parent) : QvDialog(QStringLiteral("数据恢复"), parent)
+TrestoreForm::TrestoreForm(QWidget* parent) : PathDialog(QStringLiteral("数据恢复"), parent)
 {
     setObjectName(QStringLiteral("restoreForm"));
-    fileEdit = new QLineEdit(this);
-    fileEdit->setMinimumWidth(360);
-    chooseFileButton = new QPushButton(QStringLiteral("选择文件"), this);
-    makeOkCancel(restoreButton, cancelButton, QStringLiteral("恢复"));
-    auto* g = new QGridLayout(this);
-    g->addWidget(qv::ui::captionFor(fileEdit, QStringLiteral("恢复文件："), this), 0, 0);
-    g->addWidget(fileEdit, 0, 1);
-    g->addWidget(chooseFileButton, 0, 2);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(restoreButton);
-    row->addWidget(cancelButton);
-    g->addLayout(row, 1, 0, 1, 3);
+    buildPathRow(fileEdit, chooseFileButton, restoreButton, cancelButton, QStringLiteral("恢复文件："), QStringLiteral("选择文件"),
+                 QStringLiteral("恢复"));
     connect(chooseFileButton, &QPushButton::clicked, this, &TrestoreForm::chooseFileClicked);
     connect(restoreButton, &QPushButton::clicked, this, &TrestoreForm::restoreClicked);
-    finishSetup(false);
-}
-
-int TrestoreForm::openWindow()
-{
-    fileEdit->setText(qv::defaultBackupFolder());
-    return showModal();
 }
 
 void TrestoreForm::chooseFileClicked()

@@ -6,30 +6,20 @@
 #include "maintenance/maintenance_ui.h"
 #include "widgets/messages.h"
 
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TsjqlForm* sjqlForm = nullptr;
 
-TsjqlForm::TsjqlForm(QWidget* parent) : QvDialog(QStringLiteral("数据清理"), parent)
+TsjqlForm::TsjqlForm(QWidget* parent)
+    : NoteDialog(QStringLiteral("数据清理"),
+                 QStringLiteral("说明：\n"
+                     "数据只能清理一次，清理后不能恢复，请慎用此功能！\n\n"
+                     "本功能将清除：会员消费、会员兑换商品、会员充值、事件提醒、商品进退货单和员工提成记录。\n\n"
+                     "会员、会员卡、商品、员工等基本资料将保留，如需删除请用户自行删除。"),
+                 QStringLiteral("开始清理"), parent)
 {
     setObjectName(QStringLiteral("sjqlForm"));
-    noteEdit = new QPlainTextEdit(this);
-    noteEdit->setReadOnly(true);
-    noteEdit->setFixedSize(400, 170);
-    noteEdit->setPlainText(QStringLiteral(
-        "说明：\n"
-        "数据只能清理一次，清理后不能恢复，请慎用此功能！\n\n"
-        "本功能将清除：会员消费、会员兑换商品、会员充值、事件提醒、商品进退货单和员工提成记录。\n\n"
-        "会员、会员卡、商品、员工等基本资料将保留，如需删除请用户自行删除。"));
-    startButton = new QPushButton(QStringLiteral("开始清理"), this);
-    startButton->setAutoDefault(false);
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(noteEdit);
-    l->addWidget(startButton, 0, Qt::AlignRight);
     connect(startButton, &QPushButton::clicked, this, &TsjqlForm::startClicked);
-    finishSetup(false);
 }
 
 void TsjqlForm::startClicked()

@@ -1,17 +1,12 @@
 #pragma once
-#include "widgets/dialog_base.h"
-
-class QPlainTextEdit;
-class QPushButton;
+#include "maintenance/note_dialog_ui.h"
 
 // 数据清理: empties the history tables in one go; the basic records stay.
-class TsjqlForm : public QvDialog {
+class TsjqlForm : public NoteDialog {
     Q_OBJECT
 public:
     explicit TsjqlForm(QWidget* parent = nullptr);
-    QPlainTextEdit* noteEdit;
-    QPushButton* startButton;  // 开始清理
-    void startClicked();
+    void startClicked();  // 开始清理
 };
 
 extern TsjqlForm* sjqlForm;

@@ -6,30 +6,20 @@
 #include "maintenance/maintenance_ui.h"
 #include "widgets/messages.h"
 
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TsjysForm* sjysForm = nullptr;
 
-TsjysForm::TsjysForm(QWidget* parent) : QvDialog(QStringLiteral("数据压缩"), parent)
+TsjysForm::TsjysForm(QWidget* parent)
+    : NoteDialog(QStringLiteral("数据压缩"),
+                 QStringLiteral("说明：\n"
+                     "随着数据的不断录入，数据库文件会越来越大，查询也会越来越慢。"
+                     "数据压缩会去掉数据库文件中的空闲空间，使文件变小、查询变快。\n\n"
+                     "注意：使用本功能前，请先关闭除主窗口以外的所有窗口。"),
+                 QStringLiteral("开始压缩"), parent)
 {
     setObjectName(QStringLiteral("sjysForm"));
-    noteEdit = new QPlainTextEdit(this);
-    noteEdit->setReadOnly(true);
-    noteEdit->setFixedSize(400, 150);
-    noteEdit->setPlainText(QStringLiteral(
-        "说明：\n"
-        "随着数据的不断录入，数据库文件会越来越大，查询也会越来越慢。"
-        "数据压缩会去掉数据库文件中的空闲空间，使文件变小、查询变快。\n\n"
-        "注意：使用本功能前，请先关闭除主窗口以外的所有窗口。"));
-    startButton = new QPushButton(QStringLiteral("开始压缩"), this);
-    startButton->setAutoDefault(false);
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(noteEdit);
-    l->addWidget(startButton, 0, Qt::AlignRight);
     connect(startButton, &QPushButton::clicked, this, &TsjysForm::startClicked);
-    finishSetup(false);
 }
 
 void TsjysForm::startClicked()

@@ -1,17 +1,12 @@
 #pragma once
-#include "widgets/dialog_base.h"
-
-class QPlainTextEdit;
-class QPushButton;
+#include "maintenance/note_dialog_ui.h"
 
 // 数据压缩: rewrites the database file without its free space.
-class TsjysForm : public QvDialog {
+class TsjysForm : public NoteDialog {
     Q_OBJECT
 public:
     explicit TsjysForm(QWidget* parent = nullptr);
-    QPlainTextEdit* noteEdit;
-    QPushButton* startButton;  // 开始压缩
-    void startClicked();
+    void startClicked();  // 开始压缩
 };
 
 extern TsjysForm* sjysForm;
