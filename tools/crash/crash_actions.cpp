@@ -5,6 +5,10 @@
 #include "members/card_services.h"
 #include "members/member_records.h"
 #include "members/recharge.h"
+#include "app/session.h"
+#include "checkout/bill_lines.h"
+#include "checkout/hang_bills.h"
+#include "checkout/settlement.h"
 #include "data/dataset.h"
 #include "points/redemption.h"
 
@@ -69,6 +73,45 @@ void onJournalRow(Database& db, const std::function<points::RedemptionOutcome(Da
     if (!r.done) throw std::runtime_error("no journal row");
 }
 
+// A bill of 8001 waiting in the work table: two bottles of shampoo and a service, points on.
+void billFixture(Database& db)
+{
+    baseFixture(db);
+    db.exec("update [积分设置] set [消费积分]=10,[积分规则]=1");
+    db.exec("delete from [临时消费商品]");
+    db.exec("delete from [临时员工提成]");
+    bill::appendLine(db, {"G01", "洗发水", 58, 0.8, 2, std::nullopt});
+    bill::appendLine(db, {"S01", "精洗", 80, 0.9, 1, std::nullopt});
+}
+
+bill::NewBill newBill(bill::PayButton button)
+{
+    bill::NewBill b{"8001", "王芳", "充100送10", "普通会员", "164.8", "10", "常客", {}};
+    b.payment.button = button;
+    if (button == bill::PayButton::Joint) {
+        b.payment.joint = {true, true, false, 100, 64.8, 0};
+    } else if (button == bill::PayButton::Hang) {
+        b.payment.hang = {"8001", "王芳", "13800001111", "北京路1号", "下周付"};
+    }
+    return b;
+}
+
+void settle(Database& db, bill::PayButton button)
+{
+    const bill::Settlement s = bill::settleNewBill(db, newBill(button));
+    must(s.refusal);
+    if (!s.done) throw std::runtime_error("settlement stopped");
+}
+
+// The same bill, already hung, waiting to be taken back and paid.
+void hungBillFixture(Database& db)
+{
+    billFixture(db);
+    settle(db, bill::PayButton::Hang);
+}
+
+QString hungBillNo(Database& db) { return db.scalar("select [挂帐单号] from [挂帐单]").toString(); }
+
 MemberEntry newMember()
 {
     MemberEntry e;
@@ -127,6 +170,20 @@ const std::vector<Action>& actions()
              const goods::Outcome o = goods::recordMovement(db, id, "G01", "洗护用品", false, "5", "进货", 10);
              if (!o.ok()) throw std::runtime_error("stock receipt refused");
          }},
+        {"bill-card", billFixture, [](Database& db) { settle(db, bill::PayButton::Card); }},
+        {"bill-cash", billFixture, [](Database& db) { settle(db, bill::PayButton::Cash); }},
+        {"bill-credit", billFixture, [](Database& db) { settle(db, bill::PayButton::Credit); }},
+        {"bill-joint", billFixture, [](Database& db) { settle(db, bill::PayButton::Joint); }},
+        {"bill-hang", billFixture, [](Database& db) { settle(db, bill::PayButton::Hang); }},
+        {"hang-pay", hungBillFixture,
+         [](Database& db) {
+             bill::HangSettlement h{hungBillNo(db), "8001", 164.8, "下周付", {}};
+             h.payment.button = bill::PayButton::Card;
+             const bill::HangOutcome o = bill::settleHangBill(db, h);
+             must(o.refusal);
+             if (!o.done) throw std::runtime_error("hang payment stopped");
+         }},
+        {"hang-delete", hungBillFixture, [](Database& db) { bill::deleteHangBill(db, hungBillNo(db), "8001"); }},
         {"redemption", redemptionFixture,
          [](Database& db) {
              const points::RedemptionOutcome r = points::saveRedemption(db, "8001", "王芳");

@@ -11,6 +11,7 @@
 // The shim is found beside the executable (libqv_killshim.so) or in QV_KILL_SHIM.
 #include "crash_actions.h"
 
+#include "app/session.h"
 #include "data/clock.h"
 #include "data/db.h"
 #include "data/password.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <csignal>
 #include <dlfcn.h>
+#include <future>
 
 using namespace qv;
 
@@ -206,6 +208,7 @@ int childMain(const QString& action, const QString& db)
     if (!a) return 3;
     setFixedNow(kNow);
     setHashCost(HashCost::Minimum);
+    setCurrentOperator(QStringLiteral("收银员"));
     try {
         Database d;
         d.open(db, kKey);
@@ -227,27 +230,48 @@ int childMain(const QString& action, const QString& db)
     return 0;
 }
 
-int sweep(const QStringList& names)
+struct SweepResult {
+    bool prepared = false;
+    long boundaries = 0, kills = 0, bad = 0;
+    QStringList reports;
+};
+
+SweepResult sweepAction(const crash::Action& a)
 {
-    long kills = 0, bad = 0;
-    for (const auto& a : crash::actions()) {
-        if (!names.isEmpty() && !names.contains(a.name)) continue;
-        Fixture f;
-        if (!prepare(a, f)) return 2;
-        long actionKills = 0, actionBad = 0;
-        for (long n = 1; n <= f.boundaries; ++n) {
-            for (bool after : {false, true}) {
-                QString report;
-                ++actionKills;
-                if (!killAndCheck(a, f, n, after, 0, &report)) {
-                    ++actionBad;
-                    std::printf("INCONSISTENT %s\n", qPrintable(report));
-                }
+    SweepResult r;
+    Fixture f;
+    if (!prepare(a, f)) return r;
+    r.prepared = true;
+    r.boundaries = f.boundaries;
+    for (long n = 1; n <= f.boundaries; ++n) {
+        for (bool after : {false, true}) {
+            QString report;
+            ++r.kills;
+            if (!killAndCheck(a, f, n, after, 0, &report)) {
+                ++r.bad;
+                r.reports << report;
             }
         }
-        std::printf("%-16s boundaries %4ld  kills %5ld  inconsistent %ld\n", qPrintable(a.name), f.boundaries, actionKills, actionBad);
-        kills += actionKills;
-        bad += actionBad;
+    }
+    return r;
+}
+
+// The actions run side by side, each in its own folder; the figures are printed in action order.
+int sweep(const QStringList& names)
+{
+    std::vector<const crash::Action*> chosen;
+    for (const auto& a : crash::actions())
+        if (names.isEmpty() || names.contains(a.name)) chosen.push_back(&a);
+    std::vector<std::future<SweepResult>> running;
+    for (const crash::Action* a : chosen) running.push_back(std::async(std::launch::async, sweepAction, std::cref(*a)));
+    long kills = 0, bad = 0;
+    for (size_t i = 0; i < chosen.size(); ++i) {
+        const SweepResult r = running[i].get();
+        if (!r.prepared) return 2;
+        for (const QString& report : r.reports) std::printf("INCONSISTENT %s\n", qPrintable(report));
+        std::printf("%-18s boundaries %4ld  kills %5ld  inconsistent %ld\n", qPrintable(chosen[i]->name), r.boundaries, r.kills, r.bad);
+        kills += r.kills;
+        bad += r.bad;
     }
     std::printf("total kills %ld, inconsistent files %ld\n", kills, bad);
     return bad == 0 ? 0 : 1;
