@@ -35,7 +35,8 @@ bool operatorHasRight(Database& db, const QString& name, const QString& function
     if (name == kSuperUser) return true;
     const QVariant v = db.scalar(QStringLiteral("select [操作权限] from [工作人员操作权限] where [操作人员]=:czry and [系统功能名称]=:gnmc"),
                                  {{QStringLiteral("czry"), name}, {QStringLiteral("gnmc"), function}});
-    if (!v.isValid() || v.isNull()) return true;
+    // No row (or no value) for the function: refused, so that a right lost with its row never grants.
+    if (!v.isValid() || v.isNull()) return false;
     return v.toLongLong() != 0;
 }
 
@@ -82,12 +83,20 @@ Check addOperator(Database& db, const QString& nameTyped, const QString& passwor
     return {};
 }
 
-void deleteOperator(Database& db, const QString& name)
+Check refuseOperatorDelete(const QString& name)
 {
+    if (name == currentOperator()) return refuseNotice(QStringLiteral("不能删除当前登录的操作员！"));
+    return std::nullopt;
+}
+
+Check deleteOperator(Database& db, const QString& name)
+{
+    if (auto refusal = refuseOperatorDelete(name)) return refusal;
     Transaction tx(db);
     db.exec(QStringLiteral("delete from [工作人员操作权限] where [操作人员]=:czry"), {{QStringLiteral("czry"), name}});
     db.exec(QStringLiteral("delete from [操作人员] where [操作人员]=:czry"), {{QStringLiteral("czry"), name}});
     tx.commit();
+    return std::nullopt;
 }
 
 void toggleRight(Database& db, const QString& name, const QString& function)

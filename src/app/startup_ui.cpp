@@ -56,13 +56,23 @@ bool startProgram(bool showSplash)
         OstrelDMForm->openDatabase(qv::databasePath(), qv::installSettings().databasePassword,
                                    qv::installSettings().initialSuperPassword);
     } catch (const qv::DbError& e) {
+        OstrelDMForm->closeDatabase();
         destroySplash();
         // The provider's own text, under a line that tells the cashier which file failed.
         showError(QStringLiteral("无法打开数据库文件：") + qv::databasePath() + QLatin1Char('\n') + e.text());
         return false;
     }
-    createAllWindows();
-    applyInputMethodName(qv::readInputMethodName(qv::iniPath()));
+    // The windows read their lists as they are made: an error there ends start-up with its text
+    // instead of crossing main() outside any handler.
+    try {
+        createAllWindows();
+        applyInputMethodName(qv::readInputMethodName(qv::iniPath()));
+    } catch (const qv::DbError& e) {
+        OstrelDMForm->closeDatabase();
+        destroySplash();
+        showError(e.text());
+        return false;
+    }
     return true;
 }
 

@@ -85,18 +85,19 @@ QString shareUnit(int mode) { return mode == ByPercentage ? QStringLiteral("%") 
 
 Outcome addShare(Database& db, Split& split, const QString& employee, const QString& valueText)
 {
-    const auto v = qv::numberOrZero(valueText);
     // Named as the dialog's caption names the box: "本员工提成比例" or "本员工提成金额".
-    if (!v) return {mustBeNumber(shareCaption(split.mode).chopped(1)), QStringLiteral("value")};
-    if (*v > split.remaining + kTolerance)
+    const auto typed = readAmount(valueText, shareCaption(split.mode).chopped(1));
+    if (!typed.ok()) return {typed.refusal, QStringLiteral("value")};
+    const double v = typed.value;
+    if (v > split.remaining + kTolerance)
         return {QStringLiteral("员工的提成金额或比例不能超过该商品的剩余提成！"), QStringLiteral("value"), true};
     Transaction tx(db);
     db.exec(QStringLiteral("insert into [临时提成] ([员工姓名],[提成金额]) values(:ygxm,:tcje)"),
-            {{QStringLiteral("ygxm"), employee}, {QStringLiteral("tcje"), *v}});
+            {{QStringLiteral("ygxm"), employee}, {QStringLiteral("tcje"), v}});
     db.exec(QStringLiteral("delete from [所有员工] where rowid=(select rowid from [所有员工] where [员工姓名]=:ygxm limit 1)"),
             {{QStringLiteral("ygxm"), employee}});
     tx.commit();
-    split.remaining -= *v;
+    split.remaining -= v;
     if (std::abs(split.remaining) < kTolerance) split.remaining = 0;
     return {};
 }

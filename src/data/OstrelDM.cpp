@@ -26,10 +26,13 @@ TOstrelDMForm::~TOstrelDMForm()
 void TOstrelDMForm::openDatabase(const QString& path, const QString& key, const QString& initialSuperPassword)
 {
     if (mainADOC.isOpen()) closeDatabase();
-    if (QFileInfo::exists(path)) {
+    // A 0-byte file holds nothing: it is made into a new database like a missing one.
+    if (QFileInfo::exists(path) && QFileInfo(path).size() > 0) {
         mainADOC.open(path, key);
         try {
-            // A file made by an earlier build gets the tables and columns added since.
+            // A file made by an earlier build gets the tables and columns added since; a file
+            // that is no database of ours is refused first.
+            qv::checkOurDatabase(mainADOC);
             qv::upgradeSchema(mainADOC);
         } catch (...) {
             mainADOC.close();

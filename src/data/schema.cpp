@@ -212,6 +212,31 @@ bool upgradeSchema(Database& db)
     return true;
 }
 
+static const QStringList& baseTables()
+{
+    // The tables that hold the fixed rows: every database this program made has them from the start.
+    static const QStringList names{QStringLiteral("会员信息"), QStringLiteral("储值卡等级"), QStringLiteral("优惠方式"),
+                                   QStringLiteral("提醒项目"), QStringLiteral("积分设置"), QStringLiteral("用户信息"),
+                                   QStringLiteral("操作人员"), QStringLiteral("工作人员操作权限"), QStringLiteral("操作权限集合表"),
+                                   QStringLiteral("商品类别")};
+    return names;
+}
+
+void checkOurDatabase(Database& db)
+{
+    QVector<QVector<QVariant>> rows;
+    db.query(QStringLiteral("select [name] from [sqlite_master] where [type]='table'"), {}, nullptr, &rows);
+    QStringList present;
+    for (const auto& r : rows) present << r.value(0).toString();
+    QStringList missing;
+    for (const QString& t : baseTables())
+        if (!present.contains(t)) missing << t;
+    if (missing.isEmpty()) return;
+    const QString shown = missing.size() > 3 ? missing.mid(0, 3).join(QStringLiteral("、")) + QStringLiteral("等")
+                                             : missing.join(QStringLiteral("、"));
+    throw DbError(QStringLiteral("该文件不是本系统完整的数据库（缺少数据表：") + shown + QStringLiteral("）。"));
+}
+
 void createSchema(Database& db, const QString& initialSuperPassword)
 {
     Transaction tx(db);
@@ -224,9 +249,10 @@ void createSchema(Database& db, const QString& initialSuperPassword)
                            "values('0000','散客','无卡客户','','不优惠',0,'可用',0,0,0,0,0,'未填',:jrrq,'',1)"),
             {{QStringLiteral("jrrq"), today}});
     // "普通会员" comes first so that the automatic level rule, which takes the first range that
-    // holds the points, never lands a member on the walk-in level.
+    // holds the points, never lands a member on the walk-in level. Its range ends at 99 so that
+    // the levels a shop adds above it are reached.
     db.exec(QStringLiteral("insert into [储值卡等级] ([会员卡编号],[会员卡等级],[服务折扣],[产品折扣],[积分区间（上）],[积分区间（下）]) "
-                           "values('01','普通会员',1,1,0,99999)"));
+                           "values('01','普通会员',1,1,0,99)"));
     db.exec(QStringLiteral("insert into [储值卡等级] ([会员卡编号],[会员卡等级],[服务折扣],[产品折扣],[积分区间（上）],[积分区间（下）]) "
                            "values('00','无卡客户',1,1,0,0)"));
     db.exec(QStringLiteral("insert into [优惠方式] ([编号],[优惠名称],[优惠种类],[优惠量],[累计消费],[转换现金],[优惠说明],[优惠编号]) "

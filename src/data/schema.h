@@ -19,4 +19,9 @@ bool upgradeSchema(Database& db);
 // Every table the program uses, in creation order.
 QStringList schemaTables();
 
+// Throws DbError when an open, keyed database lacks one of the tables every database of this
+// program has held from the start (those of the fixed rows): the file is no complete database of
+// ours (made by another program, or cut short), and upgrading it would only hide that.
+void checkOurDatabase(Database& db);
+
 } // namespace qv

@@ -63,6 +63,38 @@ QString notADate(const QString& caption)
     return caption + QStringLiteral("不是正确的日期！");
 }
 
+std::optional<QString> outOfRange(double v, const QString& caption, NumberKind kind)
+{
+    if (v < 0) return caption + QStringLiteral("不能是负数！");
+    if (kind == NumberKind::Count && v > kMaxCount) return caption + QStringLiteral("不能大于2147483647！");
+    if (kind == NumberKind::Amount && v > kMaxAmount) return caption + QStringLiteral("不能大于9999999999.99！");
+    return std::nullopt;
+}
+
+TypedNumber<double> readAmount(const QString& text, const QString& caption)
+{
+    const auto v = numberOrZero(text);
+    if (!v) return {0, mustBeNumber(caption)};
+    if (const auto r = outOfRange(*v, caption)) return {0, *r};
+    return {*v + 0.0, {}};  // + 0.0 turns -0 into 0
+}
+
+TypedNumber<int> readCount(const QString& text, const QString& caption)
+{
+    const QString t = trimmed(text);
+    if (t.isEmpty()) return {0, {}};
+    // Digits with an optional leading "-", however many: a long run of digits is a number too
+    // large for the box, not a text that is no number.
+    const bool minus = t.startsWith(QLatin1Char('-'));
+    const QString digits = minus ? t.mid(1) : t;
+    if (digits.isEmpty()) return {0, mustBeWhole(caption)};
+    for (const QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return {0, mustBeWhole(caption)};
+    const double v = (minus ? -1 : 1) * digits.toDouble();
+    if (const auto r = outOfRange(v, caption, NumberKind::Count)) return {0, *r};
+    return {int(v), {}};
+}
+
 std::optional<int> parseWhole(const QString& text)
 {
     const QString t = trimmed(text);

@@ -29,6 +29,29 @@ QString mustBeNumber(const QString& caption);
 QString mustBeWhole(const QString& caption);
 // a date is needed: "<caption>不是正确的日期！".
 QString notADate(const QString& caption);
+
+// The largest amount of money, quantity or rate a box takes, and the largest count or points.
+inline constexpr double kMaxAmount = 9999999999.99;
+inline constexpr int kMaxCount = 2147483647;
+enum class NumberKind { Amount, Count };
+// Refusal of a number the field's keys cannot type: below 0 ("<caption>不能是负数！") or above
+// its kind's largest value ("<caption>不能大于9999999999.99！", "<caption>不能大于2147483647！").
+// Nothing when the value is in range.
+std::optional<QString> outOfRange(double v, const QString& caption, NumberKind kind = NumberKind::Amount);
+
+// What was typed or pasted into a number box, read as the box's keys allow it: an empty box is 0
+// and "-0" is 0; otherwise the refusal naming the field, in this order: not a number (or not a
+// whole number), below 0, too large.
+template <class T>
+struct TypedNumber {
+    T value{};
+    QString refusal;
+    bool ok() const { return refusal.isEmpty(); }
+};
+// Money, quantities and rates: digits and one ".".
+TypedNumber<double> readAmount(const QString& text, const QString& caption);
+// Counts and points: digits only.
+TypedNumber<int> readCount(const QString& text, const QString& caption);
 // "yyyy-MM-dd" (or the storage form); an empty or malformed text gives no value.
 std::optional<QDate> parseDate(const QString& text);
 

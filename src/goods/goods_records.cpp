@@ -60,9 +60,9 @@ Outcome saveGoods(Database& db, bool adding, int id, const GoodsInput& in)
     for (Field& f : fields) {
         // The stock of an existing item is not edited here, so its box is not read.
         if (!adding && QLatin1String(f.name) == QLatin1String("quantity")) continue;
-        const auto v = numberOrZero(*f.text);
-        if (!v) return {mustBeNumber(f.caption), QString::fromLatin1(f.name)};
-        f.value = *v;
+        const auto v = readAmount(*f.text, f.caption);
+        if (!v.ok()) return {v.refusal, QString::fromLatin1(f.name)};
+        f.value = v.value;
     }
     const double salePrice = fields[0].value, buyPrice = fields[1].value, quantity = fields[2].value;
     const double minRate = fields[3].value;
@@ -110,18 +110,20 @@ RowFilter goodsFilter(const QString& category, const QString& nameText)
 }
 
 Outcome recordMovement(Database& db, int itemId, const QString& code, const QString& category, bool isReturn,
-                       const QString& quantityText, const QString& note, double shownStock, double* newStock)
+                       const QString& quantityText, const QString& note, double /*shownStock*/, double* newStock)
 {
     if (category == kServiceCategory) return {QStringLiteral("服务类商品不能进退货！"), {}, true};
-    const auto q = numberOrZero(quantityText);
-    if (!q) return {mustBeNumber(isReturn ? QStringLiteral("退货数量") : QStringLiteral("进货数量")), QStringLiteral("quantity")};
-    const double moved = isReturn ? -*q : *q;
-    const double stock = shownStock + moved;
+    const auto q = readAmount(quantityText, isReturn ? QStringLiteral("退货数量") : QStringLiteral("进货数量"));
+    if (!q.ok()) return {q.refusal, QStringLiteral("quantity")};
+    const double moved = isReturn ? -q.value : q.value;
     Transaction tx(db);
     db.exec(QStringLiteral("insert into [商品进退单] ([日期],[商品编号],[数量],[操作员],[备注]) values(:rq,:spbh,:sl,:czy,:bz)"),
             {{QStringLiteral("rq"), today()}, {QStringLiteral("spbh"), code}, {QStringLiteral("sl"), moved},
              {QStringLiteral("czy"), currentOperator()}, {QStringLiteral("bz"), trimmed(note)}});
-    db.exec(QStringLiteral("update [商品信息] set [数量]=:sl where [编号]=:bh"), {{QStringLiteral("sl"), stock}, {QStringLiteral("bh"), itemId}});
+    // Relative to the stored stock, so that a sale or another till since the list was read is kept.
+    db.exec(QStringLiteral("update [商品信息] set [数量]=coalesce([数量],0)+:sl where [编号]=:bh"),
+            {{QStringLiteral("sl"), moved}, {QStringLiteral("bh"), itemId}});
+    const double stock = db.scalar(QStringLiteral("select [数量] from [商品信息] where [编号]=:bh"), {{QStringLiteral("bh"), itemId}}).toDouble();
     tx.commit();
     if (newStock) *newStock = stock;
     return {};

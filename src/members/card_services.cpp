@@ -15,9 +15,10 @@ namespace {
 
 inline QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// Money as a whole number of ten-thousandths, so that a transfer adds and subtracts exactly.
-qint64 fixed4(double v) { return qint64(std::llround(v * 10000.0)); }
-double fromFixed4(qint64 v) { return double(v) / 10000.0; }
+// Money as a whole number of cents, held in a double: exact far beyond any balance, and a
+// stored balance however large compares without overflow.
+double cents(double yuan) { return std::nearbyint(yuan * 100.0); }
+double fromCents(double c) { return (c + 0.0) / 100.0; }
 
 void setState(Database& db, const QString& card, const QString& state)
 {
@@ -105,15 +106,15 @@ ServiceStart startTransfer(Database& db, const QString& card)
 
 Check checkTransfer(const TransferEntry& e)
 {
-    if (!(fixed4(e.sourceBalance) > 0)) return refuseNotice(s("没有多余的金额可以转帐！"));
+    if (!(cents(e.sourceBalance) > 0)) return refuseNotice(s("没有多余的金额可以转帐！"));
     if (!e.wholeBalance) {
-        const QString typed = trimmed(e.amount);
-        const auto amount = typed.isEmpty() ? std::optional<double>(0.0) : parseNumber(typed);
+        const auto amount = numberOrZero(e.amount);
         if (!amount) return refuseError(mustBeNumber(s("转入金额")), transferField::amount);
-        if (fixed4(*amount) == 0) return refuseError(s("转帐金额不能是零！"), transferField::amount);
-        if (fixed4(*amount) > fixed4(e.sourceBalance))
+        if (cents(*amount) == 0) return refuseError(s("转帐金额不能是零！"), transferField::amount);
+        if (cents(*amount) > cents(e.sourceBalance))
             return refuseNotice(s("指定转入的金额超出卡内余额，不能转帐！"), transferField::amount);
-        if (fixed4(*amount) < 0) return refuseError(s("转帐金额不能是负数！"), transferField::amount);
+        if (cents(*amount) < 0) return refuseError(s("转帐金额不能是负数！"), transferField::amount);
+        if (const auto r = outOfRange(*amount, s("转入金额"))) return refuseError(*r, transferField::amount);
     }
     if (trimmed(e.target).isEmpty()) return refuseNotice(s("请选择转入的会员卡号！"), transferField::search);
     if (e.target == e.source) return refuseNotice(s("同一卡号不能相互转帐！"));
@@ -126,11 +127,11 @@ std::optional<TransferDone> transfer(Database& db, const TransferEntry& e)
     // The row decides whether the target is gone; an empty balance counts as 0.
     const auto target = readCardMember(db, e.target);
     if (!target) return std::nullopt;
-    const qint64 source = fixed4(e.sourceBalance);
-    const qint64 moved = e.wholeBalance ? source : fixed4(parseNumber(trimmed(e.amount)).value_or(0));
+    const double source = cents(e.sourceBalance);
+    const double moved = e.wholeBalance ? source : cents(numberOrZero(e.amount).value_or(0));
     TransferDone done;
-    done.targetBalance = fromFixed4(fixed4(target->balance) + moved);
-    done.sourceBalance = e.wholeBalance ? 0.0 : fromFixed4(source - moved);
+    done.targetBalance = fromCents(cents(target->balance) + moved);
+    done.sourceBalance = e.wholeBalance ? 0.0 : fromCents(source - moved);
     setBalance(db, e.target, done.targetBalance);
     setBalance(db, e.source, done.sourceBalance);
     tx.commit();

@@ -69,8 +69,8 @@ struct TransferDone {
     double sourceBalance = 0;
     double targetBalance = 0;
 };
-// Moves the amount in one transaction; nothing when the target is gone. Amounts are computed as
-// fixed-point values with four decimals.
+// Moves the amount in one transaction; nothing when the target is gone. Amounts are computed in
+// whole cents.
 std::optional<TransferDone> transfer(Database& db, const TransferEntry& e);
 
 // ---- Replacement

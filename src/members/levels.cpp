@@ -44,33 +44,28 @@ Check saveLevel(Database& db, const LevelEntry& e, std::optional<int> id)
     auto rate = [](const QString& text, const QString& field) -> std::variant<double, Refusal> {
         const QString t = trimmed(text);
         if (t.isEmpty()) return refuseError(s("折扣率不能为空或零！"), field);
-        const auto v = parseNumber(t);
-        if (!v) return refuseError(mustBeNumber(s("折扣率")), field);
-        if (*v == 0) return refuseError(s("折扣率不能为空或零！"), field);
-        return *v;
+        const auto v = readAmount(t, s("折扣率"));
+        if (!v.ok()) return refuseError(v.refusal, field);
+        if (v.value == 0) return refuseError(s("折扣率不能为空或零！"), field);
+        return v.value;
     };
     const auto service = rate(e.serviceRate, levelField::serviceRate);
     if (auto* r = std::get_if<Refusal>(&service)) return *r;
     const auto product = rate(e.productRate, levelField::productRate);
     if (auto* r = std::get_if<Refusal>(&product)) return *r;
 
-    auto bound = [](const QString& text) -> std::optional<int> {
-        const QString t = trimmed(text);
-        if (t.isEmpty()) return 0;
-        return parseWhole(t);
-    };
-    const auto low = bound(e.low);
-    if (!low) return refuseError(mustBeWhole(s("积分区间")), levelField::low);
-    const auto high = bound(e.high);
-    if (!high) return refuseError(mustBeWhole(s("积分区间")), levelField::high);
-    if (*high < *low) return refuseNotice(s("积分下区间值不能小于上区间值！"), levelField::high);
+    const auto low = readCount(e.low, s("积分区间"));
+    if (!low.ok()) return refuseError(low.refusal, levelField::low);
+    const auto high = readCount(e.high, s("积分区间"));
+    if (!high.ok()) return refuseError(high.refusal, levelField::high);
+    if (high.value < low.value) return refuseNotice(s("积分下区间值不能小于上区间值！"), levelField::high);
 
     Params p{{QStringLiteral("hykbh"), code},
              {QStringLiteral("hykjb"), name},
              {QStringLiteral("fwzk"), std::get<double>(service)},
              {QStringLiteral("cpzk"), std::get<double>(product)},
-             {QStringLiteral("jfqjs"), *low},
-             {QStringLiteral("jfqjx"), *high}};
+             {QStringLiteral("jfqjs"), low.value},
+             {QStringLiteral("jfqjx"), high.value}};
     Transaction tx(db);
     if (id) {
         p.append({QStringLiteral("bh"), *id});
@@ -210,24 +205,21 @@ Check saveMode(Database& db, const ModeEntry& e, bool modify)
     double factor = 0, step = 0, cash = 0;
     QString factorText = trimmed(e.factor);
     if (kind == ConsumptionToCash) {
-        auto money = [](const QString& text) -> std::optional<double> {
-            const QString t = trimmed(text);
-            if (t.isEmpty()) return 0.0;
-            return parseNumber(t);
-        };
-        const auto st = money(e.step);
-        if (!st) return refuseError(mustBeNumber(s("累计消费")), modeField::step);
-        if (*st == 0) return refuseError(s("数据不能为零！"), modeField::step);
-        const auto ca = money(e.cash);
-        if (!ca) return refuseError(mustBeNumber(s("转换现金")), modeField::cash);
-        if (*ca == 0) return refuseError(s("数据不能为零！"), modeField::cash);
-        step = *st;
-        cash = *ca;
+        const auto st = readAmount(e.step, s("累计消费"));
+        if (!st.ok()) return refuseError(st.refusal, modeField::step);
+        if (st.value == 0) return refuseError(s("数据不能为零！"), modeField::step);
+        const auto ca = readAmount(e.cash, s("转换现金"));
+        if (!ca.ok()) return refuseError(ca.refusal, modeField::cash);
+        if (ca.value == 0) return refuseError(s("数据不能为零！"), modeField::cash);
+        step = st.value;
+        cash = ca.value;
     } else {
         if (factorText.isEmpty()) factorText = QStringLiteral("0");
-        const auto f = parseNumber(factorText);
-        if (!f) return refuseError(mustBeNumber(s("优惠量")), modeField::factor);
-        factor = *f;
+        const auto f = readAmount(factorText, s("优惠量"));
+        if (!f.ok()) return refuseError(f.refusal, modeField::factor);
+        factor = f.value;
+        // The description keeps the factor as typed, but a "-0" is written as the 0 it stands for.
+        if (factorText.startsWith(QLatin1Char('-'))) factorText = shortNumber(factor);
     }
 
     const Params p{{QStringLiteral("bh"), code},

@@ -52,24 +52,18 @@ Check checkEntry(Database& db, const MemberEntry& e, bool adding, CheckedMember*
     if (adding && db.scalar(QStringLiteral("select count(*) from [会员信息] where [会员卡号]=:hykh"), {{QStringLiteral("hykh"), m->card}}).toInt() > 0)
         return refuseError(s("重复的会员卡号！"), memberField::card);
 
-    const QString points = trimmed(e.points);
-    if (!points.isEmpty()) {
-        const auto v = parseWhole(points);
-        if (!v) return refuseError(mustBeWhole(s("会员积分")), memberField::points);
-        m->points = *v;
-    }
+    const auto points = readCount(e.points, s("会员积分"));
+    if (!points.ok()) return refuseError(points.refusal, memberField::points);
+    m->points = points.value;
     const QString discount = trimmed(e.discount);
     if (!discount.isEmpty()) {
         const auto v = parseNumber(discount);
         m->discount = v ? *v : 1;  // read-only box filled from the level
     }
     if (adding) {
-        const QString deposit = trimmed(e.deposit);
-        if (!deposit.isEmpty()) {
-            const auto v = parseNumber(deposit);
-            if (!v) return refuseError(mustBeNumber(s("储值金额")), memberField::deposit);
-            m->deposit = roundCent(*v);
-        }
+        const auto deposit = readAmount(e.deposit, s("储值金额"));
+        if (!deposit.ok()) return refuseError(deposit.refusal, memberField::deposit);
+        m->deposit = roundCent(deposit.value);
     }
     if (!readDate(e.expiry, &m->expiry)) return refuseError(notADate(s("有效日期")), memberField::expiry);
     if (!readDate(e.birth, &m->birth, &m->birthDate)) return refuseError(notADate(s("出生日期")), memberField::birth);

@@ -15,13 +15,6 @@ namespace qv {
 
 namespace {
 inline QString s(const char* utf8) { return QString::fromUtf8(utf8); }
-
-std::optional<double> amountOf(const QString& text)
-{
-    const QString t = trimmed(text);
-    if (t.isEmpty()) return 0.0;
-    return parseNumber(t);
-}
 } // namespace
 
 RechargeOpening startRecharge(Database& db, const QString& card)
@@ -37,27 +30,29 @@ RechargeOpening startRecharge(Database& db, const QString& card)
     st.mode = m->mode;
     st.description = mode->description;
     st.level = m->level;
-    st.factor = mode->factor;
+    // Only a stored-value bonus mode multiplies the payment; every other kind proposes the paid
+    // amount itself, so that a recharge never credits nothing by default.
+    st.factor = mode->kindText == modeKindText(DepositBonus) ? mode->factor : 1.0;
     st.balance = m->balance;
     return {st, std::nullopt};
 }
 
 std::optional<double> proposedCredit(double factor, const QString& paidText)
 {
-    const auto paid = amountOf(paidText);
+    const auto paid = numberOrZero(paidText);
     if (!paid) return std::nullopt;
     return depositCredit(factor, *paid);
 }
 
 RechargeOutcome saveRecharge(Database& db, const RechargeStart& start, const QString& paidText, const QString& creditedText)
 {
-    const auto paid = amountOf(paidText);
-    if (!paid) return {std::nullopt, refuseError(mustBeNumber(s("续费金额")), rechargeField::paid)};
-    if (roundCent(*paid) == 0) return {std::nullopt, refuseError(s("交费金额不能是零！"), rechargeField::paid)};
-    const auto credited = amountOf(creditedText);
-    if (!credited) return {std::nullopt, refuseError(mustBeNumber(s("实际续费")), rechargeField::credited)};
-    const double pay = roundCent(*paid);
-    const double credit = roundCent(*credited);
+    const auto paid = readAmount(paidText, s("续费金额"));
+    if (!paid.ok()) return {std::nullopt, refuseError(paid.refusal, rechargeField::paid)};
+    if (roundCent(paid.value) == 0) return {std::nullopt, refuseError(s("交费金额不能是零！"), rechargeField::paid)};
+    const auto credited = readAmount(creditedText, s("实际续费"));
+    if (!credited.ok()) return {std::nullopt, refuseError(credited.refusal, rechargeField::credited)};
+    const double pay = roundCent(paid.value);
+    const double credit = roundCent(credited.value);
 
     Transaction tx(db);
     QVector<QVector<QVariant>> rows;
@@ -96,6 +91,17 @@ RechargeOutcome saveRecharge(Database& db, const RechargeStart& start, const QSt
              {QStringLiteral("bz"), QString(QStringLiteral(""))}});
     tx.commit();
     return {done, std::nullopt};
+}
+
+Check readCountItem(const QString& usesText, const QString& paidText, int* uses, double* paid)
+{
+    const auto n = readCount(usesText, s("可用次数"));
+    if (!n.ok()) return refuseError(n.refusal, countItemField::uses);
+    const auto p = readAmount(paidText, s("此次交费"));
+    if (!p.ok()) return refuseError(p.refusal, countItemField::paid);
+    *uses = n.value;
+    *paid = roundCent(p.value);
+    return std::nullopt;
 }
 
 std::optional<int> saveCountRecharge(Database& db, const QString& card)

@@ -16,7 +16,7 @@ struct RechargeStart {
     QString mode;         // 优惠方式 name
     QString description;  // the mode's 优惠说明
     QString level;        // level when the window opened (written into the log)
-    double factor = 0;    // the mode's 优惠量
+    double factor = 0;    // what 实际续费 proposes per yuan paid: the 优惠量 of a 存款优惠 mode, else 1
     double balance = 0;
 };
 struct RechargeOpening {
@@ -45,6 +45,13 @@ struct RechargeOutcome {
 // 确定 of 会员续费, in one transaction: the balance, the points under 储值时积分 with the level
 // rule in its recharge form, and the log row with the level of the opening.
 RechargeOutcome saveRecharge(Database& db, const RechargeStart& start, const QString& paidText, const QString& creditedText);
+
+// 确定 of the count-item dialog: 可用次数 (a whole number) and 此次交费 (money), each empty = 0,
+// refused when not a number, below 0 or too large. Fills uses and paid (to the cent) when it passes.
+namespace countItemField {
+inline const QString uses = QStringLiteral("uses"), paid = QStringLiteral("paid");
+}
+Check readCountItem(const QString& usesText, const QString& paidText, int* uses, double* paid);
 
 // 保存 of 计次卡续费: applies the rows of 临时计次充值 to the member (one transaction). Returns the
 // new 剩余次数, or nothing when the member is gone. The card's state is not checked.

@@ -2,6 +2,7 @@
 
 #include "data/values.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qv::points {
@@ -34,28 +35,28 @@ PointsSettings loadPointsSettings(Database& db)
 
 Outcome savePointsSettings(Database& db, const SettingsInput& in)
 {
-    const auto base = qv::numberOrZero(in.base);
-    if (!base) return {mustBeNumber(QStringLiteral("积分基数")), QStringLiteral("base")};
-    if (in.enabled && *base == 0)
+    const auto base = readAmount(in.base, QStringLiteral("积分基数"));
+    if (!base.ok()) return {base.refusal, QStringLiteral("base")};
+    if (in.enabled && base.value == 0)
         return {QStringLiteral("如果启用会员积分制，则积分基数不能是空或零！"), QStringLiteral("base"), true};
-    const auto threshold = qv::numberOrZero(in.threshold);
-    if (!threshold) return {mustBeNumber(QStringLiteral("累计消费金额")), QStringLiteral("threshold")};
-    const auto reward = trimmed(in.referralPoints).isEmpty() ? std::optional<int>(0) : parseWhole(in.referralPoints);
-    if (!reward) return {mustBeWhole(QStringLiteral("推荐奖励分数")), QStringLiteral("reward")};
+    const auto threshold = readAmount(in.threshold, QStringLiteral("累计消费金额"));
+    if (!threshold.ok()) return {threshold.refusal, QStringLiteral("threshold")};
+    const auto reward = readCount(in.referralPoints, QStringLiteral("推荐奖励分数"));
+    if (!reward.ok()) return {reward.refusal, QStringLiteral("reward")};
     db.exec(QStringLiteral("update [积分设置] set [启用积分]=:qyjf,[消费积分]=:xfjf,[推荐奖励]=:tjjl,[推荐分数]=:tjfs,[累计积分]=:ljjf,[积分规则]=:jfgz"),
-            {{QStringLiteral("qyjf"), in.enabled}, {QStringLiteral("xfjf"), *base}, {QStringLiteral("tjjl"), in.referral},
-             {QStringLiteral("tjfs"), *reward}, {QStringLiteral("ljjf"), *threshold}, {QStringLiteral("jfgz"), in.rule == 0 ? 0 : 1}});
+            {{QStringLiteral("qyjf"), in.enabled}, {QStringLiteral("xfjf"), base.value}, {QStringLiteral("tjjl"), in.referral},
+             {QStringLiteral("tjfs"), reward.value}, {QStringLiteral("ljjf"), threshold.value}, {QStringLiteral("jfgz"), in.rule == 0 ? 0 : 1}});
     return {};
 }
 
 Outcome addSpecialGoods(Database& db, const QString& code, const QString& name, const QString& pointsText)
 {
     if (code.isEmpty()) return {QStringLiteral("请选择积分商品！"), {}, true};
-    const auto pts = trimmed(pointsText).isEmpty() ? std::optional<int>(0) : parseWhole(pointsText);
-    if (pts && *pts == 0) return {QStringLiteral("积分数不能为空或零！"), QStringLiteral("points")};
-    if (!pts) return {mustBeWhole(QStringLiteral("积分数")), QStringLiteral("points")};
+    const auto pts = readCount(pointsText, QStringLiteral("积分数"));
+    if (pts.ok() && pts.value == 0) return {QStringLiteral("积分数不能为空或零！"), QStringLiteral("points")};
+    if (!pts.ok()) return {pts.refusal, QStringLiteral("points")};
     db.exec(QStringLiteral("insert into [积分商品] ([商品编号],[商品名称],[所得积分]) values(:spbh,:spmc,:sdjf)"),
-            {{QStringLiteral("spbh"), code}, {QStringLiteral("spmc"), name}, {QStringLiteral("sdjf"), *pts}});
+            {{QStringLiteral("spbh"), code}, {QStringLiteral("spmc"), name}, {QStringLiteral("sdjf"), pts.value}});
     return {};
 }
 
@@ -98,7 +99,8 @@ int rechargePoints(const PointsSettings& s, const QString& card, double paid)
     if (!s.enabled || s.rule != PointsOnRecharge || card == kWalkInCard) return 0;
     const double base = std::nearbyint(s.base);
     if (!(base > 0)) return 0;
-    return int(std::trunc(std::nearbyint(paid) / base));
+    // A points total never goes past what a count holds.
+    return int(std::min(std::trunc(std::nearbyint(paid) / base), double(kMaxCount)));
 }
 
 int referralReward(const PointsSettings& s)

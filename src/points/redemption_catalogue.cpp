@@ -9,15 +9,12 @@ Outcome saveRedemptionGoods(Database& db, bool adding, int id, const QString& co
 {
     const QString name = trimmed(nameTyped);
     if (name.isEmpty()) return {QStringLiteral("商品名称不能为空！"), QStringLiteral("name")};
-    const auto whole = [](const QString& t) -> std::optional<int> {
-        return trimmed(t).isEmpty() ? std::optional<int>(0) : parseWhole(t);
-    };
-    const auto stock = whole(stockText);
-    if (!stock) return {mustBeWhole(QStringLiteral("库存数量")), QStringLiteral("stock")};
-    const auto points = whole(pointsText);
-    if (!points) return {mustBeWhole(QStringLiteral("兑换积分")), QStringLiteral("points")};
+    const auto stock = readCount(stockText, QStringLiteral("库存数量"));
+    if (!stock.ok()) return {stock.refusal, QStringLiteral("stock")};
+    const auto points = readCount(pointsText, QStringLiteral("兑换积分"));
+    if (!points.ok()) return {points.refusal, QStringLiteral("points")};
     Params p{{QStringLiteral("spbh"), trimmed(code)}, {QStringLiteral("spmc"), name},
-             {QStringLiteral("kcsl"), *stock}, {QStringLiteral("dhjf"), *points}};
+             {QStringLiteral("kcsl"), stock.value}, {QStringLiteral("dhjf"), points.value}};
     if (adding) {
         db.exec(QStringLiteral("insert into [兑换商品] ([商品编号],[商品名称],[库存数量],[兑换积分]) values(:spbh,:spmc,:kcsl,:dhjf)"), p);
     } else {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QValidator>
 #include <QWidget>
 
 namespace qv::ui {
@@ -59,6 +60,30 @@ public:
     }
 };
 
+// The characters a numeric box takes, whether typed or not.
+bool allowedInBox(QChar c, KeyFilter kind)
+{
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return true;
+    if (c == QLatin1Char('.')) return kind != KeyFilter::Whole;
+    if (c == QLatin1Char('-')) return kind == KeyFilter::SignedDecimal;
+    return false;
+}
+
+// Pasted, dropped and input-method text passes the same filter as keys: a change that would put
+// any other character in the box is refused as a whole and the box keeps its text.
+class NumericText : public QValidator {
+public:
+    NumericText(KeyFilter kind, QObject* parent) : QValidator(parent), m_kind(kind) {}
+    State validate(QString& text, int&) const override
+    {
+        for (const QChar c : text)
+            if (!allowedInBox(c, m_kind)) return Invalid;
+        return Acceptable;
+    }
+private:
+    KeyFilter m_kind;
+};
+
 class NumericKeys : public QObject {
 public:
     NumericKeys(KeyFilter kind, QObject* parent) : QObject(parent), m_kind(kind) {}
@@ -72,10 +97,7 @@ public:
         if (t.size() != 1) return true;
         const QChar c = t.at(0);
         if (c.unicode() < 32) return false;  // control characters (Enter, Tab, Esc) go on
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return false;
-        if (c == QLatin1Char('.') && m_kind != KeyFilter::Whole) return false;
-        if (c == QLatin1Char('-') && m_kind == KeyFilter::SignedDecimal) return false;
-        return true;
+        return !allowedInBox(c, m_kind);
     }
 private:
     KeyFilter m_kind;
@@ -101,6 +123,7 @@ void installFocusColours(QWidget* dialog)
 void installKeyFilter(QLineEdit* edit, KeyFilter kind)
 {
     edit->installEventFilter(new NumericKeys(kind, edit));
+    edit->setValidator(new NumericText(kind, edit));
 }
 
 void setInputMethodName(QWidget* field, const QString& name)

@@ -14,8 +14,9 @@ void installEnterMovesOn(QWidget* dialog);
 void installFocusColours(QWidget* dialog);
 
 enum class KeyFilter { Whole, Decimal, SignedDecimal };
-// Drops keys other than digits (and "." / "-" where the filter allows them) and backspace.
-// Single keys only: pasted text is converted and checked by the caller.
+// Drops keys other than digits (and "." / "-" where the filter allows them) and backspace, and
+// refuses pasted, dropped or input-method text holding any other character. The rules still read
+// and check what the box holds (text set by the program is not filtered).
 void installKeyFilter(QLineEdit* edit, KeyFilter kind);
 
 // Applies the input-method name read from the INI file to a field.

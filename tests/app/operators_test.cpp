@@ -77,8 +77,8 @@ TEST(Rights, ANewOperatorIsRefusedEveryFunctionUntilTicked)
     toggleRight(t.db(), "小李", "系统设置");
     EXPECT_TRUE(operatorHasRight(t.db(), "小李", "系统设置"));
     EXPECT_FALSE(operatorHasRight(t.db(), "小李", "数据备份"));
-    // No row for a function: granted. The super user passes whatever is stored.
-    EXPECT_TRUE(operatorHasRight(t.db(), "小李", "不在表里的功能"));
+    // No row for a function: refused. The super user passes whatever is stored.
+    EXPECT_FALSE(operatorHasRight(t.db(), "小李", "不在表里的功能"));
     t.db().exec("insert into [工作人员操作权限] values('超级用户','x','数据备份',0)");
     EXPECT_TRUE(operatorHasRight(t.db(), "超级用户", "数据备份"));
     EXPECT_EQ(rightRefusal("数据备份"), "对不起，您无权进行数据备份操作！");
@@ -86,4 +86,24 @@ TEST(Rights, ANewOperatorIsRefusedEveryFunctionUntilTicked)
     deleteOperator(t.db(), "小李");
     EXPECT_EQ(operatorNames(t.db()), QStringList{"超级用户"});
     EXPECT_EQ(t.db().scalar("select count(*) from [工作人员操作权限]").toInt(), 1);
+}
+
+TEST(Rights, TheLoggedInOperatorCannotDeleteHimself)
+{
+    test::TestDb t;
+    ASSERT_FALSE(addOperator(t.db(), "小李", "1", "1"));
+    ASSERT_FALSE(addOperator(t.db(), "小王", "1", "1"));
+    setCurrentOperator("小李");
+    const Check r = deleteOperator(t.db(), "小李");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->message, "不能删除当前登录的操作员！");
+    EXPECT_FALSE(r->error);
+    EXPECT_EQ(operatorNames(t.db()), QStringList({"超级用户", "小李", "小王"}));
+    EXPECT_EQ(t.db().scalar("select count(*) from [工作人员操作权限] where [操作人员]='小李'").toInt(), 10);
+    // His rights, once removed by other means, do not come back as granted.
+    t.db().exec("delete from [工作人员操作权限] where [操作人员]='小李'");
+    for (const QString& f : guardedFunctions()) EXPECT_FALSE(operatorHasRight(t.db(), "小李", f)) << f.toStdString();
+    EXPECT_FALSE(deleteOperator(t.db(), "小王"));
+    EXPECT_EQ(operatorNames(t.db()), QStringList({"超级用户", "小李"}));
+    setCurrentOperator(QString());
 }

@@ -524,8 +524,8 @@ TEST_F(GoodsPageUi, RedemptionCatalogueRefusalsFocusTheirFieldAndDeleteAsksFirst
     struct Case { const char* name; const char* stock; const char* points; const char* message; QLineEdit* TdhspForm::*focus; };
     const Case cases[] = {
         {"  ", "5", "30", "商品名称不能为空！", &TdhspForm::nameEdit},
-        {"水杯", "99999999999", "30", "库存数量必须是整数！", &TdhspForm::stockEdit},
-        {"水杯", "5", "99999999999", "兑换积分必须是整数！", &TdhspForm::pointsEdit},
+        {"水杯", "99999999999", "30", "库存数量不能大于2147483647！", &TdhspForm::stockEdit},
+        {"水杯", "5", "99999999999", "兑换积分不能大于2147483647！", &TdhspForm::pointsEdit},
     };
     scripts["dhspForm"] = [&](QDialog*) {
         for (const Case& c : cases) {

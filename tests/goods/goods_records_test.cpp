@@ -162,19 +162,25 @@ TEST_F(GoodsRecords, ReceiptAndReturnMoveJournalAndStockTogether)
     ASSERT_TRUE(recordMovement(db(), id, "A01", "饮料", false, "5", " 到货 ", 10, &stock).ok());
     EXPECT_DOUBLE_EQ(stock, 15);
     EXPECT_DOUBLE_EQ(item("A01", "数量").toDouble(), 15);
+    // The stock moves from what is stored, not from the (stale) stock the window showed.
     ASSERT_TRUE(recordMovement(db(), id, "A01", "饮料", true, "12", "", 10, &stock).ok());
-    EXPECT_DOUBLE_EQ(item("A01", "数量").toDouble(), -2);
-    ASSERT_TRUE(recordMovement(db(), id, "A01", "饮料", false, "", "", -2).ok());
+    EXPECT_DOUBLE_EQ(stock, 3);
+    EXPECT_DOUBLE_EQ(item("A01", "数量").toDouble(), 3);
+    db().exec("update [商品信息] set [数量]=[数量]-1 where [商品编号]='A01'");  // a sale meanwhile
+    ASSERT_TRUE(recordMovement(db(), id, "A01", "饮料", false, "", "", 3, &stock).ok());
+    EXPECT_DOUBLE_EQ(stock, 2);
+    ASSERT_TRUE(recordMovement(db(), id, "A01", "饮料", true, "4", "", 3, &stock).ok());
     EXPECT_DOUBLE_EQ(item("A01", "数量").toDouble(), -2);
 
     QVector<QVector<QVariant>> rows;
     db().query("select [数量],[备注],[操作员] from [商品进退单] order by rowid", {}, nullptr, &rows);
-    ASSERT_EQ(rows.size(), 4);
+    ASSERT_EQ(rows.size(), 5);
     EXPECT_DOUBLE_EQ(rows[1][0].toDouble(), 5);
     EXPECT_EQ(rows[1][1].toString(), "到货");
     EXPECT_DOUBLE_EQ(rows[2][0].toDouble(), -12);
     EXPECT_DOUBLE_EQ(rows[3][0].toDouble(), 0);
     EXPECT_EQ(rows[3][2].toString(), "张店长");
+    EXPECT_DOUBLE_EQ(rows[4][0].toDouble(), -4);
 }
 
 TEST_F(GoodsRecords, MovementRefusalsWriteNothing)

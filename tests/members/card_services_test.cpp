@@ -149,6 +149,32 @@ TEST_F(CardServices, TransferRefusalsInTheirOrder)
     EXPECT_EQ(balance(db, "S"), 6);
 }
 
+TEST_F(CardServices, TransferChecksAreExactAtTheCentForBalancesOfAnySize)
+{
+    struct Case {
+        double balance;
+        QString amount, message;
+    };
+    const Case cases[] = {
+        {9.3e14, "100", ""},
+        {9.3e14, "930000000000000", "转入金额不能大于9999999999.99！"},
+        {50, "99999999999999999999", "指定转入的金额超出卡内余额，不能转帐！"},
+        {1e21, "99999999999999999999", "转入金额不能大于9999999999.99！"},
+        {10, "10.004", ""},  // the same cent as the balance
+        {10, "10.005", "指定转入的金额超出卡内余额，不能转帐！"},
+        {10, "0.004", "转帐金额不能是零！"},
+    };
+    for (const Case& c : cases) {
+        const Check r = checkTransfer({"S", c.balance, false, c.amount, "T"});
+        EXPECT_EQ(r ? r->message : QString(), c.message) << c.amount.toStdString();
+    }
+    addMember(db, "S", 9.3e14);
+    addMember(db, "T", 0.1);
+    ASSERT_TRUE(transfer(db, {"S", 9.3e14, false, "100.01", "T"}));
+    EXPECT_EQ(balance(db, "S"), 929999999999899.99);
+    EXPECT_EQ(balance(db, "T"), 100.11);
+}
+
 // Every refusal that keeps a service window from opening is a notice, and a gone member is silent.
 TEST_F(CardServices, OpeningRefusalsAreNoticesWithTheirMessages)
 {

@@ -269,3 +269,19 @@ TEST(Levels, RenamingOrDeletingALevelInUseLeavesItsMembersAtFullPrice)
     EXPECT_FALSE(findMode(t.db(), "储值送"));
     EXPECT_EQ(t.db().scalar("select [优惠方式] from [会员信息] where [会员卡号]='K2'").toString(), "储值送");
 }
+
+TEST(Levels, TheFreshDatabasesOwnLevelsLetALevelAddedAboveTheDefaultBeReached)
+{
+    test::TestDb t;
+    Database& db = t.db();
+    ASSERT_FALSE(saveLevel(db, {"02", "金卡", "0.9", "0.9", "1000", "9999"}));
+    for (const char* card : {"A", "B", "C"}) addMember(db, card, "普通会员", true);
+    EXPECT_EQ(applyAutomaticLevel(db, "A", 1500, LevelRuleForm::AfterConsumption), "金卡");
+    EXPECT_EQ(applyAutomaticLevel(db, "B", 99, LevelRuleForm::AfterConsumption), "普通会员");
+    // Between the two ranges no level matches and the member keeps his level.
+    EXPECT_EQ(applyAutomaticLevel(db, "C", 500, LevelRuleForm::AfterConsumption), std::nullopt);
+    EXPECT_EQ(memberLevel(db, "A"), "金卡");
+    EXPECT_EQ(memberLevel(db, "C"), "普通会员");
+    // The default level still comes before the walk-in level, so 0 points land on it.
+    EXPECT_EQ(pickLevel(loadLevels(db), 0, "金卡", LevelRuleForm::AfterConsumption), "普通会员");
+}

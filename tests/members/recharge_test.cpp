@@ -190,3 +190,27 @@ TEST_F(Recharge, CountItemsTopUpAnExistingItemAndReachALostCard)
     EXPECT_EQ(member("卡内余额").toDouble(), 50);
     EXPECT_FALSE(saveCountRecharge(db, "GONE"));
 }
+
+TEST_F(Recharge, EveryModeButAStoredValueBonusProposesThePaidAmountAndNoCreditBelowZero)
+{
+    db.exec("insert into [优惠方式] ([编号],[优惠名称],[优惠种类],[优惠量],[累计消费],[转换现金],[优惠说明],[优惠编号]) values"
+            "('3','满千返百','消费金额转现金',0,1000,100,'累计消费1000元，转换现金100元',2),"
+            "('4','不送','存款优惠',0,0,0,'实际款=所付存款*0',1)");
+    addMember("C1", "满千返百");
+    addMember("Z1", "不送");
+    const RechargeStart cash = start("C1");
+    EXPECT_EQ(proposedCredit(cash.factor, "100"), 100);
+    const RechargeOutcome r = saveRecharge(db, cash, "100", "100");
+    ASSERT_TRUE(r.done);
+    EXPECT_EQ(member("卡内余额", "C1").toDouble(), 150);
+    EXPECT_DOUBLE_EQ(db.scalar("select [优惠金额] from [会员充值] where [会员卡号]='C1'").toDouble(), 0);
+    // A stored-value bonus of factor 0 still credits nothing, as its mode says.
+    EXPECT_EQ(proposedCredit(start("Z1").factor, "100"), 0);
+
+    const RechargeOutcome below = saveRecharge(db, cash, "100", "-0.01");
+    ASSERT_TRUE(below.refusal);
+    EXPECT_EQ(below.refusal->message, "实际续费不能是负数！");
+    EXPECT_EQ(below.refusal->field, "credited");
+    EXPECT_EQ(member("卡内余额", "C1").toDouble(), 150);
+    EXPECT_EQ(logRows(), 1);
+}

@@ -165,7 +165,7 @@ TEST_F(PointsPageUi, SaveRefusalsFocusTheirFieldAndWriteNothingAndSuccessIsAnExc
     const Case cases[] = {
         {true, "0", "5", "如果启用会员积分制，则积分基数不能是空或零！", MessageIcon::Warning, page->amountPerPointEdit},
         {true, "", "5", "如果启用会员积分制，则积分基数不能是空或零！", MessageIcon::Warning, page->amountPerPointEdit},
-        {false, "10", "99999999999", "推荐奖励分数必须是整数！", MessageIcon::Error, page->referralPointsEdit},
+        {false, "10", "99999999999", "推荐奖励分数不能大于2147483647！", MessageIcon::Error, page->referralPointsEdit},
     };
     for (const Case& c : cases) {
         messages.clear();

@@ -68,7 +68,7 @@ TEST(PointsSettingsRow, NumbersThatAreNotNumbersAreRefused)
     EXPECT_EQ(threshold.message, "累计消费金额必须是数字！");
     EXPECT_EQ(threshold.field, "threshold");
     const Outcome big = savePointsSettings(t.db(), {true, "10", true, "99999999999", "0", 1});
-    EXPECT_EQ(big.message, "推荐奖励分数必须是整数！");
+    EXPECT_EQ(big.message, "推荐奖励分数不能大于2147483647！");
     EXPECT_EQ(big.field, "reward");
     EXPECT_FALSE(loadPointsSettings(t.db()).enabled);
 }
@@ -165,7 +165,7 @@ TEST(RedemptionCatalogue, SavingNeedsANameAndWholeNumbers)
 {
     test::TestDb t;
     EXPECT_EQ(saveRedemptionGoods(t.db(), true, 0, "G1", " ", "5", "30").message, "商品名称不能为空！");
-    EXPECT_EQ(saveRedemptionGoods(t.db(), true, 0, "G1", "水杯", "99999999999", "30").message, "库存数量必须是整数！");
+    EXPECT_EQ(saveRedemptionGoods(t.db(), true, 0, "G1", "水杯", "99999999999", "30").message, "库存数量不能大于2147483647！");
     const Outcome points = saveRedemptionGoods(t.db(), true, 0, "G1", "水杯", "5", "1.5");
     EXPECT_EQ(points.message, "兑换积分必须是整数！");
     EXPECT_EQ(points.field, "points");
