@@ -5,6 +5,7 @@
 #include "data/OstrelDM.h"
 #include "widgets/data_grid.h"
 #include "widgets/messages.h"
+#include "widgets/refusal_ui.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -109,10 +110,18 @@ void TczszForm::deleteClicked()
 {
     qv::DataSet& ops = OstrelDMForm->ADODS_gzry;
     if (!ops.isOpen() || ops.isEmpty()) return;
+    const QString name = ops.text(QStringLiteral("操作人员"));
+    if (const qv::Check refusal = qv::refuseOperatorDelete(name)) {
+        qv::ui::showRefusal(*refusal);
+        return;
+    }
     if (!qv::ui::confirmDelete()) return;
     try {
         const int at = ops.recNo();
-        qv::deleteOperator(mainDb(), ops.text(QStringLiteral("操作人员")));
+        if (const qv::Check refusal = qv::deleteOperator(mainDb(), name)) {
+            qv::ui::showRefusal(*refusal);
+            return;
+        }
         ops.close();
         ops.open();
         if (ops.isEmpty()) {

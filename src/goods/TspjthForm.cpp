@@ -96,7 +96,7 @@ void TspjthForm::okClicked()
     if (qv::trimmed(quantityEdit->text()).isEmpty()) quantityEdit->setText(QStringLiteral("0"));
     try {
         const qv::goods::Outcome r = qv::goods::recordMovement(mainDb(), m_id, m_code, m_category, returnRadio->isChecked(),
-                                                             quantityEdit->text(), noteEdit->text(), m_stock);
+                                                             quantityEdit->text(), noteEdit->text());
         if (!r.ok()) {
             r.warning ? qv::ui::showWarning(r.message) : qv::ui::showError(r.message);
             quantityEdit->setFocus();

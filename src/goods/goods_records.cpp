@@ -110,7 +110,7 @@ RowFilter goodsFilter(const QString& category, const QString& nameText)
 }
 
 Outcome recordMovement(Database& db, int itemId, const QString& code, const QString& category, bool isReturn,
-                       const QString& quantityText, const QString& note, double /*shownStock*/, double* newStock)
+                       const QString& quantityText, const QString& note, double* newStock)
 {
     if (category == kServiceCategory) return {QStringLiteral("服务类商品不能进退货！"), {}, true};
     const auto q = readAmount(quantityText, isReturn ? QStringLiteral("退货数量") : QStringLiteral("进货数量"));

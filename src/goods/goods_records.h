@@ -51,8 +51,8 @@ RowFilter goodsFilter(const QString& category, const QString& nameText);
 // 确定 of the receipt/return dialog: one journal row (+quantity, or −quantity for a return) and
 // the item's stored stock moved by the same quantity, together or not at all. An empty quantity
 // is 0; a quantity that is not a number, below 0 or too large is refused. newStock is the stock
-// stored afterwards. The stock shown by the window plays no part.
+// stored afterwards.
 Outcome recordMovement(Database& db, int itemId, const QString& code, const QString& category, bool isReturn,
-                       const QString& quantityText, const QString& note, double shownStock, double* newStock = nullptr);
+                       const QString& quantityText, const QString& note, double* newStock = nullptr);
 
 } // namespace qv::goods

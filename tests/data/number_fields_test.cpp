@@ -117,10 +117,10 @@ const QVector<Field>& fields()
         {"最低折扣", K::Amount, "minRate", [](Database& db, const QString& t) { return of(goods::saveGoods(db, true, 0, goodsItem(3, t))); }},
         {"提成金额", K::Amount, "commission", [](Database& db, const QString& t) { return of(goods::saveGoods(db, true, 0, goodsItem(4, t))); }},
         {"进货数量", K::Amount, "quantity", [](Database& db, const QString& t) {
-             return of(goods::recordMovement(db, 1, "A01", "饮料", false, t, "", 10));
+             return of(goods::recordMovement(db, 1, "A01", "饮料", false, t, ""));
          }},
         {"退货数量", K::Amount, "quantity", [](Database& db, const QString& t) {
-             return of(goods::recordMovement(db, 1, "A01", "饮料", true, t, "", 10));
+             return of(goods::recordMovement(db, 1, "A01", "饮料", true, t, ""));
          }},
         {"本员工提成金额", K::Amount, "value", [](Database& db, const QString& t) { return share(db, commissions::ByAmount, t); }},
         {"本员工提成比例", K::Amount, "value", [](Database& db, const QString& t) { return share(db, commissions::ByPercentage, t); }},

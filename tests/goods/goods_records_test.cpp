@@ -159,17 +159,17 @@ TEST_F(GoodsRecords, ReceiptAndReturnMoveJournalAndStockTogether)
     ASSERT_TRUE(saveGoods(db(), true, 0, water("10")).ok());
     const int id = idOf("A01");
     double stock = 0;
-    ASSERT_TRUE(recordMovement(db(), id, "A01", "饮料", false, "5", " 到货 ", 10, &stock).ok());
+    ASSERT_TRUE(recordMovement(db(), id, "A01", "饮料", false, "5", " 到货 ", &stock).ok());
     EXPECT_DOUBLE_EQ(stock, 15);
     EXPECT_DOUBLE_EQ(item("A01", "数量").toDouble(), 15);
-    // The stock moves from what is stored, not from the (stale) stock the window showed.
-    ASSERT_TRUE(recordMovement(db(), id, "A01", "饮料", true, "12", "", 10, &stock).ok());
+    // The stock moves from what is stored, whatever the window showed when it opened.
+    ASSERT_TRUE(recordMovement(db(), id, "A01", "饮料", true, "12", "", &stock).ok());
     EXPECT_DOUBLE_EQ(stock, 3);
     EXPECT_DOUBLE_EQ(item("A01", "数量").toDouble(), 3);
     db().exec("update [商品信息] set [数量]=[数量]-1 where [商品编号]='A01'");  // a sale meanwhile
-    ASSERT_TRUE(recordMovement(db(), id, "A01", "饮料", false, "", "", 3, &stock).ok());
+    ASSERT_TRUE(recordMovement(db(), id, "A01", "饮料", false, "", "", &stock).ok());
     EXPECT_DOUBLE_EQ(stock, 2);
-    ASSERT_TRUE(recordMovement(db(), id, "A01", "饮料", true, "4", "", 3, &stock).ok());
+    ASSERT_TRUE(recordMovement(db(), id, "A01", "饮料", true, "4", "", &stock).ok());
     EXPECT_DOUBLE_EQ(item("A01", "数量").toDouble(), -2);
 
     QVector<QVector<QVariant>> rows;
@@ -186,11 +186,11 @@ TEST_F(GoodsRecords, ReceiptAndReturnMoveJournalAndStockTogether)
 TEST_F(GoodsRecords, MovementRefusalsWriteNothing)
 {
     ASSERT_TRUE(saveGoods(db(), true, 0, water("10")).ok());
-    const Outcome service = recordMovement(db(), idOf("A01"), "A01", "服务类", false, "3", "", 10);
+    const Outcome service = recordMovement(db(), idOf("A01"), "A01", "服务类", false, "3", "");
     EXPECT_EQ(service.message, "服务类商品不能进退货！");
     EXPECT_TRUE(service.warning);
-    EXPECT_EQ(recordMovement(db(), idOf("A01"), "A01", "饮料", false, "1.2.3", "", 10).message, "进货数量必须是数字！");
-    EXPECT_EQ(recordMovement(db(), idOf("A01"), "A01", "饮料", true, ".", "", 10).message, "退货数量必须是数字！");
+    EXPECT_EQ(recordMovement(db(), idOf("A01"), "A01", "饮料", false, "1.2.3", "").message, "进货数量必须是数字！");
+    EXPECT_EQ(recordMovement(db(), idOf("A01"), "A01", "饮料", true, ".", "").message, "退货数量必须是数字！");
     EXPECT_EQ(count("商品进退单"), 1);
     EXPECT_DOUBLE_EQ(item("A01", "数量").toDouble(), 10);
 }
@@ -199,7 +199,7 @@ TEST_F(GoodsRecords, MovementRollsBackWhenTheStockUpdateFails)
 {
     ASSERT_TRUE(saveGoods(db(), true, 0, water("10")).ok());
     db().exec("create trigger [no_stock] before update on [商品信息] begin select raise(abort, '库存被锁定'); end");
-    EXPECT_THROW(recordMovement(db(), idOf("A01"), "A01", "饮料", false, "5", "", 10), DbError);
+    EXPECT_THROW(recordMovement(db(), idOf("A01"), "A01", "饮料", false, "5", ""), DbError);
     EXPECT_EQ(count("商品进退单"), 1);
     EXPECT_DOUBLE_EQ(item("A01", "数量").toDouble(), 10);
 }

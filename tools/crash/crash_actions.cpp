@@ -167,7 +167,7 @@ const std::vector<Action>& actions()
         {"stock-receipt", baseFixture,
          [](Database& db) {
              const int id = db.scalar("select [编号] from [商品信息] where [商品编号]='G01'").toInt();
-             const goods::Outcome o = goods::recordMovement(db, id, "G01", "洗护用品", false, "5", "进货", 10);
+             const goods::Outcome o = goods::recordMovement(db, id, "G01", "洗护用品", false, "5", "进货");
              if (!o.ok()) throw std::runtime_error("stock receipt refused");
          }},
         {"bill-card", billFixture, [](Database& db) { settle(db, bill::PayButton::Card); }},
