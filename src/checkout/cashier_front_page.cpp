@@ -1,5 +1,6 @@
 #include "checkout/cashier_front_page.h"
 
+#include "checkout/bill_deletion_ui.h"
 #include "points/TdhslForm.h"
 #include "points/TxzdhspForm.h"
 
@@ -241,6 +242,7 @@ CashierFrontPage::CashierFrontPage(QWidget* parent) : MainPage(QStringLiteral("�
     connect(deleteReminderButton, &QPushButton::clicked, this, &CashierFrontPage::DeleteReminderClick);
     connect(saveNoteButton, &QPushButton::clicked, this, &CashierFrontPage::BitBtn12Click);
     connect(&qv::currentMember(), &qv::CurrentMember::changed, this, &CashierFrontPage::showPanel);
+    connect(deleteBillButton, &QPushButton::clicked, this, [] { qv::ui::deleteSelectedBill(); });
     // Redemption of points for gifts on the 兑换商品 tab.
     connect(addRedeemedButton, &QPushButton::clicked, this, [] { xzdhspForm->redeemForCurrentMember(); });
     connect(modifyRedeemedButton, &QPushButton::clicked, this, [] { dhslForm->correctCurrentRow(); });

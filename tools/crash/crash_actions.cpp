@@ -6,6 +6,7 @@
 #include "members/member_records.h"
 #include "members/recharge.h"
 #include "app/session.h"
+#include "checkout/bill_deletion.h"
 #include "checkout/bill_lines.h"
 #include "checkout/hang_bills.h"
 #include "checkout/settlement.h"
@@ -110,6 +111,13 @@ void hungBillFixture(Database& db)
     settle(db, bill::PayButton::Hang);
 }
 
+// A card bill of 8001 already settled, waiting to be deleted.
+void settledBillFixture(Database& db)
+{
+    billFixture(db);
+    settle(db, bill::PayButton::Card);
+}
+
 QString hungBillNo(Database& db) { return db.scalar("select [挂帐单号] from [挂帐单]").toString(); }
 
 MemberEntry newMember()
@@ -184,6 +192,11 @@ const std::vector<Action>& actions()
              if (!o.done) throw std::runtime_error("hang payment stopped");
          }},
         {"hang-delete", hungBillFixture, [](Database& db) { bill::deleteHangBill(db, hungBillNo(db), "8001"); }},
+        {"bill-delete", settledBillFixture,
+         [](Database& db) {
+             const QString no = db.scalar("select [消费编号] from [会员消费]").toString();
+             if (!bill::deleteBill(db, no)) throw std::runtime_error("bill gone");
+         }},
         {"redemption", redemptionFixture,
          [](Database& db) {
              const points::RedemptionOutcome r = points::saveRedemption(db, "8001", "王芳");

@@ -1,0 +1,36 @@
+#include "checkout/bill_deletion_ui.h"
+
+#include "checkout/bill_deletion.h"
+#include "checkout/cashier_front_page.h"
+#include "checkout/current_member.h"
+#include "data/OstrelDM.h"
+#include "widgets/messages.h"
+
+namespace qv::ui {
+
+void deleteSelectedBill()
+{
+    qv::DataSet& bills = OstrelDMForm->ADOQ_xfxx;
+    if (!bills.isOpen() || bills.isEmpty()) return;
+    if (!confirmDelete()) return;
+    const QString billNo = bills.text(QStringLiteral("消费编号"));
+    try {
+        if (const auto d = qv::bill::deleteBill(mainDb(), billNo)) {
+            qv::CurrentMember& m = qv::currentMember();
+            m.setPoints(d->points);
+            m.setBalance(d->balance);
+            m.setRemaining(d->remaining);
+        }
+        if (OstrelDMForm->ADODS_hyxx.isOpen()) OstrelDMForm->ADODS_hyxx.requery();
+        if (OstrelDMForm->ADODS_spxx.isOpen()) OstrelDMForm->ADODS_spxx.requery();
+    } catch (const qv::DbError& e) {
+        showError(e.text());
+    }
+    // The list shows what is stored now, and the goods of the bill that is current in it.
+    if (cashierFront) {
+        cashierFront->reloadBills();
+        cashierFront->reloadHangBills();
+    }
+}
+
+} // namespace qv::ui
