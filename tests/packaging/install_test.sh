@@ -21,7 +21,7 @@ cleanup() {
   [ -n "$APP" ] && kill "$APP" 2>/dev/null || true
   [ -n "$XPID" ] && kill "$XPID" 2>/dev/null || true
   if dpkg-query -W -f='${Status}' quorvia 2>/dev/null | grep -q "install ok installed"; then
-    DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq quorvia >/dev/null 2>&1 || true
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 remove -y -qq quorvia >/dev/null 2>&1 || true
   fi
   rm -rf "$WORK"
 }
@@ -32,7 +32,7 @@ DEB="$(ls "$WORK"/pkg/quorvia_*.deb)"
 echo "package: $(basename "$DEB")"
 dpkg-deb -f "$DEB" Depends | grep -q "libqt6widgets6" || { echo "Depends lacks the Qt libraries"; exit 1; }
 
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$DEB" >/dev/null
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq "$DEB" >/dev/null
 for f in /usr/bin/quorvia /usr/share/applications/quorvia.desktop /usr/share/quorvia/readme.htm \
          /usr/share/icons/hicolor/48x48/apps/quorvia.png /usr/share/icons/hicolor/256x256/apps/quorvia.png; do
   [ -f "$f" ] || { echo "missing after install: $f"; exit 1; }
@@ -67,13 +67,13 @@ start_and_see_login
 stop_app
 BEFORE="$(sha256sum "$DB")"
 
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --reinstall "$DEB" >/dev/null
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --reinstall "$DEB" >/dev/null
 [ "$(sha256sum "$DB")" = "$BEFORE" ] || { echo "reinstalling changed the database"; exit 1; }
 start_and_see_login
 stop_app
 [ "$(sha256sum "$DB")" = "$BEFORE" ] || { echo "starting again changed the database"; exit 1; }
 
-DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq quorvia >/dev/null
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 remove -y -qq quorvia >/dev/null
 [ ! -e /usr/bin/quorvia ] || { echo "still installed after remove"; exit 1; }
 [ -s "$DB" ] || { echo "removing the package removed the data"; exit 1; }
 echo "installed, started, reinstalled and removed; the data stayed"
