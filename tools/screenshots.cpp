@@ -4,6 +4,7 @@
 #include "app/TLoginForm.h"
 #include "app/TmainForm.h"
 #include "app/startup.h"
+#include "checkout/TxfdreportForm.h"
 #include "data/clock.h"
 #include "widgets/dialog_runner.h"
 #include "widgets/messages.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -29,6 +31,25 @@ static void save(QWidget* w, const QString& file)
     settle();
     w->grab().save(file);
     QTextStream(stdout) << file << '\n';
+}
+
+// The print preview of a receipt as the cashier sees it after a sale (and the whole screen when a
+// real display is there, to show it under the window manager).
+static void savePreview(const QString& out)
+{
+    qv::Receipt r{QStringLiteral("20261220003"), QStringLiteral("丽人美发店"), QStringLiteral("0571-88886666"),
+                  QStringLiteral("杭州市文三路100号"), QStringLiteral("1001"), QStringLiteral("张三"),
+                  QDateTime(QDate(2026, 12, 20), QTime(18, 5)),
+                  {{QStringLiteral("洗发"), 1, 45}, {QStringLiteral("护发素"), 2, 25.47}, {QStringLiteral("精剪造型"), 1, 30}}};
+    qv::ui::setDialogScript([&](QDialog* d) {
+        d->show();
+        save(d, out + QStringLiteral("/preview_receipt.png"));
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/preview_receipt_screen.png"));
+        return int(QDialog::Rejected);
+    });
+    TxfdreportForm(r).preview();
+    qv::ui::setDialogScript([](QDialog*) { return int(QDialog::Rejected); });
 }
 
 int main(int argc, char** argv)
@@ -66,5 +87,6 @@ int main(int argc, char** argv)
         mainForm->showPage(page);
         save(mainForm, out + QStringLiteral("/page%1.png").arg(page));
     }
+    savePreview(out);
     return 0;
 }
