@@ -72,7 +72,8 @@ TEST_F(ReportPdf, ThousandRowsRepeatTheHeaderOnEveryPageAndSumOnTheLast)
     const QString fonts = test::pdfFonts(path);
     EXPECT_TRUE(fonts.contains("WenQuanYi")) << fonts.toStdString();
     for (const QString& line : fonts.split('\n').mid(2)) {
-        if (!line.trimmed().isEmpty()) EXPECT_TRUE(line.contains(" yes ")) << "not embedded: " << line.toStdString();
+        if (line.trimmed().isEmpty()) continue;
+        EXPECT_TRUE(line.contains(" yes ")) << "not embedded: " << line.toStdString();
     }
 }
 
