@@ -10,9 +10,15 @@
 #include "app/TsrfForm.h"
 #include "app/TuserinfoForm.h"
 #include "app/TxtjsForm.h"
+#include "checkout/TgzdForm.h"
+#include "checkout/TlhjzForm.h"
 #include "checkout/TtcszForm.h"
+#include "checkout/TxjjzForm.h"
+#include "checkout/TxzxfspForm.h"
 #include "checkout/TygszForm.h"
 #include "checkout/TygtcForm.h"
+#include "checkout/TzdydjForm.h"
+#include "checkout/TzjhyxfForm.h"
 #include "goods/TspjthForm.h"
 #include "maintenance/TbackupForm.h"
 #include "maintenance/TrestoreForm.h"
@@ -99,8 +105,14 @@ void createAllWindows()
     make(dqtxszForm);       // 30 到期提醒设置
     make(xzdhspForm);       // 38 选择兑换商品
     make(dhslForm);         // 39 修改兑换商品
+    make(zjhyxfForm);       // 40 会员消费
     make(ygtcForm);         // 41 员工提成
     make(tcszForm);         // 42 多员工提成设置
+    make(xzxfspForm);       // 43 选择消费商品
+    make(zdydjForm);        // 44 自定义单价
+    make(xjjzForm);         // 63 付款
+    make(lhjzForm);         // 65 联合结帐
+    make(gzdForm);          // 66 挂帐单
     make(photoForm);        // 68 会员照片
     make(jcxfForm);         // 69 计次续费
     make(hyjcczForm);       // 70 会员计次充值

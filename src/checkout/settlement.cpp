@@ -49,6 +49,19 @@ QVector<WorkLine> workLines(Database& db)
 }
 } // namespace
 
+BillStart startBill(Database& db, const QString& level)
+{
+    Transaction tx(db);
+    BillStart b;
+    b.billNo = nextBillNumber(db, today());
+    commissions::startBill(db);
+    b.rates = levelRates(db, level);
+    b.pointsBase = points::loadPointsSettings(db).base;
+    db.exec(s("delete from [临时消费商品]"));
+    tx.commit();
+    return b;
+}
+
 std::optional<double> billAmount(const QString& typed)
 {
     const auto v = numberOrZero(typed);
@@ -65,27 +78,50 @@ double cashBack(double step, double cashPerStep, double balance, double amount)
     return roundCent(n * cashPerStep);
 }
 
-Settlement settleNewBill(Database& db, const NewBill& bill)
+namespace {
+struct Opening {
+    double A = 0, B = 0;
+    points::PointsSettings ps;
+    bool P = false;
+    double base = 0;
+};
+// Steps 1 and 2 of settlement: the amount, the member's balance before the bill, whether points
+// apply and the points base.
+Check openBill(Database& db, const NewBill& bill, Opening& o)
 {
     const auto amount = billAmount(bill.amount);
-    if (!amount) return {std::nullopt, refuseError(mustBeNumber(s("此次消费金额")), billField::amount)};
-    const double A = *amount;
-
-    Transaction tx(db);
+    if (!amount) return refuseError(mustBeNumber(s("此次消费金额")), billField::amount);
+    o.A = *amount;
     // The balance before this bill, from the member's row: the payment is tested against it and
     // the cash-back and the amount points are computed from it.
-    const MemberRow before = readMember(db, bill.card);
-    const double B = before.balance;
-
-    const points::PointsSettings ps = points::loadPointsSettings(db);
-    const bool P = points::billEarnsPoints(ps, bill.card);
-    double base = 0;
-    if (P) {
+    o.B = readMember(db, bill.card).balance;
+    o.ps = points::loadPointsSettings(db);
+    o.P = points::billEarnsPoints(o.ps, bill.card);
+    if (o.P) {
         const auto typedBase = numberOrZero(bill.pointsBase);
-        if (!typedBase) return {std::nullopt, refuseError(mustBeNumber(s("积分基数")), billField::pointsBase)};
-        base = roundCent(*typedBase);
-        if (base == 0) return {std::nullopt, refuseError(s("积分基数不能是零！"), billField::pointsBase)};
+        if (!typedBase) return refuseError(mustBeNumber(s("积分基数")), billField::pointsBase);
+        o.base = roundCent(*typedBase);
+        if (o.base == 0) return refuseError(s("积分基数不能是零！"), billField::pointsBase);
     }
+    return std::nullopt;
+}
+} // namespace
+
+BeforePayment checkBeforePayment(Database& db, const NewBill& bill)
+{
+    Opening o;
+    const Check c = openBill(db, bill, o);
+    return {o.A, o.B, c};
+}
+
+Settlement settleNewBill(Database& db, const NewBill& bill)
+{
+    Transaction tx(db);
+    Opening o;
+    if (const Check c = openBill(db, bill, o)) return {std::nullopt, c};
+    const double A = o.A, B = o.B, base = o.base;
+    const bool P = o.P;
+    const points::PointsSettings& ps = o.ps;
 
     const PaymentStep step = paymentStep(bill.payment, A, B);
     if (!step.payment) return {std::nullopt, step.refusal};

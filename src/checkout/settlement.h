@@ -5,6 +5,7 @@
 // leaves nothing of the bill behind.
 #include "checkout/payment.h"
 #include "data/refusal.h"
+#include "members/levels.h"
 
 #include <QString>
 #include <optional>
@@ -49,6 +50,16 @@ struct Settlement {
     Check refusal;
 };
 
+// 增加消费 after the password check: the bill number of the day, the level's two rates (1 when the
+// level is gone), the points base preset from the settings; the bill's commissions and the work
+// table 临时消费商品 start empty. One transaction.
+struct BillStart {
+    QString billNo;
+    Rates rates;
+    double pointsBase = 0;
+};
+BillStart startBill(Database& db, const QString& level);
+
 // The amount typed for the bill, to the cent; a text that is not a number gives nothing.
 std::optional<double> billAmount(const QString& typed);
 
@@ -56,6 +67,15 @@ std::optional<double> billAmount(const QString& typed);
 // the bill and the bill amount A: k = trunc(B/S), y = trunc(B − kS + A), n = trunc(y/S), n × V.
 // A step of 0 gives no cash-back.
 double cashBack(double step, double cashPerStep, double balance, double amount);
+
+// The checks that come before the payment dialogs (the amount, the points base while points
+// apply) and the card balance B0 the dialogs are shown with. settleNewBill makes them again.
+struct BeforePayment {
+    double amount = 0;   // A, to the cent
+    double balance = 0;  // B0 from the member's row
+    Check refusal;
+};
+BeforePayment checkBeforePayment(Database& db, const NewBill& bill);
 
 // 收费确定 of a new bill. The bill number is taken, and the card balance the payment is tested
 // against is read, inside the transaction.

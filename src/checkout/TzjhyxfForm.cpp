@@ -1,0 +1,542 @@
+#include "checkout/TzjhyxfForm.h"
+
+#include "checkout/TgzdForm.h"
+#include "checkout/TlhjzForm.h"
+#include "checkout/TxjjzForm.h"
+#include "checkout/TxzxfspForm.h"
+#include "checkout/TygtcForm.h"
+#include "checkout/bill_lines.h"
+#include "checkout/cashier_front.h"
+#include "checkout/cashier_front_page.h"
+#include "checkout/commissions.h"
+#include "checkout/current_member.h"
+#include "checkout/hang_bills.h"
+#include "checkout/settlement.h"
+#include "checkout/till_hooks.h"
+#include "data/OstrelDM.h"
+#include "data/values.h"
+#include "members/card_services.h"
+#include "members/card_services_ui.h"
+#include "points/points_rules.h"
+#include "widgets/data_grid.h"
+#include "widgets/edits.h"
+#include "widgets/input_conventions.h"
+#include "widgets/list_actions.h"
+#include "widgets/messages.h"
+#include "widgets/refusal_ui.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TzjhyxfForm* zjhyxfForm = nullptr;
+
+using namespace qv::bill;
+
+namespace {
+
+QToolButton* flatButton(const QString& caption, QStyle::StandardPixmap icon, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setAutoRaise(true);
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setText(caption);
+    b->setAccessibleName(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    return b;
+}
+
+QLabel* valueLabel(QWidget* parent)
+{
+    auto* l = new QLabel(parent);
+    l->setStyleSheet(QStringLiteral("color: rgb(0,0,255); font-weight: bold;"));
+    l->setMinimumWidth(110);
+    return l;
+}
+
+QString totalText(double total) { return total == 0 ? QStringLiteral("0.00元") : qv::shortNumber(total) + QStringLiteral("元"); }
+
+} // namespace
+
+TzjhyxfForm::TzjhyxfForm(QWidget* parent) : QvDialog(QStringLiteral("会员消费"), parent)
+{
+    setObjectName(QStringLiteral("zjhyxfForm"));
+    TOstrelDMForm* dm = OstrelDMForm;
+    auto* col = new QVBoxLayout(this);
+
+    // 会员信息
+    auto* member = new QGroupBox(QStringLiteral("会员信息"), this);
+    auto* mg = new QGridLayout(member);
+    struct Field {
+        QLabel** label;
+        const char* caption;
+    };
+    const Field fields[] = {{&cardLabel, "会员卡号："},   {&nameLabel, "会员姓名："},     {&levelLabel, "会员级别："},
+                            {&pointsLabel, "会员积分："}, {&discountLabel, "会员折扣："}, {&balanceLabel, "卡内余额："}};
+    int i = 0;
+    for (const Field& f : fields) {
+        *f.label = valueLabel(member);
+        mg->addWidget(qv::ui::captionFor(*f.label, QString::fromUtf8(f.caption), member), i / 3, (i % 3) * 2, Qt::AlignRight);
+        mg->addWidget(*f.label, i / 3, (i % 3) * 2 + 1);
+        ++i;
+    }
+    cardLabel->setStyleSheet(QStringLiteral("color: rgb(255,0,0); font-weight: bold;"));
+    nameLabel->setStyleSheet(QStringLiteral("color: rgb(255,0,0); font-weight: bold;"));
+    col->addWidget(member);
+
+    // 添加详细消费项目
+    auto* items = new QGroupBox(QStringLiteral("添加详细消费项目"), this);
+    auto* il = new QVBoxLayout(items);
+    auto* searchRow = new QHBoxLayout;
+    goodsEdit = new QLineEdit(items);
+    qv::ui::registerInputMethodField(goodsEdit);
+    searchRow->addWidget(qv::ui::captionFor(goodsEdit, QStringLiteral("请输入商品编码或名称"), items));
+    searchRow->addWidget(goodsEdit, 1);
+    findButton = flatButton(QStringLiteral("查找"), QStyle::SP_FileDialogContentsView, items);
+    browseButton = flatButton(QStringLiteral("浏览"), QStyle::SP_DirOpenIcon, items);
+    deleteButton = flatButton(QStringLiteral("删除"), QStyle::SP_TrashIcon, items);
+    for (QToolButton* b : {findButton, browseButton, deleteButton}) searchRow->addWidget(b);
+    il->addLayout(searchRow);
+
+    auto* stack = new QStackedWidget(items);
+    linesGrid = new DataGrid(QStringLiteral("消费商品"), &dm->ADODS_tmpxfsp, {QStringLiteral("编号")}, stack);
+    linesGrid->horizontalHeader()->setStretchLastSection(true);
+    linesGrid->setMinimumSize(680, 220);
+    stack->addWidget(linesGrid);
+
+    searchPanel = new QWidget(stack);
+    auto* sp = new QVBoxLayout(searchPanel);
+    sp->setContentsMargins(0, 0, 0, 0);
+    searchGrid = new DataGrid(QStringLiteral("商品列表"), &dm->ADODS_spxx1, {}, searchPanel);
+    searchGrid->horizontalHeader()->setStretchLastSection(true);
+    sp->addWidget(searchGrid, 1);
+    auto* qr = new QHBoxLayout;
+    quantityEdit = new QLineEdit(searchPanel);
+    quantityEdit->setAlignment(Qt::AlignRight);
+    quantityEdit->setMaximumWidth(120);
+    qv::ui::installKeyFilter(quantityEdit, qv::ui::KeyFilter::SignedDecimal);
+    qr->addWidget(qv::ui::captionFor(quantityEdit, QStringLiteral("消费数量："), searchPanel));
+    qr->addWidget(quantityEdit);
+    qr->addStretch();
+    searchOkButton = new QPushButton(QStringLiteral("确定"), searchPanel);
+    searchExitButton = new QPushButton(QStringLiteral("退出"), searchPanel);
+    for (QPushButton* b : {searchOkButton, searchExitButton}) {
+        b->setAutoDefault(false);
+        qr->addWidget(b);
+    }
+    sp->addLayout(qr);
+    stack->addWidget(searchPanel);
+    il->addWidget(stack, 1);
+
+    auto* totalRow = new QHBoxLayout;
+    totalRow->addStretch();
+    totalLabel = valueLabel(items);
+    totalLabel->setStyleSheet(QStringLiteral("color: rgb(255,0,0); font-weight: bold;"));
+    totalRow->addWidget(qv::ui::captionFor(totalLabel, QStringLiteral("商品金额合计："), items));
+    totalRow->addWidget(totalLabel);
+    il->addLayout(totalRow);
+    col->addWidget(items, 1);
+
+    // 消费结帐
+    auto* pay = new QGroupBox(QStringLiteral("消费结帐"), this);
+    auto* pg = new QGridLayout(pay);
+    amountEdit = new AmountEdit(pay, true);
+    QFont big = amountEdit->font();
+    big.setPointSize(big.pointSize() + 3);
+    big.setBold(true);
+    amountEdit->setFont(big);
+    amountEdit->setMinimumWidth(140);
+    pg->addWidget(qv::ui::captionFor(amountEdit, QStringLiteral("此次消费金额共计："), pay), 0, 0, Qt::AlignRight);
+    pg->addWidget(amountEdit, 0, 1);
+    pg->addWidget(new QLabel(QStringLiteral("元"), pay), 0, 2);
+    auto* baseRow = new QHBoxLayout;
+    pointsBaseEdit = new AmountEdit(pay);
+    pointsBaseEdit->setMaximumWidth(80);
+    pointsBaseEdit->setAccessibleName(QStringLiteral("积分基数"));
+    baseRow->addWidget(new QLabel(QStringLiteral("消费"), pay));
+    baseRow->addWidget(pointsBaseEdit);
+    baseRow->addWidget(new QLabel(QStringLiteral("元积一分"), pay));
+    baseRow->addStretch();
+    pg->addLayout(baseRow, 0, 3);
+    noteEdit = new QLineEdit(pay);
+    qv::ui::registerInputMethodField(noteEdit);
+    pg->addWidget(qv::ui::captionFor(noteEdit, QStringLiteral("消费备注："), pay), 1, 0, Qt::AlignRight);
+    pg->addWidget(noteEdit, 1, 1, 1, 3);
+    auto* radios = new QHBoxLayout;
+    cardRadio = new QRadioButton(QStringLiteral("储值卡消费"), pay);
+    cashRadio = new QRadioButton(QStringLiteral("现金消费"), pay);
+    creditRadio = new QRadioButton(QStringLiteral("信用卡消费"), pay);
+    jointRadio = new QRadioButton(QStringLiteral("联合结帐"), pay);
+    hangRadio = new QRadioButton(QStringLiteral("挂单"), pay);
+    for (QRadioButton* r : {cardRadio, cashRadio, creditRadio, jointRadio, hangRadio}) radios->addWidget(r);
+    radios->addStretch();
+    okButton = new QPushButton(QStringLiteral("收费确定"), pay);
+    closeButton = new QPushButton(QStringLiteral("关闭返回"), pay);
+    for (QPushButton* b : {okButton, closeButton}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(96);
+        radios->addWidget(b);
+    }
+    pg->addLayout(radios, 2, 0, 1, 4);
+    pg->setColumnStretch(3, 1);
+    col->addWidget(pay);
+
+    connect(goodsEdit, &QLineEdit::returnPressed, this, &TzjhyxfForm::findClicked);
+    connect(findButton, &QToolButton::clicked, this, &TzjhyxfForm::findClicked);
+    connect(browseButton, &QToolButton::clicked, this, &TzjhyxfForm::browseClicked);
+    connect(deleteButton, &QToolButton::clicked, this, &TzjhyxfForm::deleteClicked);
+    connect(searchOkButton, &QPushButton::clicked, this, &TzjhyxfForm::searchOkClicked);
+    connect(searchGrid, &DataGrid::rowDoubleClicked, this, &TzjhyxfForm::searchOkClicked);
+    connect(searchExitButton, &QPushButton::clicked, this, &TzjhyxfForm::searchExitClicked);
+    connect(okButton, &QPushButton::clicked, this, &TzjhyxfForm::okClicked);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    finishSetup(false);
+}
+
+void TzjhyxfForm::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && searchPanel->isVisible()) {
+        searchExitClicked();
+        return;
+    }
+    QvDialog::keyPressEvent(e);
+}
+
+void TzjhyxfForm::done(int r)
+{
+    hideSearchPanel();
+    OstrelDMForm->ADODS_tmpxfsp.close();
+    QvDialog::done(r);
+}
+
+void TzjhyxfForm::prepare(double productRate, const QString& note, double amount, bool editable)
+{
+    const qv::CurrentMember& m = qv::currentMember();
+    goodsEdit->clear();
+    noteEdit->setText(note);
+    amountEdit->setAmount(amount);
+    amountEdit->setEnabled(editable);
+    cardRadio->setEnabled(true);
+    cardRadio->setChecked(true);
+    hangRadio->setEnabled(true);
+    for (QToolButton* b : {findButton, browseButton, deleteButton}) b->setEnabled(editable);
+    hideSearchPanel();
+    cardLabel->setText(m.card());
+    nameLabel->setText(m.name());
+    levelLabel->setText(m.level());
+    pointsLabel->setText(m.pointsText());
+    balanceLabel->setText(m.balanceText());
+    discountLabel->setText(qv::shortNumber(productRate) + QStringLiteral("折"));
+    m_total = amount;
+    totalLabel->setText(totalText(amount));
+    m_billName = m.name();
+    m_modeName = m.mode();
+    reloadLines();
+}
+
+void TzjhyxfForm::reloadLines()
+{
+    qv::DataSet& lines = OstrelDMForm->ADODS_tmpxfsp;
+    lines.close();
+    lines.open();
+    linesGrid->resizeColumnsToContents();
+    if (!lines.isEmpty()) lines.last();
+}
+
+void TzjhyxfForm::setTotal(double total)
+{
+    m_total = qv::roundCent(total);
+    totalLabel->setText(totalText(m_total));
+    amountEdit->setAmount(m_total);
+}
+
+void TzjhyxfForm::followBrowserTotal(double shownTotal)
+{
+    m_total = qv::roundCent(shownTotal);
+    totalLabel->setText(qv::money2(shownTotal) + QStringLiteral("元"));
+    amountEdit->setAmount(m_total);
+}
+
+void TzjhyxfForm::startNewBill()
+{
+    const qv::CurrentMember& m = qv::currentMember();
+    if (m.isEmpty()) {
+        qv::ui::showWarning(QStringLiteral("不能增加消费，请选择会员！"));
+        return;
+    }
+    if (!qv::ui::verifyMemberPassword(m.card(), m.name())) {
+        qv::ui::showWarning(QStringLiteral("密码错误，请重新输入！"));
+        return;
+    }
+    try {
+        const BillStart s = startBill(mainDb(), m.level());
+        m_billNo = s.billNo;
+        m_rates = s.rates;
+        prepare(s.rates.product, QString(), 0, true);
+        pointsBaseEdit->setText(qv::shortNumber(s.pointsBase));
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+        return;
+    }
+    m_mode = Mode::New;
+    goodsEdit->setFocus();
+    showModal();
+}
+
+void TzjhyxfForm::openStoredBill(const QString& billNo)
+{
+    try {
+        const qv::BillForModification b = qv::prepareBillModification(mainDb(), billNo, qv::currentMember().level());
+        prepare(b.productDiscount, b.remark, b.amount, false);
+        pointsBaseEdit->setText(qv::shortNumber(qv::points::loadPointsSettings(mainDb()).base));
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+        return;
+    }
+    m_billNo = billNo;
+    m_mode = Mode::Stored;
+    showModal();
+}
+
+void TzjhyxfForm::openHangBill(const QString& hangNo)
+{
+    try {
+        const auto t = takeHangBill(mainDb(), hangNo, qv::currentMember().level());
+        if (!t) return;
+        prepare(t->productRate, t->note, t->amount, false);
+        pointsBaseEdit->setText(qv::shortNumber(qv::points::loadPointsSettings(mainDb()).base));
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+        return;
+    }
+    hangRadio->setEnabled(false);
+    m_billNo = hangNo;
+    m_mode = Mode::HangTaken;
+    showModal();
+}
+
+// ---- the search panel
+
+void TzjhyxfForm::findClicked()
+{
+    if (m_mode != Mode::New || !findButton->isEnabled()) return;
+    qv::DataSet& goods = OstrelDMForm->ADODS_spxx1;
+    if (!qv::ui::reopenUnfiltered(goods)) return;
+    const QString text = qv::trimmed(goodsEdit->text());
+    if (!text.isEmpty())
+        goods.setFilter(qv::RowFilter::contains(QStringLiteral("商品编号"), text) || qv::RowFilter::contains(QStringLiteral("商品名称"), text));
+    searchGrid->resizeColumnsToContents();
+    quantityEdit->setText(QStringLiteral("1"));
+    static_cast<QStackedWidget*>(searchPanel->parentWidget())->setCurrentWidget(searchPanel);
+    searchGrid->setFocus();
+}
+
+void TzjhyxfForm::hideSearchPanel()
+{
+    qv::DataSet& goods = OstrelDMForm->ADODS_spxx1;
+    goods.clearFilter();
+    goods.close();
+    static_cast<QStackedWidget*>(searchPanel->parentWidget())->setCurrentWidget(linesGrid);
+}
+
+void TzjhyxfForm::searchExitClicked()
+{
+    hideSearchPanel();
+    goodsEdit->setFocus();
+}
+
+void TzjhyxfForm::searchOkClicked()
+{
+    qv::DataSet& goods = OstrelDMForm->ADODS_spxx1;
+    if (!goods.isOpen() || goods.isEmpty()) return;
+    if (qv::trimmed(quantityEdit->text()).isEmpty()) quantityEdit->setText(QStringLiteral("1"));
+    const QuantityRead q = readQuantity(quantityEdit->text(), QStringLiteral("消费数量"), EmptyQuantity::One);
+    if (q.refusal) {
+        qv::ui::showRefusal(*q.refusal, {{QStringLiteral("quantity"), quantityEdit}});
+        return;
+    }
+    const QString code = goods.text(QStringLiteral("商品编号"));
+    const QString name = goods.text(QStringLiteral("商品名称"));
+    const double price = goods.toDouble(QStringLiteral("单价"));
+    const double minimum = goods.toDouble(QStringLiteral("最低折扣"));
+    const QString quantityText = quantityEdit->text();
+    AddedLine added;
+    try {
+        const auto item = findItem(mainDb(), code);
+        added = appendLine(mainDb(), {code, name, price, itemRate(m_rates, item, minimum), *q.quantity, std::nullopt});
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+        return;
+    }
+    setTotal(m_total + added.amount);
+    reloadLines();
+    hideSearchPanel();
+    ygtcForm->openSplitForItem(code, name, price, quantityText, added.mark, qv::commissions::BillSearch);
+    goodsEdit->setFocus();
+    goodsEdit->selectAll();
+}
+
+void TzjhyxfForm::deleteClicked()
+{
+    qv::DataSet& lines = OstrelDMForm->ADODS_tmpxfsp;
+    if (!lines.isOpen() || lines.isEmpty()) return;
+    if (!qv::ui::confirmDelete()) return;
+    try {
+        const RemovedLine r = removeLine(mainDb(), lines.toInt(QStringLiteral("编号")));
+        setTotal(m_total - r.amount);
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+    }
+    reloadLines();
+}
+
+void TzjhyxfForm::browseClicked()
+{
+    if (m_mode != Mode::New) return;
+    xzxfspForm->browse(this);
+    reloadLines();
+}
+
+// ---- 收费确定
+
+PayButton TzjhyxfForm::checkedButton() const
+{
+    if (cashRadio->isChecked()) return PayButton::Cash;
+    if (creditRadio->isChecked()) return PayButton::Credit;
+    if (jointRadio->isChecked()) return PayButton::Joint;
+    if (hangRadio->isChecked() && hangRadio->isEnabled()) return PayButton::Hang;
+    return PayButton::Card;
+}
+
+std::optional<PaymentChoice> TzjhyxfForm::collectPayment(double amount, double balance)
+{
+    PaymentChoice c;
+    c.button = checkedButton();
+    switch (c.button) {
+    case PayButton::Card:
+        if (const qv::Check refused = checkCardBalance(amount, balance)) {
+            qv::ui::showRefusal(*refused);
+            return std::nullopt;
+        }
+        break;
+    case PayButton::Cash:
+        if (!xjjzForm->pay(amount)) return std::nullopt;
+        break;
+    case PayButton::Credit:
+        break;
+    case PayButton::Joint: {
+        const auto parts = lhjzForm->pay(amount, balance);
+        if (!parts) return std::nullopt;
+        c.joint = *parts;
+        break;
+    }
+    case PayButton::Hang: {
+        const auto& v = qv::currentMember().values();
+        const auto entry = gzdForm->hang({v.card, v.name, v.phone, v.address, noteEdit->text()});
+        if (!entry) return std::nullopt;
+        c.hang = *entry;
+        break;
+    }
+    }
+    return c;
+}
+
+void TzjhyxfForm::okClicked()
+{
+    switch (m_mode) {
+    case Mode::New: settleNew(); break;
+    case Mode::Stored: saveNote(); break;
+    case Mode::HangTaken: settleHangBill(); break;
+    }
+}
+
+void TzjhyxfForm::settleNew()
+{
+    qv::CurrentMember& m = qv::currentMember();
+    NewBill bill{m.card(), m_billName, m_modeName, levelLabel->text(), amountEdit->text(), pointsBaseEdit->text(), noteEdit->text(), {}};
+    const QHash<QString, QWidget*> fields{{billField::amount, amountEdit}, {billField::pointsBase, pointsBaseEdit}};
+    Settlement s;
+    try {
+        const BeforePayment before = checkBeforePayment(mainDb(), bill);
+        if (before.refusal) {
+            qv::ui::showRefusal(*before.refusal, fields);
+            return;
+        }
+        const auto choice = collectPayment(before.amount, before.balance);
+        if (!choice) return;
+        bill.payment = *choice;
+        s = settleNewBill(mainDb(), bill);
+    } catch (const qv::DbError& e) {
+        // Rolled back as a whole: the window stays open with its lines for another try.
+        qv::ui::showError(e.text());
+        return;
+    }
+    if (s.refusal) {
+        qv::ui::showRefusal(*s.refusal, fields);
+        return;
+    }
+    const SettledBill& done = *s.done;
+    m_billNo = done.billNo;
+    m.setPoints(done.memberPoints);
+    m.setBalance(done.balance);
+    if (done.level) m.setLevel(*done.level);
+    try {
+        for (qv::DataSet* ds : {&OstrelDMForm->ADODS_spxx, &OstrelDMForm->ADODS_hyxx})
+            if (ds->isOpen()) ds->requery();
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+    }
+    if (done.payment.hung && cashierFront) cashierFront->reloadHangBills();
+    if (receiptHook()) receiptHook()(done.billNo, false);
+    if (cashierFront) cashierFront->reloadBills();
+    accept();
+}
+
+void TzjhyxfForm::settleHangBill()
+{
+    qv::CurrentMember& m = qv::currentMember();
+    HangOutcome o;
+    try {
+        const auto member = qv::readCardMember(mainDb(), m.card());
+        const double amount = billAmount(amountEdit->text()).value_or(m_total);
+        const auto choice = collectPayment(amount, member ? member->balance : 0);
+        if (!choice) return;
+        o = qv::bill::settleHangBill(mainDb(), {m_billNo, m.card(), amount, noteEdit->text(), *choice});
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+        return;
+    }
+    if (o.refusal) {
+        qv::ui::showRefusal(*o.refusal);
+        return;
+    }
+    if (!o.done) return;
+    if (o.done->payment.card != 0) m.setBalance(o.done->balance);
+    if (cashierFront) {
+        cashierFront->reloadHangBills();
+        cashierFront->reloadBills();
+    }
+    accept();
+}
+
+void TzjhyxfForm::saveNote()
+{
+    try {
+        saveBillNote(mainDb(), m_billNo, noteEdit->text());
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+        return;
+    }
+    if (cashierFront) cashierFront->reloadBills();
+    accept();
+}
