@@ -105,13 +105,13 @@ void TlhjzForm::okClicked()
     double* values[] = {&p.card, &p.cash, &p.credit};
     int i = 0;
     for (QCheckBox* box : {cardCheck, cashCheck, creditCheck}) {
-        const auto v = qv::numberOrZero(editOf(box)->text());
-        if (!v) {
-            qv::ui::showError(qv::mustBeNumber(box->text()));
+        const qv::TypedNumber<double> v = qv::readAmount(editOf(box)->text(), box->text());
+        if (!v.ok()) {
+            qv::ui::showError(v.refusal);
             editOf(box)->setFocus();
             return;
         }
-        *values[i++] = *v;
+        *values[i++] = v.value;
     }
     if (const qv::Check c = qv::bill::checkJoint(p, m_amount, m_balance)) {
         qv::ui::showRefusal(*c, {{QStringLiteral("card"), cardEdit}});

@@ -72,13 +72,13 @@ void TxjjzForm::paidChanged()
 
 void TxjjzForm::okClicked()
 {
-    const auto paid = qv::parseNumber(paidEdit->text());
-    if (!paid) {
-        qv::ui::showError(qv::mustBeNumber(QStringLiteral("付款金额")));
+    const qv::TypedNumber<double> paid = qv::readAmount(paidEdit->text(), QStringLiteral("付款金额"));
+    if (!paid.ok()) {
+        qv::ui::showError(paid.refusal);
         paidEdit->setFocus();
         return;
     }
-    if (const qv::Check c = qv::bill::checkTendered(m_due, *paid)) {
+    if (const qv::Check c = qv::bill::checkTendered(m_due, paid.value)) {
         qv::ui::showRefusal(*c, {{QStringLiteral("paid"), paidEdit}});
         return;
     }

@@ -80,22 +80,22 @@ void TzdydjForm::okClicked()
         return;
     }
     if (qv::trimmed(rateEdit->text()).isEmpty()) rateEdit->setText(QStringLiteral("1"));
-    const auto rate = qv::parseNumber(rateEdit->text());
-    if (!rate) {
-        qv::ui::showError(qv::mustBeNumber(QStringLiteral("折扣率")));
+    const qv::TypedNumber<double> rate = qv::readAmount(rateEdit->text(), QStringLiteral("折扣率"));
+    if (!rate.ok()) {
+        qv::ui::showError(rate.refusal);
         rateEdit->setFocus();
         return;
     }
-    const auto unit = qv::parseNumber(unitPriceEdit->text());
-    if (!unit) {
-        qv::ui::showError(qv::mustBeNumber(QStringLiteral("折后单价")));
+    const qv::TypedNumber<double> unit = qv::readAmount(unitPriceEdit->text(), QStringLiteral("折后单价"));
+    if (!unit.ok()) {
+        qv::ui::showError(unit.refusal);
         unitPriceEdit->setFocus();
         return;
     }
     try {
         const qv::bill::AddedLine line =
-            qv::bill::appendLine(mainDb(), {m_code, m_name, m_price, *rate, *q.quantity, qv::roundCent(*unit)});
-        m_added = {*q.quantity, *rate, line.mark, qv::trimmed(quantityEdit->text())};
+            qv::bill::appendLine(mainDb(), {m_code, m_name, m_price, rate.value, *q.quantity, qv::roundCent(unit.value)});
+        m_added = {*q.quantity, rate.value, line.mark, qv::trimmed(quantityEdit->text())};
     } catch (const qv::DbError& e) {
         qv::ui::showError(e.text());
         return;

@@ -4,6 +4,8 @@
 #include "data/db.h"
 #include "data/values.h"
 
+#include <cmath>
+
 namespace qv::bill {
 
 namespace {
@@ -65,7 +67,10 @@ QuantityRead readQuantity(const QString& text, const QString& caption, EmptyQuan
     const auto q = parseNumber(t);
     if (!q) return {std::nullopt, refuseError(mustBeNumber(caption), field)};
     if (empty == EmptyQuantity::RefuseOrZero && *q == 0) return {std::nullopt, refuseError(emptyOrZeroMessage, field)};
-    return {*q, std::nullopt};
+    // The search panel takes negative quantities (goods brought back); the other paths do not.
+    if (const auto r = outOfRange(empty == EmptyQuantity::One ? std::abs(*q) : *q, caption))
+        return {std::nullopt, refuseError(*r, field)};
+    return {*q + 0.0, std::nullopt};
 }
 
 LineTotals workTotals(Database& db)

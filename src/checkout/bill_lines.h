@@ -61,8 +61,8 @@ enum class EmptyQuantity {
     One,           // the search panel: an empty box is a quantity of 1; 0 and negatives are taken
     RefuseOrZero,  // browser and custom price: empty or zero is refused with the given message
 };
-// The quantity, or the refusal naming the field (caption without its colon) when the text is
-// not a number. field is the refusal's focus key.
+// The quantity, or the refusal naming the field (caption without its colon): not a number, below
+// 0 (except in the search panel) or too large. field is the refusal's focus key.
 struct QuantityRead {
     std::optional<double> quantity;
     Check refusal;

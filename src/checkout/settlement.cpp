@@ -91,6 +91,8 @@ Check openBill(Database& db, const NewBill& bill, Opening& o)
 {
     const auto amount = billAmount(bill.amount);
     if (!amount) return refuseError(mustBeNumber(s("此次消费金额")), billField::amount);
+    // A bill of goods brought back has a negative amount; only its size is bounded.
+    if (const auto r = outOfRange(std::abs(*amount), s("此次消费金额"))) return refuseError(*r, billField::amount);
     o.A = *amount;
     // The balance before this bill, from the member's row: the payment is tested against it and
     // the cash-back and the amount points are computed from it.
@@ -98,9 +100,9 @@ Check openBill(Database& db, const NewBill& bill, Opening& o)
     o.ps = points::loadPointsSettings(db);
     o.P = points::billEarnsPoints(o.ps, bill.card);
     if (o.P) {
-        const auto typedBase = numberOrZero(bill.pointsBase);
-        if (!typedBase) return refuseError(mustBeNumber(s("积分基数")), billField::pointsBase);
-        o.base = roundCent(*typedBase);
+        const TypedNumber<double> typedBase = readAmount(bill.pointsBase, s("积分基数"));
+        if (!typedBase.ok()) return refuseError(typedBase.refusal, billField::pointsBase);
+        o.base = roundCent(typedBase.value);
         if (o.base == 0) return refuseError(s("积分基数不能是零！"), billField::pointsBase);
     }
     return std::nullopt;

@@ -78,6 +78,9 @@ TEST(Quantities, EachEntryPathReadsItsBox)
         {"0.00", EmptyQuantity::RefuseOrZero, std::nullopt, "消费数目不能为空或零！"},
         {"1..2", EmptyQuantity::RefuseOrZero, std::nullopt, "消费数量必须是数字！"},
         {"3", EmptyQuantity::RefuseOrZero, 3.0, ""},
+        {"-2", EmptyQuantity::RefuseOrZero, std::nullopt, "消费数量不能是负数！"},
+        {"99999999999", EmptyQuantity::RefuseOrZero, std::nullopt, "消费数量不能大于9999999999.99！"},
+        {"-99999999999", EmptyQuantity::One, std::nullopt, "消费数量不能大于9999999999.99！"},
     };
     for (const Case& c : cases) {
         const QuantityRead q = readQuantity(c.text, "消费数量", c.empty, zero);

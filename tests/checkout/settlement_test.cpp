@@ -177,6 +177,10 @@ TEST_F(Settle, RefusalsWriteNothing)
     EXPECT_EQ(settleNewBill(db(), b).refusal->message, "积分基数不能是零！");
     b.pointsBase = "-";
     EXPECT_EQ(settleNewBill(db(), b).refusal->message, "积分基数必须是数字！");
+    b.pointsBase = "-5";
+    EXPECT_EQ(settleNewBill(db(), b).refusal->message, "积分基数不能是负数！");
+    b = bill("-99999999999");
+    EXPECT_EQ(settleNewBill(db(), b).refusal->message, "此次消费金额不能大于9999999999.99！");
     b = bill("abc");
     EXPECT_EQ(settleNewBill(db(), b).refusal->message, "此次消费金额必须是数字！");
     EXPECT_EQ(settleNewBill(db(), b).refusal->field, billField::amount);
