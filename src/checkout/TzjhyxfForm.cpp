@@ -1,6 +1,7 @@
 #include "checkout/TzjhyxfForm.h"
 
 #include "checkout/TgzdForm.h"
+#include "checkout/TxfdreportForm.h"
 #include "checkout/TlhjzForm.h"
 #include "checkout/TxjjzForm.h"
 #include "checkout/TxzxfspForm.h"
@@ -12,7 +13,6 @@
 #include "checkout/current_member.h"
 #include "checkout/hang_bills.h"
 #include "checkout/settlement.h"
-#include "checkout/till_hooks.h"
 #include "data/OstrelDM.h"
 #include "data/values.h"
 #include "members/card_services.h"
@@ -497,7 +497,8 @@ void TzjhyxfForm::settleNew()
         qv::ui::showError(e.text());
     }
     if (done.payment.hung && cashierFront) cashierFront->reloadHangBills();
-    if (receiptHook()) receiptHook()(done.billNo, false);
+    // The receipt is made from the committed rows of the bill.
+    qv::ui::showReceipt(done.billNo, false);
     if (cashierFront) cashierFront->reloadBills();
     accept();
 }

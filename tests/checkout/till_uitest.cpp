@@ -8,7 +8,6 @@
 #include "checkout/TzjhyxfForm.h"
 #include "checkout/cashier_front_page.h"
 #include "checkout/current_member.h"
-#include "checkout/till_hooks.h"
 #include "data/OstrelDM.h"
 #include "data/clock.h"
 #include "members/ThymmForm.h"
@@ -45,13 +44,13 @@ protected:
         db.exec("insert into [商品类别] ([类别编号],[类别名称]) values('01','饮料')");
         db.exec("insert into [商品信息] ([商品编号],[商品名称],[预售单价],[数量],[最低折扣],[提成比例/金额],[所属类别],[提成类别]) values"
                 "('P1','咖啡',9.99,5,0.85,0,'饮料',0),('S1','按摩',50,0,0,0,'服务类',0),('P2','茶叶',30,10,0,0,'饮料',0)");
-        bill::receiptHook() = [this](const QString& no, bool reprint) { receipts << no + (reprint ? "/reprint" : ""); };
+        // The receipt preview comes after the commit: it lists the bills stored by then.
+        scripts["VarnPreview"] = [this](QDialog*) {
+            EXPECT_FALSE(data->db().inTransaction());
+            receipts << data->db().scalar("select max([消费编号]) from [会员消费]").toString();
+            return int(QDialog::Accepted);
+        };
         ASSERT_TRUE(cashierFront->loadMember("M1", true));
-    }
-    void TearDown() override
-    {
-        bill::receiptHook() = {};
-        UiFixture::TearDown();
     }
     TzjhyxfForm* w() { return zjhyxfForm; }
     // Adds a line through the search panel.
