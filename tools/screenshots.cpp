@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -44,8 +45,13 @@ static void savePreview(const QString& out)
     qv::ui::setDialogScript([&](QDialog* d) {
         d->show();
         save(d, out + QStringLiteral("/preview_receipt.png"));
-        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            // Give the window manager time to map and maximise the window before the screen is read.
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 800) QApplication::processEvents(QEventLoop::AllEvents, 50);
             QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/preview_receipt_screen.png"));
+        }
         return int(QDialog::Rejected);
     });
     TxfdreportForm(r).preview();

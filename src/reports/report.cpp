@@ -1,5 +1,7 @@
 #include "reports/report.h"
 
+#include "data/dataset.h"
+#include "data/dataset_model.h"
 #include "data/values.h"
 
 #include <algorithm>
@@ -10,6 +12,21 @@ namespace qv::report {
 namespace {
 // Heights are added up in floating millimetres; a band that fits to a rounding error still fits.
 constexpr double kFitSlackMm = 1e-6;
+}
+
+QVector<QStringList> rowsOf(const DataSet& ds, const QStringList& columns)
+{
+    QVector<int> index;
+    for (const QString& c : columns) index.append(ds.columnIndex(c));
+    QVector<QStringList> rows;
+    rows.reserve(ds.recordCount());
+    for (int i = 0; i < ds.recordCount(); ++i) {
+        const QVector<QVariant>& row = ds.row(i);
+        QStringList cells;
+        for (int c : index) cells << (c < 0 ? QString() : displayText(row.at(c), ds.columnKind(c)));
+        rows.append(cells);
+    }
+    return rows;
 }
 
 double TableGeometry::tableWidthMm() const

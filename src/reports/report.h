@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <QVector>
 
+namespace qv {
+class DataSet;
+}
+
 namespace qv::report {
 
 enum class Align { Left, Centre, Right };
@@ -69,6 +73,11 @@ struct Report {
     // The document's name: the PDF title and the suggested file name.
     QString documentName;
 };
+
+// The rows a data set shows (after its filter), in the named columns and in the grid's display
+// form (money "0.00", dates "yyyy-MM-dd"), so a report prints what its grid shows. A column the
+// data set does not have prints empty.
+QVector<QStringList> rowsOf(const DataSet& ds, const QStringList& columns);
 
 // Width of each column in millimetres and the left margin, after filling the 0 widths and
 // shrinking all columns alike when the table is wider than the page between its margins.

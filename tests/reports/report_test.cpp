@@ -128,3 +128,18 @@ TEST(ReportGeometry, TableIsCentredAndFitsBetweenTheMargins)
     r.columns.resize(1);
     EXPECT_DOUBLE_EQ(tableGeometry(r).leftMm, 8);
 }
+
+TEST(ReportRows, RowsAreWhatTheFilteredDataSetShowsInDisplayForm)
+{
+    qv::test::TestDb t;
+    t.db().exec("insert into [会员充值] ([会员卡号],[会员姓名],[交费日期],[交费金额]) values"
+                "('1001','张三','2026-12-01 09:30:00',100),('1002','李四','2026-12-02 10:00:00',50.5),"
+                "('1003','王五','2026-12-03 11:00:00',20)");
+    qv::DataSet ds(t.db(), "recharges", "select * from [会员充值] order by [交费日期]");
+    ds.open();
+    ds.setFilter(qv::RowFilter::contains("会员姓名", "李") || qv::RowFilter::contains("会员姓名", "王"));
+    const QVector<QStringList> rows = rowsOf(ds, {"会员卡号", "交费金额", "没有的列", "交费日期"});
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0], QStringList({"1002", "50.50", "", "2026-12-02 10:00:00"}));
+    EXPECT_EQ(rows[1], QStringList({"1003", "20.00", "", "2026-12-03 11:00:00"}));
+}
