@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -19,6 +20,8 @@ TselctdirectoryForm::TselctdirectoryForm(QWidget* parent) : QvDialog(QStringLite
     folders = new QFileSystemModel(this);
     folders->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
     folders->setReadOnly(true);
+    static QFileIconProvider systemIcons;  // outlives every model that uses it
+    folders->setIconProvider(&systemIcons);  // the system's folder and drive icons
     // The top of the tree holds the drives (the file system's root elsewhere), as a desktop does.
     folders->setRootPath(QString());
     folderTree = new QTreeView(group);
@@ -34,6 +37,10 @@ TselctdirectoryForm::TselctdirectoryForm(QWidget* parent) : QvDialog(QStringLite
     l->addLayout(okCancelRow(okButton, cancelButton));
     connect(okButton, &QPushButton::clicked, this, &TselctdirectoryForm::okClicked);
     connect(folderTree, &QTreeView::doubleClicked, folderTree, &QTreeView::expand);
+    // Folders are read in the background: keep the chosen one in view as its parents fill in.
+    connect(folders, &QFileSystemModel::directoryLoaded, this, [this] {
+        if (folderTree->currentIndex().isValid()) folderTree->scrollTo(folderTree->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
     finishSetup(false);
 }
 
