@@ -26,7 +26,9 @@ void TsjqlForm::startClicked()
 {
     ysgcForm->begin(QStringLiteral("清理数据"), QStringLiteral("正在清理，请稍候......"));
     try {
-        qv::clearHistory(mainDb());
+        // A large history takes seconds to delete: the progress window keeps painting meanwhile.
+        // Nothing else reads the connection then, as the lists hold their rows in memory.
+        ysgcForm->runLongStep([] { qv::clearHistory(mainDb()); });
     } catch (const qv::DbError& e) {
         ysgcForm->end();
         qv::ui::showError(e.text());

@@ -206,3 +206,16 @@ TEST(RangeClearing, Refusals)
     ASSERT_TRUE(bad);
     EXPECT_EQ(bad->field, "redemptionsTo");
 }
+
+// One transaction: a failure on a later table leaves the earlier ones as they were.
+TEST(DataClearing, FailureDeletesNothing)
+{
+    test::TestDb t;
+    Database& db = t.db();
+    db.exec("insert into [到期提醒] ([会员卡号]) values('1001')");
+    db.exec("insert into [会员消费] ([会员卡号]) values('1001')");
+    db.exec("drop table [员工提成]");
+    EXPECT_THROW(clearHistory(db), DbError);
+    EXPECT_EQ(count(db, "到期提醒"), 1);
+    EXPECT_EQ(count(db, "会员消费"), 1);
+}
