@@ -9,11 +9,29 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <filesystem>
 
 namespace qv {
 
 namespace {
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+std::filesystem::path fsPath(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+// Puts from in the place of to in one step, replacing to.
+bool replaceFile(const QString& from, const QString& to)
+{
+    std::error_code ec;
+    std::filesystem::rename(fsPath(from), fsPath(to), ec);
+    return !ec;
+}
 } // namespace
 
 QString defaultBackupFolder() { return shown(dataDir() + QStringLiteral("backup")); }
@@ -67,23 +85,28 @@ bool swapInAndReopen(TOstrelDMForm& dm, const QString& live, const QString& key,
                      QString* failureText, bool* reconnected)
 {
     const QString aside = live + QStringLiteral(".old");
-    auto putBack = [&](const QString& why) {
-        if (!QFileInfo::exists(live) || QFile::remove(live)) QFile::rename(aside, live);
-        QString reopenText;
-        *reconnected = reopen(dm, live, key, &reopenText);
-        *failureText = why;
-        if (!*reconnected) *failureText += QStringLiteral("；原数据文件也无法重新打开：") + reopenText;
-        QFile::remove(replacement);
-        return false;
-    };
     QFile::remove(aside);
-    if (!QFile::rename(live, aside)) {
+    // The old file stays reachable beside the live name; the new one then takes the live name in
+    // one step, so that there is no moment without a database file of that name.
+    std::error_code ec;
+    std::filesystem::create_hard_link(fsPath(live), fsPath(aside), ec);
+    const bool linked = !ec;
+    if (!linked && !QFile::rename(live, aside)) {
         *failureText = QStringLiteral("无法移开原数据文件“%1”").arg(shown(live));
         QFile::remove(replacement);
         *reconnected = reopen(dm, live, key, nullptr);
         return false;
     }
-    if (!QFile::rename(replacement, live)) return putBack(QStringLiteral("无法把新数据文件放到“%1”").arg(shown(live)));
+    auto putBack = [&](const QString& why) {
+        replaceFile(aside, live);
+        QFile::remove(replacement);
+        QString reopenText;
+        *reconnected = reopen(dm, live, key, &reopenText);
+        *failureText = why;
+        if (!*reconnected) *failureText += QStringLiteral("；原数据文件也无法重新打开：") + reopenText;
+        return false;
+    };
+    if (!replaceFile(replacement, live)) return putBack(QStringLiteral("无法把新数据文件放到“%1”").arg(shown(live)));
     QString openText;
     if (!reopen(dm, live, key, &openText)) return putBack(QStringLiteral("新数据文件无法打开（%1）").arg(openText));
     QFile::remove(aside);
