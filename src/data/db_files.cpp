@@ -53,7 +53,7 @@ void copyOpenDatabase(Database& db, const QString& target)
     if (db.inTransaction()) throw DbError(QStringLiteral("数据库正在写入，请稍后再试"));
     // A deferred transaction that has read holds the shared lock: another connection may prepare
     // its changes but cannot write them into the file until the lock is given back.
-    sqlite3_busy_timeout(db.handle(), 5000);
+    sqlite3_busy_timeout(db.handle(), 10000);
     QString reason;
     bool copied = false;
     try {

@@ -105,37 +105,52 @@ TEST(Backup, ConsistentWhileAnotherConnectionWrites)
     t.db().execScript("create table [填充] (x); insert into [填充] values(randomblob(16000000));");
     std::atomic<bool> stop{false};
     std::atomic<int> settled{0};
+    QString writerError;  // read after join
     std::thread writer([&] {
-        Database w;
-        w.open(t.path(), test::kKey);
-        w.execScript("pragma busy_timeout=10000");
-        for (int i = 0; !stop && i < 100000; ++i) {
-            Transaction tx(w);
-            const QString no = QString::number(i);
-            w.exec("insert into [会员消费] ([消费编号],[会员卡号],[消费金额]) values(:b,'1001',2)", {{"b", no}});
-            for (int k = 0; k < 2; ++k)
-                w.exec("insert into [消费商品] ([消费编号],[会员卡号],[合计金额]) values(:b,'1001',1)", {{"b", no}});
-            w.exec("update [会员信息] set [卡内余额]=[卡内余额]-2 where [会员卡号]='1001'");
-            tx.commit();
-            ++settled;
+        try {
+            Database w;
+            w.open(t.path(), test::kKey);
+            w.execScript("pragma busy_timeout=60000");
+            for (int i = 0; !stop && i < 100000; ++i) {
+                Transaction tx(w);
+                const QString no = QString::number(i);
+                w.exec("insert into [会员消费] ([消费编号],[会员卡号],[消费金额]) values(:b,'1001',2)", {{"b", no}});
+                for (int k = 0; k < 2; ++k)
+                    w.exec("insert into [消费商品] ([消费编号],[会员卡号],[合计金额]) values(:b,'1001',1)", {{"b", no}});
+                w.exec("update [会员信息] set [卡内余额]=[卡内余额]-2 where [会员卡号]='1001'");
+                tx.commit();
+                ++settled;
+            }
+        } catch (const DbError& e) {
+            writerError = e.text();
         }
+        stop = true;
     });
     QTemporaryDir out;
     int checked = 0;
-    while (checked < 5) {
-        if (settled.load() < (checked + 1) * 20) { std::this_thread::yield(); continue; }
-        const MaintenanceOutcome r = backupDatabase(t.db(), out.path());
-        ASSERT_TRUE(r.done) << r.message.toStdString();
-        Database copy;
-        copy.open(out.path() + "/member.zmb", test::kKey);
-        EXPECT_EQ(copy.scalar("pragma integrity_check").toString(), "ok");
-        const int bills = copy.scalar("select count(*) from [会员消费]").toInt();
-        EXPECT_EQ(copy.scalar("select count(*) from [消费商品]").toInt(), 2 * bills);
-        EXPECT_DOUBLE_EQ(copy.scalar("select [卡内余额] from [会员信息] where [会员卡号]='1001'").toDouble(), 100 - 2.0 * bills);
-        ++checked;
+    try {
+        while (checked < 5 && !stop) {
+            if (settled.load() < (checked + 1) * 20) { std::this_thread::yield(); continue; }
+            const MaintenanceOutcome r = backupDatabase(t.db(), out.path());
+            if (!r.done) {
+                ADD_FAILURE() << r.message.toStdString();
+                break;
+            }
+            Database copy;
+            copy.open(out.path() + "/member.zmb", test::kKey);
+            EXPECT_EQ(copy.scalar("pragma integrity_check").toString(), "ok");
+            const int bills = copy.scalar("select count(*) from [会员消费]").toInt();
+            EXPECT_EQ(copy.scalar("select count(*) from [消费商品]").toInt(), 2 * bills);
+            EXPECT_DOUBLE_EQ(copy.scalar("select [卡内余额] from [会员信息] where [会员卡号]='1001'").toDouble(), 100 - 2.0 * bills);
+            ++checked;
+        }
+    } catch (const DbError& e) {
+        ADD_FAILURE() << e.text().toStdString();
     }
     stop = true;
     writer.join();
+    EXPECT_TRUE(writerError.isEmpty()) << writerError.toStdString();
+    EXPECT_EQ(checked, 5);
 }
 
 class Restore : public ::testing::Test {
