@@ -64,7 +64,10 @@ QPixmap splashPicture()
 QWidget* createSplash()
 {
     auto* w = new QLabel;
-    w->setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // An ordinary frameless window, not a stays-on-top splash: the login window and its message
+    // boxes, shown after it, must come above it under a window manager.
+    w->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    w->setAccessibleName(QStringLiteral("Quorvia会员管理系统"));
     w->setFixedSize(500, 228);
     w->setScaledContents(true);
     w->setPixmap(splashPicture());
@@ -166,6 +169,14 @@ void TLoginForm::closeClicked() { close(); }
 void TLoginForm::closeForExit() { close(); }
 
 void TLoginForm::reject() { close(); }  // Esc closes the program like the close box
+
+void TLoginForm::showEvent(QShowEvent* e)
+{
+    QvDialog::showEvent(e);
+    // Above the splash, which stays until the login succeeds, and with the focus.
+    raise();
+    activateWindow();
+}
 
 void TLoginForm::closeEvent(QCloseEvent* e)
 {

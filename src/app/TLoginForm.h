@@ -23,6 +23,7 @@ public:
     void closeForExit();
 
 protected:
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
 

@@ -33,6 +33,7 @@
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QPainter>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -119,19 +120,35 @@ void TmainForm::buildToolbar()
     tb->setObjectName(QStringLiteral("ToolBar1"));
     tb->setMovable(false);
     tb->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // One icon size for every button: an icon that the style offers only smaller is scaled up, so
+    // that all captions sit on one line.
+    const QSize iconSize(32, 32);
+    tb->setIconSize(iconSize);
+    const auto toolIcon = [this, iconSize](QStyle::StandardPixmap sp) {
+        const QIcon source = style()->standardIcon(sp);
+        QSize largest;
+        for (const QSize& s : source.availableSizes())
+            if (s.width() > largest.width()) largest = s;
+        const QPixmap pm = source.pixmap(largest.isValid() ? largest : iconSize)
+                               .scaled(iconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPixmap square(iconSize);  // a picture that is not square sits centred on the one size
+        square.fill(Qt::transparent);
+        QPainter(&square).drawPixmap((iconSize.width() - pm.width()) / 2, (iconSize.height() - pm.height()) / 2, pm);
+        return QIcon(square);
+    };
     const QStringList modes{QStringLiteral("消费开单"), QStringLiteral("会员管理"), QStringLiteral("事件提醒"), QStringLiteral("统计报表"), QStringLiteral("系统设置")};
     const QStyle::StandardPixmap icons[] = {QStyle::SP_DialogApplyButton, QStyle::SP_DirHomeIcon, QStyle::SP_MessageBoxInformation,
                                             QStyle::SP_FileDialogDetailedView, QStyle::SP_ComputerIcon};
     for (int i = 0; i < 5; ++i) {
-        modeActions[i] = tb->addAction(style()->standardIcon(icons[i]), modes[i]);
+        modeActions[i] = tb->addAction(toolIcon(icons[i]), modes[i]);
         if (i == 3) connect(modeActions[i], &QAction::triggered, this, &TmainForm::StatisticsClick);
         else connect(modeActions[i], &QAction::triggered, this, [this, i] { switchMode(i < 3 ? i + 1 : 4); });
     }
     tb->addSeparator();
-    connect(tb->addAction(style()->standardIcon(QStyle::SP_DialogResetButton), QStringLiteral("更改密码")), &QAction::triggered, this, &TmainForm::ChangePasswordClick);
-    connect(tb->addAction(style()->standardIcon(QStyle::SP_FileDialogInfoView), QStringLiteral("用户信息")), &QAction::triggered, this, &TmainForm::UserInfoClick);
-    connect(tb->addAction(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("重新登陆")), &QAction::triggered, this, &TmainForm::ReloginClick);
-    connect(tb->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("退出系统")), &QAction::triggered, this, &TmainForm::requestExit);
+    connect(tb->addAction(toolIcon(QStyle::SP_DialogResetButton), QStringLiteral("更改密码")), &QAction::triggered, this, &TmainForm::ChangePasswordClick);
+    connect(tb->addAction(toolIcon(QStyle::SP_FileDialogInfoView), QStringLiteral("用户信息")), &QAction::triggered, this, &TmainForm::UserInfoClick);
+    connect(tb->addAction(toolIcon(QStyle::SP_BrowserReload), QStringLiteral("重新登陆")), &QAction::triggered, this, &TmainForm::ReloginClick);
+    connect(tb->addAction(toolIcon(QStyle::SP_DialogCloseButton), QStringLiteral("退出系统")), &QAction::triggered, this, &TmainForm::requestExit);
 }
 
 void TmainForm::buildMenus()

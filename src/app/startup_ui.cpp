@@ -8,23 +8,40 @@
 #include "data/password.h"
 #include "widgets/dialog_base.h"
 #include "widgets/messages.h"
+#include "widgets/value_labels.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLibraryInfo>
+#include <QLineEdit>
+#include <QStyleOptionFrame>
 #include <QProxyStyle>
 #include <QTranslator>
 
 namespace qv::ui {
 
 namespace {
-// Password boxes show "*" for every character typed, whatever the platform style would use.
+// Password boxes show "*" for every character typed, whatever the platform style would use, and
+// every read-only text box takes the window background, so that a box the cashier cannot type
+// into never looks like one he can.
 class HouseStyle : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* ret) const override
     {
         if (hint == SH_LineEdit_PasswordCharacter) return '*';
         return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const override
+    {
+        const auto* edit = qobject_cast<const QLineEdit*>(widget);
+        const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+        if (element == PE_PanelLineEdit && edit && edit->isReadOnly() && frame) {
+            QStyleOptionFrame readOnly(*frame);
+            readOnly.palette.setBrush(QPalette::Base, readOnly.palette.window());
+            QProxyStyle::drawPrimitive(element, &readOnly, painter, widget);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 };
 } // namespace
@@ -39,6 +56,7 @@ void prepareApplication(QApplication& app)
     f.setPointSize(10);
     app.setFont(f);
     app.setStyle(new HouseStyle);
+    installValueLabelAccessibility();
     auto* tr = new QTranslator(&app);
     if (tr->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(tr);

@@ -3,6 +3,7 @@
 #include "data/dataset.h"
 #include "data/dataset_model.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -116,6 +117,46 @@ void DataGrid::applyColumns()
 {
     if (!m_ds) return;
     for (int c = 0; c < m_ds->columns().size(); ++c) setColumnHidden(c, m_hidden.contains(m_ds->columns().at(c)));
+    fitColumns();
+}
+
+namespace {
+// What a value of the kind typically looks like, so that an empty grid is as wide as a filled one.
+QString typicalText(qv::ColumnKind kind)
+{
+    switch (kind) {
+    case qv::ColumnKind::Date: return QStringLiteral("2024-12-31");
+    case qv::ColumnKind::DateTime: return QStringLiteral("2024-12-31 23:59:59");
+    case qv::ColumnKind::Money: return QStringLiteral("99999.99");
+    case qv::ColumnKind::Number: return QStringLiteral("999.99");
+    case qv::ColumnKind::Integer: return QStringLiteral("99999");
+    default: return QString();
+    }
+}
+} // namespace
+
+void DataGrid::fitColumns()
+{
+    // Each column fits its title and the first rows (the ones on screen), never narrower than it is:
+    // a reopened list does not make its columns jump narrower, and a column a cashier widened stays.
+    constexpr int kSampleRows = 40, kWidest = 320;
+    const QFontMetrics header(horizontalHeader()->font());
+    const QFontMetrics cells(font());
+    if (m_fittedColumns != m_ds->columns()) {  // another statement: its columns are new
+        m_fitted.clear();
+        m_fittedColumns = m_ds->columns();
+    }
+    const int rows = qMin(m_model->rowCount(), kSampleRows);
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (isColumnHidden(c)) continue;
+        int w = header.horizontalAdvance(m_ds->columns().at(c)) + 18;
+        w = qMax(w, cells.horizontalAdvance(typicalText(m_ds->columnKind(c))) + 12);
+        for (int r = 0; r < rows; ++r)
+            w = qMax(w, cells.horizontalAdvance(m_model->index(r, c).data(Qt::DisplayRole).toString()) + 12);
+        w = qMin(w, kWidest);
+        if (!m_fitted.contains(c) || columnWidth(c) < w) setColumnWidth(c, w);
+        m_fitted.insert(c);
+    }
 }
 
 void DataGrid::followCursor(int row)

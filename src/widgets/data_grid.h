@@ -1,6 +1,7 @@
 #pragma once
 // The one data grid of the program: whole-row selection, the house painting (orange bottom and
 // right lines; the current row bright green with red text 2 px in) and the check-box variant.
+#include <QSet>
 #include <QTableView>
 
 namespace qv {
@@ -33,6 +34,8 @@ Q_SIGNALS:
 
 private:
     void applyColumns();
+    // Widens each shown column to fit its title and typical contents.
+    void fitColumns();
     void followCursor(int row);
 
     qv::DataSet* m_ds = nullptr;
@@ -40,4 +43,6 @@ private:
     QStringList m_hidden;
     QStringList m_checkBoxes;
     bool m_centred = false;
+    QSet<int> m_fitted;  // columns sized once: later fits only widen them
+    QStringList m_fittedColumns;
 };
