@@ -18,47 +18,47 @@ TczkdjForm* czkdjForm = nullptr;
 TczkdjForm::TczkdjForm(QWidget* parent) : QvDialog(QStringLiteral("储值卡等级设置"), parent)
 {
     setObjectName(QStringLiteral("czkdjForm"));
-    Edit1 = new QLineEdit(this);
-    Edit2 = new QLineEdit(this);
-    Edit3 = new QLineEdit(this);
-    Edit4 = new QLineEdit(this);
-    Edit5 = new QLineEdit(this);
-    Edit6 = new QLineEdit(this);
-    for (QLineEdit* e : {Edit3, Edit4}) qv::ui::installKeyFilter(e, qv::ui::KeyFilter::Decimal);
-    for (QLineEdit* e : {Edit5, Edit6}) {
+    codeEdit = new QLineEdit(this);
+    levelEdit = new QLineEdit(this);
+    serviceRateEdit = new QLineEdit(this);
+    productRateEdit = new QLineEdit(this);
+    lowPointsEdit = new QLineEdit(this);
+    highPointsEdit = new QLineEdit(this);
+    for (QLineEdit* e : {serviceRateEdit, productRateEdit}) qv::ui::installKeyFilter(e, qv::ui::KeyFilter::Decimal);
+    for (QLineEdit* e : {lowPointsEdit, highPointsEdit}) {
         qv::ui::installKeyFilter(e, qv::ui::KeyFilter::Whole);
         e->setFixedWidth(90);
     }
-    qv::ui::registerInputMethodField(Edit1);
-    qv::ui::registerInputMethodField(Edit2);
-    auto* buttons = okCancelRow(BitBtn1, BitBtn2);
+    qv::ui::registerInputMethodField(codeEdit);
+    qv::ui::registerInputMethodField(levelEdit);
+    auto* buttons = okCancelRow(okButton, cancelButton);
 
     auto* g = new QGridLayout(this);
-    g->addWidget(qv::ui::captionFor(Edit1, QStringLiteral("会员卡编号："), this), 0, 0);
-    g->addWidget(Edit1, 0, 1, 1, 3);
-    g->addWidget(qv::ui::captionFor(Edit2, QStringLiteral("会员卡级别："), this), 1, 0);
-    g->addWidget(Edit2, 1, 1, 1, 3);
-    g->addWidget(qv::ui::captionFor(Edit3, QStringLiteral("服务类折扣："), this), 2, 0);
-    g->addWidget(Edit3, 2, 1, 1, 2);
+    g->addWidget(qv::ui::captionFor(codeEdit, QStringLiteral("会员卡编号："), this), 0, 0);
+    g->addWidget(codeEdit, 0, 1, 1, 3);
+    g->addWidget(qv::ui::captionFor(levelEdit, QStringLiteral("会员卡级别："), this), 1, 0);
+    g->addWidget(levelEdit, 1, 1, 1, 3);
+    g->addWidget(qv::ui::captionFor(serviceRateEdit, QStringLiteral("服务类折扣："), this), 2, 0);
+    g->addWidget(serviceRateEdit, 2, 1, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("（0.8为八折）"), this), 2, 3);
-    g->addWidget(qv::ui::captionFor(Edit4, QStringLiteral("产品类折扣："), this), 3, 0);
-    g->addWidget(Edit4, 3, 1, 1, 2);
+    g->addWidget(qv::ui::captionFor(productRateEdit, QStringLiteral("产品类折扣："), this), 3, 0);
+    g->addWidget(productRateEdit, 3, 1, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("（0.8为八折）"), this), 3, 3);
-    g->addWidget(qv::ui::captionFor(Edit5, QStringLiteral("积分区间："), this), 4, 0);
-    g->addWidget(Edit5, 4, 1);
-    auto* to = qv::ui::captionFor(Edit6, QStringLiteral("至"), this);
+    g->addWidget(qv::ui::captionFor(lowPointsEdit, QStringLiteral("积分区间："), this), 4, 0);
+    g->addWidget(lowPointsEdit, 4, 1);
+    auto* to = qv::ui::captionFor(highPointsEdit, QStringLiteral("至"), this);
     g->addWidget(to, 4, 2, Qt::AlignCenter);
-    g->addWidget(Edit6, 4, 3);
+    g->addWidget(highPointsEdit, 4, 3);
     g->addLayout(buttons, 5, 0, 1, 4);
-    connect(BitBtn1, &QPushButton::clicked, this, &TczkdjForm::BitBtn1Click);
+    connect(okButton, &QPushButton::clicked, this, &TczkdjForm::saveClicked);
     finishSetup(true);
 }
 
 void TczkdjForm::openAdd()
 {
     m_id.reset();
-    for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6}) e->clear();
-    Edit1->setFocus();
+    for (QLineEdit* e : {codeEdit, levelEdit, serviceRateEdit, productRateEdit, lowPointsEdit, highPointsEdit}) e->clear();
+    codeEdit->setFocus();
     showModal();
 }
 
@@ -75,23 +75,23 @@ void TczkdjForm::openModify(int id)
     if (rows.isEmpty()) return;
     const auto& r = rows.first();
     m_id = id;
-    Edit1->setText(r.value(0).toString());
-    Edit2->setText(r.value(1).toString());
-    Edit3->setText(QString::number(r.value(2).toDouble(), 'f', 2));
-    Edit4->setText(QString::number(r.value(3).toDouble(), 'f', 2));
-    Edit5->setText(QString::number(r.value(4).toInt()));
-    Edit6->setText(QString::number(r.value(5).toInt()));
-    Edit1->setFocus();
+    codeEdit->setText(r.value(0).toString());
+    levelEdit->setText(r.value(1).toString());
+    serviceRateEdit->setText(QString::number(r.value(2).toDouble(), 'f', 2));
+    productRateEdit->setText(QString::number(r.value(3).toDouble(), 'f', 2));
+    lowPointsEdit->setText(QString::number(r.value(4).toInt()));
+    highPointsEdit->setText(QString::number(r.value(5).toInt()));
+    codeEdit->setFocus();
     showModal();
 }
 
-void TczkdjForm::BitBtn1Click()
+void TczkdjForm::saveClicked()
 {
-    const qv::LevelEntry entry{Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), Edit5->text(), Edit6->text()};
+    const qv::LevelEntry entry{codeEdit->text(), levelEdit->text(), serviceRateEdit->text(), productRateEdit->text(), lowPointsEdit->text(), highPointsEdit->text()};
     try {
         if (auto refusal = qv::saveLevel(mainDb(), entry, m_id)) {
-            qv::ui::showRefusal(*refusal, {{qv::levelField::code, Edit1}, {qv::levelField::name, Edit2}, {qv::levelField::serviceRate, Edit3},
-                                           {qv::levelField::productRate, Edit4}, {qv::levelField::low, Edit5}, {qv::levelField::high, Edit6}});
+            qv::ui::showRefusal(*refusal, {{qv::levelField::code, codeEdit}, {qv::levelField::name, levelEdit}, {qv::levelField::serviceRate, serviceRateEdit},
+                                           {qv::levelField::productRate, productRateEdit}, {qv::levelField::low, lowPointsEdit}, {qv::levelField::high, highPointsEdit}});
             return;
         }
         OstrelDMForm->ADODS_czkdj.requery();

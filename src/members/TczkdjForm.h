@@ -16,16 +16,16 @@ public:
     // Boxes filled from the level with this 编号 (rates shown "0.00"), modify mode.
     void openModify(int id);
 
-    QLineEdit* Edit1;  // 会员卡编号
-    QLineEdit* Edit2;  // 会员卡级别
-    QLineEdit* Edit3;  // 服务类折扣
-    QLineEdit* Edit4;  // 产品类折扣
-    QLineEdit* Edit5;  // 积分区间 lower bound
-    QLineEdit* Edit6;  // 积分区间 upper bound
-    QPushButton* BitBtn1;  // 确定
-    QPushButton* BitBtn2;  // 取消
+    QLineEdit* codeEdit;
+    QLineEdit* levelEdit;
+    QLineEdit* serviceRateEdit;
+    QLineEdit* productRateEdit;
+    QLineEdit* lowPointsEdit;
+    QLineEdit* highPointsEdit;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
 
-    void BitBtn1Click();
+    void saveClicked();
     bool isModifying() const { return m_id.has_value(); }
 
 private:

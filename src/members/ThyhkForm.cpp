@@ -27,13 +27,13 @@ ThyhkForm::ThyhkForm(QWidget* parent) : QvDialog(QStringLiteral("会员换卡"),
     auto* g = new QGridLayout(box);
     const QStringList info{QStringLiteral("会员卡号："), QStringLiteral("会员姓名："), QStringLiteral("优惠方式："),
                            QStringLiteral("会员等级："), QStringLiteral("卡内余额："), QStringLiteral("累计消费：")};
-    qv::ui::addReadOnlyFields(g, box, {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6}, info, 2, false);
+    qv::ui::addReadOnlyFields(g, box, {&cardEdit, &nameEdit, &modeEdit, &levelEdit, &balanceEdit, &consumedEdit}, info, 2, false);
     col->addWidget(box);
 
     auto* f = new QGridLayout;
     const QStringList entry{QStringLiteral("新的卡号："), QStringLiteral("旧卡密码："), QStringLiteral("新卡密码："),
                             QStringLiteral("确认密码：")};
-    QLineEdit** typed[] = {&Edit7, &Edit8, &Edit9, &Edit10};
+    QLineEdit** typed[] = {&newCardEdit, &oldPasswordEdit, &newPasswordEdit, &confirmEdit};
     for (int i = 0; i < 4; ++i) {
         *typed[i] = new QLineEdit(this);
         if (i > 0) (*typed[i])->setEchoMode(QLineEdit::Password);
@@ -41,8 +41,8 @@ ThyhkForm::ThyhkForm(QWidget* parent) : QvDialog(QStringLiteral("会员换卡"),
         f->addWidget(*typed[i], i, 1);
     }
     col->addLayout(f);
-    col->addLayout(okCancelRow(BitBtn1, BitBtn2));
-    connect(BitBtn1, &QPushButton::clicked, this, &ThyhkForm::BitBtn1Click);
+    col->addLayout(okCancelRow(okButton, cancelButton));
+    connect(okButton, &QPushButton::clicked, this, &ThyhkForm::replaceClicked);
     finishSetup(true);
 }
 
@@ -51,26 +51,26 @@ void ThyhkForm::openFor(const QString& card)
     const auto member = qv::ui::startService(qv::startReplacement, card);
     if (!member) return;
     m_card = member->card;
-    qv::ui::showCardMember(*member, {.card = Edit1, .name = Edit2, .mode = Edit3, .level = Edit4, .balance = Edit5,
-                                     .consumed = Edit6});
-    for (QLineEdit* e : {Edit7, Edit8, Edit9, Edit10}) e->clear();
-    Edit7->setFocus();
+    qv::ui::showCardMember(*member, {.card = cardEdit, .name = nameEdit, .mode = modeEdit, .level = levelEdit, .balance = balanceEdit,
+                                     .consumed = consumedEdit});
+    for (QLineEdit* e : {newCardEdit, oldPasswordEdit, newPasswordEdit, confirmEdit}) e->clear();
+    newCardEdit->setFocus();
     showModal();
 }
 
-void ThyhkForm::BitBtn1Click()
+void ThyhkForm::replaceClicked()
 {
     qv::ReplacementOutcome r;
     try {
-        r = qv::replaceCard(mainDb(), {m_card, Edit7->text(), Edit8->text(), Edit9->text(), Edit10->text()});
+        r = qv::replaceCard(mainDb(), {m_card, newCardEdit->text(), oldPasswordEdit->text(), newPasswordEdit->text(), confirmEdit->text()});
     } catch (const qv::DbError& e) {
         qv::ui::showError(e.text());
         return;
     }
     if (r.refusal) {
-        qv::ui::showRefusal(*r.refusal, {{qv::replacementField::newCard, Edit7},
-                                         {qv::replacementField::oldPassword, Edit8},
-                                         {qv::replacementField::newPassword, Edit9}});
+        qv::ui::showRefusal(*r.refusal, {{qv::replacementField::newCard, newCardEdit},
+                                         {qv::replacementField::oldPassword, oldPasswordEdit},
+                                         {qv::replacementField::newPassword, newPasswordEdit}});
         return;
     }
     if (!r.done) return;
@@ -81,7 +81,7 @@ void ThyhkForm::BitBtn1Click()
     }
     // The member on the cashier front now goes by the new number: show it under that number,
     // so that later actions there do not write to a card that no longer exists.
-    if (cashierFront && qv::currentMember().card() == m_card) cashierFront->loadMember(qv::trimmed(Edit7->text()), false);
+    if (cashierFront && qv::currentMember().card() == m_card) cashierFront->loadMember(qv::trimmed(newCardEdit->text()), false);
     qv::ui::showNotice(QStringLiteral("会员换卡成功！"));
     accept();
 }

@@ -24,13 +24,13 @@ ThyjcczForm::ThyjcczForm(QWidget* parent) : QvDialog(QStringLiteral("会员计�
 {
     setObjectName(QStringLiteral("hyjcczForm"));
     auto* col = new QVBoxLayout(this);
-    PageControl1 = new QTabWidget(this);
-    col->addWidget(PageControl1);
+    pagesTab = new QTabWidget(this);
+    col->addWidget(pagesTab);
 
-    auto* first = new QWidget(PageControl1);
+    auto* first = new QWidget(pagesTab);
     auto* fl = new QVBoxLayout(first);
     auto* labels = new QHBoxLayout;
-    QLineEdit** shown[] = {&Edit1, &Edit2, &Edit3};
+    QLineEdit** shown[] = {&cardEdit, &nameEdit, &modeEdit};
     const QStringList captions{QStringLiteral("会员卡号："), QStringLiteral("会员姓名："), QStringLiteral("优惠方式：")};
     for (int i = 0; i < 3; ++i) {
         *shown[i] = new QLineEdit(first);
@@ -40,24 +40,24 @@ ThyjcczForm::ThyjcczForm(QWidget* parent) : QvDialog(QStringLiteral("会员计�
     }
     fl->addLayout(labels);
     fl->addWidget(new QLabel(QStringLiteral("该会员已经存在的计次项目"), first));
-    DBGrid1 = new DataGrid(first);
-    DBGrid1->setAccessibleName(QStringLiteral("该会员已经存在的计次项目"));
-    DBGrid1->setDataSet(&OstrelDMForm->ADOQ_hyjcxx);
-    DBGrid1->setTitlesCentred(true);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    fl->addWidget(DBGrid1, 1);
-    BitBtn1 = new QPushButton(QStringLiteral("添加新的计次项目"), first);
-    BitBtn1->setAutoDefault(false);
+    itemsGrid = new DataGrid(first);
+    itemsGrid->setAccessibleName(QStringLiteral("该会员已经存在的计次项目"));
+    itemsGrid->setDataSet(&OstrelDMForm->ADOQ_hyjcxx);
+    itemsGrid->setTitlesCentred(true);
+    itemsGrid->horizontalHeader()->setStretchLastSection(true);
+    fl->addWidget(itemsGrid, 1);
+    newItemsButton = new QPushButton(QStringLiteral("添加新的计次项目"), first);
+    newItemsButton->setAutoDefault(false);
     auto* fb = new QHBoxLayout;
     fb->addStretch();
-    fb->addWidget(BitBtn1);
+    fb->addWidget(newItemsButton);
     fl->addLayout(fb);
-    PageControl1->addTab(first, QStringLiteral("该会员计次消费情况"));
+    pagesTab->addTab(first, QStringLiteral("该会员计次消费情况"));
 
-    auto* second = new QWidget(PageControl1);
+    auto* second = new QWidget(pagesTab);
     auto* sl = new QVBoxLayout(second);
     auto* sb = new QHBoxLayout;
-    QPushButton** buttons[] = {&BitBtn2, &BitBtn3, &BitBtn4, &BitBtn5};
+    QPushButton** buttons[] = {&addButton, &modifyButton, &deleteButton, &saveButton};
     const QStringList bcaptions{QStringLiteral("添加"), QStringLiteral("修改"), QStringLiteral("删除"), QStringLiteral("保存")};
     for (int i = 0; i < 4; ++i) {
         *buttons[i] = new QPushButton(bcaptions[i], second);
@@ -66,21 +66,21 @@ ThyjcczForm::ThyjcczForm(QWidget* parent) : QvDialog(QStringLiteral("会员计�
     }
     sb->addStretch();
     sl->addLayout(sb);
-    DBGrid2 = new DataGrid(second);
-    DBGrid2->setAccessibleName(QStringLiteral("添加新的计次项目"));
-    DBGrid2->setDataSet(&OstrelDMForm->ADODS_tmpjccz);
-    DBGrid2->setTitlesCentred(true);
-    DBGrid2->horizontalHeader()->setStretchLastSection(true);
-    sl->addWidget(DBGrid2, 1);
-    PageControl1->addTab(second, QStringLiteral("添加新的计次项目"));
+    newItemsGrid = new DataGrid(second);
+    newItemsGrid->setAccessibleName(QStringLiteral("添加新的计次项目"));
+    newItemsGrid->setDataSet(&OstrelDMForm->ADODS_tmpjccz);
+    newItemsGrid->setTitlesCentred(true);
+    newItemsGrid->horizontalHeader()->setStretchLastSection(true);
+    sl->addWidget(newItemsGrid, 1);
+    pagesTab->addTab(second, QStringLiteral("添加新的计次项目"));
     setMinimumSize(640, 400);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { PageControl1->setCurrentIndex(1); });
-    connect(BitBtn2, &QPushButton::clicked, this, &ThyjcczForm::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &ThyjcczForm::BitBtn3Click);
-    connect(DBGrid2, &DataGrid::rowDoubleClicked, this, &ThyjcczForm::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &ThyjcczForm::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &ThyjcczForm::BitBtn5Click);
+    connect(newItemsButton, &QPushButton::clicked, this, [this] { pagesTab->setCurrentIndex(1); });
+    connect(addButton, &QPushButton::clicked, this, &ThyjcczForm::addClicked);
+    connect(modifyButton, &QPushButton::clicked, this, &ThyjcczForm::modifyClicked);
+    connect(newItemsGrid, &DataGrid::rowDoubleClicked, this, &ThyjcczForm::modifyClicked);
+    connect(deleteButton, &QPushButton::clicked, this, &ThyjcczForm::deleteClicked);
+    connect(saveButton, &QPushButton::clicked, this, &ThyjcczForm::saveClicked);
     finishSetup(false);
 }
 
@@ -90,9 +90,9 @@ bool ThyjcczForm::openFor(const QString& card)
         const auto m = qv::readCardMember(mainDb(), card);
         if (!m) return false;
         m_card = m->card;
-        Edit1->setText(m->card);
-        Edit2->setText(m->name);
-        Edit3->setText(m->mode);
+        cardEdit->setText(m->card);
+        nameEdit->setText(m->name);
+        modeEdit->setText(m->mode);
         qv::DataSet& items = OstrelDMForm->ADOQ_hyjcxx;
         items.close();
         items.setParam(QStringLiteral("hykh"), m_card);
@@ -104,26 +104,26 @@ bool ThyjcczForm::openFor(const QString& card)
         qv::ui::showError(e.text());
         return false;
     }
-    PageControl1->setCurrentIndex(0);
+    pagesTab->setCurrentIndex(0);
     return showModal() == QDialog::Accepted;
 }
 
-void ThyjcczForm::BitBtn2Click() { jcxfForm->openAdd(); }
+void ThyjcczForm::addClicked() { jcxfForm->openAdd(); }
 
-void ThyjcczForm::BitBtn3Click()
+void ThyjcczForm::modifyClicked()
 {
     const qv::DataSet& ds = OstrelDMForm->ADODS_tmpjccz;
     if (!ds.isOpen() || ds.isEmpty()) return;
     jcxfForm->openModify();
 }
 
-void ThyjcczForm::BitBtn4Click()
+void ThyjcczForm::deleteClicked()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_tmpjccz;
     qv::ui::deleteCurrentRow(ds);
 }
 
-void ThyjcczForm::BitBtn5Click()
+void ThyjcczForm::saveClicked()
 {
     if (!qv::ui::askOkCancel(QStringLiteral("确定保存新添加的计次项目？"))) return;
     try {

@@ -15,22 +15,22 @@ public:
     // The card's state is not checked. True when new items were saved.
     bool openFor(const QString& card);
 
-    QTabWidget* PageControl1;
-    QLineEdit* Edit1;  // 会员卡号
-    QLineEdit* Edit2;  // 会员姓名
-    QLineEdit* Edit3;  // 优惠方式
-    DataGrid* DBGrid1;     // 该会员已经存在的计次项目 (ADOQ_hyjcxx)
-    QPushButton* BitBtn1;  // 添加新的计次项目
-    QPushButton* BitBtn2;  // 添加
-    QPushButton* BitBtn3;  // 修改
-    QPushButton* BitBtn4;  // 删除
-    QPushButton* BitBtn5;  // 保存
-    DataGrid* DBGrid2;     // 临时计次充值 (ADODS_tmpjccz)
+    QTabWidget* pagesTab;
+    QLineEdit* cardEdit;
+    QLineEdit* nameEdit;
+    QLineEdit* modeEdit;
+    DataGrid* itemsGrid;
+    QPushButton* newItemsButton;
+    QPushButton* addButton;
+    QPushButton* modifyButton;
+    QPushButton* deleteButton;
+    QPushButton* saveButton;
+    DataGrid* newItemsGrid;
 
-    void BitBtn2Click();
-    void BitBtn3Click();
-    void BitBtn4Click();
-    void BitBtn5Click();
+    void addClicked();
+    void modifyClicked();
+    void deleteClicked();
+    void saveClicked();
 
 protected:
     void done(int r) override;

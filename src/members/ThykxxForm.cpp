@@ -20,15 +20,15 @@ ThykxxForm::ThykxxForm(QWidget* parent) : QvDialog(QStringLiteral("会员卡信�
     const QStringList captions{QStringLiteral("会员卡号："), QStringLiteral("会员姓名："), QStringLiteral("优惠方式："),
                                QStringLiteral("会员等级："), QStringLiteral("会员积分："), QStringLiteral("累计消费："),
                                QStringLiteral("备    注：")};
-    qv::ui::addReadOnlyFields(g, this, {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7}, captions, 1, true);
+    qv::ui::addReadOnlyFields(g, this, {&cardEdit, &nameEdit, &modeEdit, &levelEdit, &pointsEdit, &consumedEdit, &remarkEdit}, captions, 1, true);
     g->setColumnMinimumWidth(1, 240);
-    BitBtn1 = new QPushButton(QStringLiteral("退出返回"), this);
-    BitBtn1->setAutoDefault(false);
+    closeButton = new QPushButton(QStringLiteral("退出返回"), this);
+    closeButton->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(BitBtn1);
+    buttons->addWidget(closeButton);
     g->addLayout(buttons, int(captions.size()), 0, 1, 2);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
     finishSetup(false);
 }
 
@@ -42,13 +42,13 @@ void ThykxxForm::showFor(const QString& card)
         return;
     }
     if (!m) return;
-    Edit1->setText(m->card);
-    Edit2->setText(m->name);
-    Edit3->setText(m->mode);
-    Edit4->setText(m->level);
-    Edit5->setText(QString::number(m->points) + QStringLiteral("分"));
-    Edit6->setText(qv::shortNumber(m->consumed) + QStringLiteral("元"));
-    Edit7->setText(m->remark);
-    BitBtn1->setFocus();
+    cardEdit->setText(m->card);
+    nameEdit->setText(m->name);
+    modeEdit->setText(m->mode);
+    levelEdit->setText(m->level);
+    pointsEdit->setText(QString::number(m->points) + QStringLiteral("分"));
+    consumedEdit->setText(qv::shortNumber(m->consumed) + QStringLiteral("元"));
+    remarkEdit->setText(m->remark);
+    closeButton->setFocus();
     showModal();
 }

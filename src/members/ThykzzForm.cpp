@@ -38,40 +38,40 @@ ThykzzForm::ThykzzForm(QWidget* parent) : QvDialog(QStringLiteral("会员卡转�
 {
     setObjectName(QStringLiteral("hykzzForm"));
     auto* col = new QVBoxLayout(this);
-    col->addWidget(cardGroup(QStringLiteral("会员卡信息"), {&Edit1, &Edit2, &Edit3, &Edit4}, this));
+    col->addWidget(cardGroup(QStringLiteral("会员卡信息"), {&cardEdit, &nameEdit, &balanceEdit, &consumedEdit}, this));
 
     auto* search = new QHBoxLayout;
-    Edit5 = new QLineEdit(this);
-    BitBtn3 = new QPushButton(QStringLiteral("查询"), this);
-    BitBtn3->setAutoDefault(false);
-    search->addWidget(qv::ui::captionFor(Edit5, QStringLiteral("转入会员卡号："), this));
-    search->addWidget(Edit5, 1);
-    search->addWidget(BitBtn3);
+    targetSearchEdit = new QLineEdit(this);
+    searchButton = new QPushButton(QStringLiteral("查询"), this);
+    searchButton->setAutoDefault(false);
+    search->addWidget(qv::ui::captionFor(targetSearchEdit, QStringLiteral("转入会员卡号："), this));
+    search->addWidget(targetSearchEdit, 1);
+    search->addWidget(searchButton);
     col->addLayout(search);
 
     auto* amount = new QHBoxLayout;
-    RadioButton1 = new QRadioButton(QStringLiteral("全部金额"), this);
-    RadioButton2 = new QRadioButton(QStringLiteral("指定金额"), this);
-    Edit6 = new AmountEdit(this);
-    amount->addWidget(RadioButton1);
-    amount->addWidget(RadioButton2);
-    amount->addWidget(qv::ui::captionFor(Edit6, QStringLiteral("转入金额："), this));
-    amount->addWidget(Edit6, 1);
+    wholeAmountRadio = new QRadioButton(QStringLiteral("全部金额"), this);
+    givenAmountRadio = new QRadioButton(QStringLiteral("指定金额"), this);
+    amountEdit = new AmountEdit(this);
+    amount->addWidget(wholeAmountRadio);
+    amount->addWidget(givenAmountRadio);
+    amount->addWidget(qv::ui::captionFor(amountEdit, QStringLiteral("转入金额："), this));
+    amount->addWidget(amountEdit, 1);
     col->addLayout(amount);
 
-    col->addWidget(cardGroup(QStringLiteral("转入卡信息"), {&Edit7, &Edit8, &Edit9, &Edit10}, this));
+    col->addWidget(cardGroup(QStringLiteral("转入卡信息"), {&targetCardEdit, &targetNameEdit, &targetBalanceEdit, &targetConsumedEdit}, this));
 
-    col->addLayout(okCancelRow(BitBtn1, BitBtn2));
+    col->addLayout(okCancelRow(okButton, cancelButton));
     setMinimumWidth(560);
 
-    MemberList = new PickList(QStringLiteral("转入会员"), QString(), this);
-    MemberList->setDataSet(&OstrelDMForm->ADODS_zrhy);
+    targetList = new PickList(QStringLiteral("转入会员"), QString(), this);
+    targetList->setDataSet(&OstrelDMForm->ADODS_zrhy);
 
-    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) { Edit6->setEnabled(!on); });
-    connect(BitBtn3, &QPushButton::clicked, this, &ThykzzForm::BitBtn3Click);
-    connect(MemberList, &PickList::picked, this, &ThykzzForm::MemberListPicked);
-    connect(MemberList, &PickList::cancelled, this, &ThykzzForm::MemberListCancelled);
-    connect(BitBtn1, &QPushButton::clicked, this, &ThykzzForm::BitBtn1Click);
+    connect(wholeAmountRadio, &QRadioButton::toggled, this, [this](bool on) { amountEdit->setEnabled(!on); });
+    connect(searchButton, &QPushButton::clicked, this, &ThykzzForm::searchClicked);
+    connect(targetList, &PickList::picked, this, &ThykzzForm::targetPicked);
+    connect(targetList, &PickList::cancelled, this, &ThykzzForm::targetListClosed);
+    connect(okButton, &QPushButton::clicked, this, &ThykzzForm::transferClicked);
     finishSetup(false);
 }
 
@@ -82,27 +82,27 @@ void ThykzzForm::openFor(const QString& card)
     m_source = member->card;
     m_sourceBalance = member->balance;
     m_target.clear();
-    qv::ui::showCardMember(*member, {.card = Edit1, .name = Edit2, .balance = Edit3, .consumed = Edit4});
-    Edit5->clear();
-    RadioButton1->setChecked(true);
-    Edit6->setEnabled(false);
-    Edit6->setText(QStringLiteral("0"));
-    for (QLineEdit* e : {Edit7, Edit8, Edit9, Edit10}) e->clear();
-    MemberList->hide();
-    Edit5->setFocus();
+    qv::ui::showCardMember(*member, {.card = cardEdit, .name = nameEdit, .balance = balanceEdit, .consumed = consumedEdit});
+    targetSearchEdit->clear();
+    wholeAmountRadio->setChecked(true);
+    amountEdit->setEnabled(false);
+    amountEdit->setText(QStringLiteral("0"));
+    for (QLineEdit* e : {targetCardEdit, targetNameEdit, targetBalanceEdit, targetConsumedEdit}) e->clear();
+    targetList->hide();
+    targetSearchEdit->setFocus();
     showModal();
 }
 
-void ThykzzForm::BitBtn3Click()
+void ThykzzForm::searchClicked()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_zrhy;
     if (!qv::ui::reopenUnfiltered(ds)) return;
-    const QString text = qv::trimmed(Edit5->text());
+    const QString text = qv::trimmed(targetSearchEdit->text());
     if (!text.isEmpty()) ds.setFilter(qv::RowFilter::contains(QStringLiteral("会员卡号"), text));
-    MemberList->showOverParent();
+    targetList->showOverParent();
 }
 
-void ThykzzForm::MemberListPicked()
+void ThykzzForm::targetPicked()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_zrhy;
     if (!ds.isOpen() || ds.isEmpty()) return;
@@ -116,33 +116,33 @@ void ThykzzForm::MemberListPicked()
     }
     if (m) {
         m_target = m->card;
-        qv::ui::showCardMember(*m, {.card = Edit7, .name = Edit8, .balance = Edit9, .consumed = Edit10});
+        qv::ui::showCardMember(*m, {.card = targetCardEdit, .name = targetNameEdit, .balance = targetBalanceEdit, .consumed = targetConsumedEdit});
     }
-    MemberListCancelled();
-    Edit5->clear();
-    Edit5->setFocus();
+    targetListClosed();
+    targetSearchEdit->clear();
+    targetSearchEdit->setFocus();
 }
 
-void ThykzzForm::MemberListCancelled()
+void ThykzzForm::targetListClosed()
 {
-    MemberList->hide();
+    targetList->hide();
     OstrelDMForm->ADODS_zrhy.clearFilter();
     OstrelDMForm->ADODS_zrhy.close();
 }
 
-void ThykzzForm::BitBtn1Click()
+void ThykzzForm::transferClicked()
 {
     qv::TransferEntry e;
     e.source = m_source;
     e.sourceBalance = m_sourceBalance;
-    e.wholeBalance = RadioButton1->isChecked();
-    e.amount = Edit6->text();
+    e.wholeBalance = wholeAmountRadio->isChecked();
+    e.amount = amountEdit->text();
     e.target = m_target;
     if (const qv::Check c = qv::checkTransfer(e)) {
-        qv::ui::showRefusal(*c, {{qv::transferField::amount, Edit6}, {qv::transferField::search, BitBtn3}});
+        qv::ui::showRefusal(*c, {{qv::transferField::amount, amountEdit}, {qv::transferField::search, searchButton}});
         return;
     }
-    if (!hymmForm->verify(m_source, Edit2->text())) {
+    if (!hymmForm->verify(m_source, nameEdit->text())) {
         qv::ui::showNotice(QStringLiteral("会员密码不正确，无法正常转帐！"));
         return;
     }
@@ -159,6 +159,6 @@ void ThykzzForm::BitBtn1Click()
 
 void ThykzzForm::done(int r)
 {
-    MemberListCancelled();
+    targetListClosed();
     QvDialog::done(r);
 }

@@ -15,29 +15,27 @@ public:
     // Checks the source card, fills the window and shows it.
     void openFor(const QString& card);
 
-    // 会员卡信息 (source)
-    QLineEdit* Edit1;  // 会员卡号
-    QLineEdit* Edit2;  // 会员姓名
-    QLineEdit* Edit3;  // 卡内余额
-    QLineEdit* Edit4;  // 累计消费
-    QLineEdit* Edit5;  // 转入会员卡号 search box
-    QPushButton* BitBtn3;  // 查询
-    QRadioButton* RadioButton1;  // 全部金额
-    QRadioButton* RadioButton2;  // 指定金额
-    AmountEdit* Edit6;           // 转入金额
-    // 转入卡信息 (target)
-    QLineEdit* Edit7;
-    QLineEdit* Edit8;
-    QLineEdit* Edit9;
-    QLineEdit* Edit10;
-    QPushButton* BitBtn1;  // 确定
-    QPushButton* BitBtn2;  // 取消
-    PickList* MemberList;  // ADODS_zrhy
+    QLineEdit* cardEdit;
+    QLineEdit* nameEdit;
+    QLineEdit* balanceEdit;
+    QLineEdit* consumedEdit;
+    QLineEdit* targetSearchEdit;
+    QPushButton* searchButton;
+    QRadioButton* wholeAmountRadio;
+    QRadioButton* givenAmountRadio;
+    AmountEdit* amountEdit;
+    QLineEdit* targetCardEdit;
+    QLineEdit* targetNameEdit;
+    QLineEdit* targetBalanceEdit;
+    QLineEdit* targetConsumedEdit;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
+    PickList* targetList;
 
-    void BitBtn3Click();
-    void MemberListPicked();
-    void MemberListCancelled();
-    void BitBtn1Click();
+    void searchClicked();
+    void targetPicked();
+    void targetListClosed();
+    void transferClicked();
 
 protected:
     void done(int r) override;

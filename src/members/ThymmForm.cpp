@@ -14,27 +14,27 @@ ThymmForm* hymmForm = nullptr;
 ThymmForm::ThymmForm(QWidget* parent) : QvDialog(QStringLiteral("会员密码"), parent), m_mode(qv::PasswordMode::Verify)
 {
     setObjectName(QStringLiteral("hymmForm"));
-    Edit1 = new QLineEdit(this);
-    Edit1->setReadOnly(true);
-    Edit2 = new QLineEdit(this);
-    Edit2->setReadOnly(true);
-    Edit3 = new QLineEdit(this);
-    Edit3->setEchoMode(QLineEdit::Password);
-    auto* buttons = okCancelRow(BitBtn1, BitBtn2);
+    cardEdit = new QLineEdit(this);
+    cardEdit->setReadOnly(true);
+    nameEdit = new QLineEdit(this);
+    nameEdit->setReadOnly(true);
+    passwordEdit = new QLineEdit(this);
+    passwordEdit->setEchoMode(QLineEdit::Password);
+    auto* buttons = okCancelRow(okButton, cancelButton);
 
     auto* g = new QGridLayout(this);
-    g->addWidget(qv::ui::captionFor(Edit1, QStringLiteral("会员卡号："), this), 0, 0);
-    g->addWidget(Edit1, 0, 1);
-    g->addWidget(qv::ui::captionFor(Edit2, QStringLiteral("会员姓名："), this), 1, 0);
-    g->addWidget(Edit2, 1, 1);
-    g->addWidget(qv::ui::captionFor(Edit3, QStringLiteral("会员密码："), this), 2, 0);
-    g->addWidget(Edit3, 2, 1);
+    g->addWidget(qv::ui::captionFor(cardEdit, QStringLiteral("会员卡号："), this), 0, 0);
+    g->addWidget(cardEdit, 0, 1);
+    g->addWidget(qv::ui::captionFor(nameEdit, QStringLiteral("会员姓名："), this), 1, 0);
+    g->addWidget(nameEdit, 1, 1);
+    g->addWidget(qv::ui::captionFor(passwordEdit, QStringLiteral("会员密码："), this), 2, 0);
+    g->addWidget(passwordEdit, 2, 1);
     g->setColumnMinimumWidth(1, 200);
     g->addLayout(buttons, 3, 0, 1, 2);
-    setTabOrder(Edit3, BitBtn1);
-    setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(passwordEdit, okButton);
+    setTabOrder(okButton, cancelButton);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &ThymmForm::BitBtn1Click);
+    connect(okButton, &QPushButton::clicked, this, &ThymmForm::confirmClicked);
     finishSetup(true);
 }
 
@@ -48,19 +48,19 @@ bool ThymmForm::run(qv::PasswordMode mode, const QString& caption, const QString
     m_mode = mode;
     m_passed = false;
     setWindowTitle(caption);
-    Edit1->setText(card);
-    Edit2->setText(name);
-    Edit3->clear();
-    Edit3->setFocus();
+    cardEdit->setText(card);
+    nameEdit->setText(name);
+    passwordEdit->clear();
+    passwordEdit->setFocus();
     showModal();
     return m_passed;
 }
 
-void ThymmForm::BitBtn1Click()
+void ThymmForm::confirmClicked()
 {
     qv::PasswordResult r;
     try {
-        r = qv::confirmMemberPassword(mainDb(), Edit1->text(), Edit3->text(), m_mode);
+        r = qv::confirmMemberPassword(mainDb(), cardEdit->text(), passwordEdit->text(), m_mode);
     } catch (const qv::DbError& e) {
         qv::ui::showError(e.text());
         return;
@@ -68,8 +68,8 @@ void ThymmForm::BitBtn1Click()
     if (r == qv::PasswordResult::Gone) return;
     if (r == qv::PasswordResult::Wrong) {
         qv::ui::showError(QStringLiteral("会员密码不正确！"));
-        Edit3->setFocus();
-        Edit3->selectAll();
+        passwordEdit->setFocus();
+        passwordEdit->selectAll();
         return;
     }
     if (m_mode == qv::PasswordMode::Loss) qv::ui::showNotice(QStringLiteral("会员卡挂失成功！"));

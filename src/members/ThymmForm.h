@@ -19,13 +19,13 @@ public:
     bool run(qv::PasswordMode mode, const QString& caption, const QString& card, const QString& name);
     bool passed() const { return m_passed; }
 
-    QLineEdit* Edit1;  // 会员卡号 (read-only)
-    QLineEdit* Edit2;  // 会员姓名 (read-only)
-    QLineEdit* Edit3;  // 会员密码 (masked)
-    QPushButton* BitBtn1;  // 确定
-    QPushButton* BitBtn2;  // 取消
+    QLineEdit* cardEdit;
+    QLineEdit* nameEdit;
+    QLineEdit* passwordEdit;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
 
-    void BitBtn1Click();
+    void confirmClicked();
 
 private:
     qv::PasswordMode m_mode;

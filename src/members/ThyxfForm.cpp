@@ -24,23 +24,23 @@ ThyxfForm::ThyxfForm(QWidget* parent) : QvDialog(QStringLiteral("会员续费"),
     auto* g = new QGridLayout(box);
     const QStringList captions{QStringLiteral("会员卡号："), QStringLiteral("会员姓名："), QStringLiteral("优惠方式："),
                                QStringLiteral("卡内余额：")};
-    qv::ui::addReadOnlyFields(g, box, {&Edit1, &Edit2, &Edit3, &Edit4}, captions, 1, false);
+    qv::ui::addReadOnlyFields(g, box, {&cardEdit, &nameEdit, &modeEdit, &balanceEdit}, captions, 1, false);
     g->setColumnMinimumWidth(1, 220);
     col->addWidget(box);
 
     auto* f = new QGridLayout;
-    Edit5 = new AmountEdit(this);
-    Edit6 = new AmountEdit(this);
-    f->addWidget(qv::ui::captionFor(Edit5, QStringLiteral("续费金额："), this), 0, 0);
-    f->addWidget(Edit5, 0, 1);
-    f->addWidget(qv::ui::captionFor(Edit6, QStringLiteral("实际续费："), this), 1, 0);
-    f->addWidget(Edit6, 1, 1);
+    paidEdit = new AmountEdit(this);
+    creditedEdit = new AmountEdit(this);
+    f->addWidget(qv::ui::captionFor(paidEdit, QStringLiteral("续费金额："), this), 0, 0);
+    f->addWidget(paidEdit, 0, 1);
+    f->addWidget(qv::ui::captionFor(creditedEdit, QStringLiteral("实际续费："), this), 1, 0);
+    f->addWidget(creditedEdit, 1, 1);
     col->addLayout(f);
-    col->addLayout(okCancelRow(BitBtn1, BitBtn2));
+    col->addLayout(okCancelRow(okButton, cancelButton));
 
     // Every change of the amount paid proposes the credited amount; the cashier may overwrite it.
-    connect(Edit5, &QLineEdit::textChanged, this, &ThyxfForm::Edit5Change);
-    connect(BitBtn1, &QPushButton::clicked, this, &ThyxfForm::BitBtn1Click);
+    connect(paidEdit, &QLineEdit::textChanged, this, &ThyxfForm::paidChanged);
+    connect(okButton, &QPushButton::clicked, this, &ThyxfForm::saveClicked);
     finishSetup(true);
 }
 
@@ -60,34 +60,34 @@ bool ThyxfForm::openFor(const QString& card)
     if (!o.start) return false;
     m_start = *o.start;
     m_done = {};
-    Edit1->setText(m_start.card);
-    Edit2->setText(m_start.name);
-    Edit3->setText(m_start.description);
-    Edit4->setText(qv::money2(m_start.balance) + QStringLiteral("元"));
-    Edit5->setText(QStringLiteral("0"));
-    Edit6->setText(QStringLiteral("0"));
-    Edit5->setFocus();
-    Edit5->selectAll();
+    cardEdit->setText(m_start.card);
+    nameEdit->setText(m_start.name);
+    modeEdit->setText(m_start.description);
+    balanceEdit->setText(qv::money2(m_start.balance) + QStringLiteral("元"));
+    paidEdit->setText(QStringLiteral("0"));
+    creditedEdit->setText(QStringLiteral("0"));
+    paidEdit->setFocus();
+    paidEdit->selectAll();
     return showModal() == QDialog::Accepted;
 }
 
-void ThyxfForm::Edit5Change()
+void ThyxfForm::paidChanged()
 {
-    const auto credit = qv::proposedCredit(m_start.factor, Edit5->text());
-    Edit6->setText(credit ? qv::shortNumber(*credit) : QString());
+    const auto credit = qv::proposedCredit(m_start.factor, paidEdit->text());
+    creditedEdit->setText(credit ? qv::shortNumber(*credit) : QString());
 }
 
-void ThyxfForm::BitBtn1Click()
+void ThyxfForm::saveClicked()
 {
     qv::RechargeOutcome r;
     try {
-        r = qv::saveRecharge(mainDb(), m_start, Edit5->text(), Edit6->text());
+        r = qv::saveRecharge(mainDb(), m_start, paidEdit->text(), creditedEdit->text());
     } catch (const qv::DbError& e) {
         qv::ui::showError(e.text());
         return;
     }
     if (r.refusal) {
-        qv::ui::showRefusal(*r.refusal, {{qv::rechargeField::paid, Edit5}, {qv::rechargeField::credited, Edit6}});
+        qv::ui::showRefusal(*r.refusal, {{qv::rechargeField::paid, paidEdit}, {qv::rechargeField::credited, creditedEdit}});
         return;
     }
     if (!r.done) return;

@@ -14,17 +14,17 @@ public:
     // Checks the card and its mode, fills the window and shows it. True when a recharge was saved.
     bool openFor(const QString& card);
 
-    QLineEdit* Edit1;  // 会员卡号
-    QLineEdit* Edit2;  // 会员姓名
-    QLineEdit* Edit3;  // 优惠方式 (the mode's description)
-    QLineEdit* Edit4;  // 卡内余额
-    AmountEdit* Edit5; // 续费金额
-    AmountEdit* Edit6; // 实际续费
-    QPushButton* BitBtn1;  // 确定
-    QPushButton* BitBtn2;  // 取消
+    QLineEdit* cardEdit;
+    QLineEdit* nameEdit;
+    QLineEdit* modeEdit;
+    QLineEdit* balanceEdit;
+    AmountEdit* paidEdit;
+    AmountEdit* creditedEdit;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
 
-    void Edit5Change();
-    void BitBtn1Click();
+    void paidChanged();
+    void saveClicked();
     const qv::RechargeDone& lastRecharge() const { return m_done; }
 
 private:

@@ -55,68 +55,68 @@ QWidget* buttonColumn(QWidget* parent, QList<QPushButton*> buttons)
 ThyxxForm::ThyxxForm(QWidget* parent) : QvDialog(QStringLiteral("会员基本信息"), parent)
 {
     setObjectName(QStringLiteral("hyxxForm"));
-    PageControl1 = new QTabWidget(this);
+    pagesTab = new QTabWidget(this);
 
     // ---- 详细信息 ----
-    auto* detail = new QWidget(PageControl1);
-    CardEdit = new QLineEdit(detail);
-    NameEdit = new QLineEdit(detail);
-    LevelCombo = new QComboBox(detail);
-    PasswordEdit = new QLineEdit(detail);
-    PasswordEdit->setEchoMode(QLineEdit::Password);
-    ConfirmEdit = new QLineEdit(detail);
-    ConfirmEdit->setEchoMode(QLineEdit::Password);
-    ModeCombo = new QComboBox(detail);
-    ModeLabel = new QLabel(detail);
-    ModeLabel->setStyleSheet(QStringLiteral("color: rgb(0,0,200);"));
-    PointsEdit = new QLineEdit(detail);
-    qv::ui::installKeyFilter(PointsEdit, qv::ui::KeyFilter::Whole);
-    DiscountEdit = new QLineEdit(detail);
-    DiscountEdit->setReadOnly(true);
-    DepositEdit = new AmountEdit(detail);
-    DepositEdit->setText(QStringLiteral("0"));
-    ExpiryCheck = new QCheckBox(QStringLiteral("有效日期到"), detail);
-    ExpiryDate = new DateEdit(detail);
-    ExpiryDate->setAccessibleName(QStringLiteral("有效日期"));
-    AutoUpgradeCheck = new QCheckBox(QStringLiteral("此卡根据积分自动升级"), detail);
-    UsableCheck = new QCheckBox(QStringLiteral("会员状态为可用"), detail);
-    RemarkEdit = new QLineEdit(detail);
-    SexCombo = new QComboBox(detail);
-    SexCombo->addItems({QStringLiteral("男"), QStringLiteral("女")});
-    BirthDate = new DateEdit(detail);
-    OccupationEdit = new QLineEdit(detail);
-    MobileEdit = new QLineEdit(detail);
-    PhoneEdit = new QLineEdit(detail);
-    EmailEdit = new QLineEdit(detail);
-    IdKindCombo = new QComboBox(detail);
-    IdKindCombo->addItems({QStringLiteral("身份证"), QStringLiteral("学生证"), QStringLiteral("军人证"), QStringLiteral("其它证件")});
-    IdNumberEdit = new QLineEdit(detail);
-    AddressEdit = new QLineEdit(detail);
-    OtherEdit = new QLineEdit(detail);
-    JoinDate = new DateEdit(detail);
-    IntroducerEdit = new QLineEdit(detail);
-    IntroducerEdit->setReadOnly(true);
-    FindIntroducer = new QPushButton(QStringLiteral("查找"), detail);
-    ClearIntroducer = new QPushButton(QStringLiteral("清除"), detail);
-    for (QPushButton* b : {FindIntroducer, ClearIntroducer}) {
+    auto* detail = new QWidget(pagesTab);
+    cardEdit = new QLineEdit(detail);
+    nameEdit = new QLineEdit(detail);
+    levelCombo = new QComboBox(detail);
+    passwordEdit = new QLineEdit(detail);
+    passwordEdit->setEchoMode(QLineEdit::Password);
+    confirmEdit = new QLineEdit(detail);
+    confirmEdit->setEchoMode(QLineEdit::Password);
+    modeCombo = new QComboBox(detail);
+    modeLabel = new QLabel(detail);
+    modeLabel->setStyleSheet(QStringLiteral("color: rgb(0,0,200);"));
+    pointsEdit = new QLineEdit(detail);
+    qv::ui::installKeyFilter(pointsEdit, qv::ui::KeyFilter::Whole);
+    discountEdit = new QLineEdit(detail);
+    discountEdit->setReadOnly(true);
+    depositEdit = new AmountEdit(detail);
+    depositEdit->setText(QStringLiteral("0"));
+    expiryCheck = new QCheckBox(QStringLiteral("有效日期到"), detail);
+    expiryEdit = new DateEdit(detail);
+    expiryEdit->setAccessibleName(QStringLiteral("有效日期"));
+    autoUpgradeCheck = new QCheckBox(QStringLiteral("此卡根据积分自动升级"), detail);
+    usableCheck = new QCheckBox(QStringLiteral("会员状态为可用"), detail);
+    remarkEdit = new QLineEdit(detail);
+    sexCombo = new QComboBox(detail);
+    sexCombo->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    birthEdit = new DateEdit(detail);
+    occupationEdit = new QLineEdit(detail);
+    mobileEdit = new QLineEdit(detail);
+    phoneEdit = new QLineEdit(detail);
+    emailEdit = new QLineEdit(detail);
+    idKindCombo = new QComboBox(detail);
+    idKindCombo->addItems({QStringLiteral("身份证"), QStringLiteral("学生证"), QStringLiteral("军人证"), QStringLiteral("其它证件")});
+    idNumberEdit = new QLineEdit(detail);
+    addressEdit = new QLineEdit(detail);
+    otherEdit = new QLineEdit(detail);
+    joinedEdit = new DateEdit(detail);
+    introducerEdit = new QLineEdit(detail);
+    introducerEdit->setReadOnly(true);
+    findIntroducerButton = new QPushButton(QStringLiteral("查找"), detail);
+    clearIntroducerButton = new QPushButton(QStringLiteral("清除"), detail);
+    for (QPushButton* b : {findIntroducerButton, clearIntroducerButton}) {
         b->setAutoDefault(false);
         b->setFixedWidth(48);
     }
-    for (QLineEdit* e : {CardEdit, NameEdit, PasswordEdit, ConfirmEdit, DiscountEdit, PointsEdit, RemarkEdit, OccupationEdit, MobileEdit,
-                         PhoneEdit, EmailEdit, IdNumberEdit, AddressEdit, OtherEdit})
+    for (QLineEdit* e : {cardEdit, nameEdit, passwordEdit, confirmEdit, discountEdit, pointsEdit, remarkEdit, occupationEdit, mobileEdit,
+                         phoneEdit, emailEdit, idNumberEdit, addressEdit, otherEdit})
         qv::ui::registerInputMethodField(e);
 
-    Image1 = new QLabel(QStringLiteral("（会员照片）"), detail);
-    Image1->setFrameShape(QFrame::Box);
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setFixedSize(130, 160);
-    Image1->setAccessibleName(QStringLiteral("会员照片"));
-    Image1->setContextMenuPolicy(Qt::CustomContextMenu);
-    Image1->installEventFilter(this);
-    PhotoMenu = new QMenu(this);
-    PhotoBrowse = PhotoMenu->addAction(QStringLiteral("浏览"));
-    PhotoEnlarge = PhotoMenu->addAction(QStringLiteral("放大"));
-    PhotoClear = PhotoMenu->addAction(QStringLiteral("清除"));
+    photoLabel = new QLabel(QStringLiteral("（会员照片）"), detail);
+    photoLabel->setFrameShape(QFrame::Box);
+    photoLabel->setAlignment(Qt::AlignCenter);
+    photoLabel->setFixedSize(130, 160);
+    photoLabel->setAccessibleName(QStringLiteral("会员照片"));
+    photoLabel->setContextMenuPolicy(Qt::CustomContextMenu);
+    photoLabel->installEventFilter(this);
+    photoMenu = new QMenu(this);
+    browsePhotoAction = photoMenu->addAction(QStringLiteral("浏览"));
+    enlargePhotoAction = photoMenu->addAction(QStringLiteral("放大"));
+    clearPhotoAction = photoMenu->addAction(QStringLiteral("清除"));
 
     auto* left = new QGridLayout;
     int r = 0;
@@ -132,52 +132,52 @@ ThyxxForm::ThyxxForm(QWidget* parent) : QvDialog(QStringLiteral("会员基本信
         }
         ++row;
     };
-    addRow(left, r, CardEdit, QStringLiteral("会员卡号："));
-    addRow(left, r, NameEdit, QStringLiteral("会员姓名："));
-    addRow(left, r, LevelCombo, QStringLiteral("会员等级："));
-    addRow(left, r, PasswordEdit, QStringLiteral("会员密码："));
-    addRow(left, r, ConfirmEdit, QStringLiteral("确认密码："));
-    addRow(left, r, ModeCombo, QStringLiteral("优惠方式："));
-    left->addWidget(ModeLabel, r++, 1);
-    addRow(left, r, PointsEdit, QStringLiteral("会员积分："));
-    addRow(left, r, DiscountEdit, QStringLiteral("会员折扣："));
-    addRow(left, r, DepositEdit, QStringLiteral("储值金额："));
-    left->addWidget(ExpiryCheck, r, 0);
-    left->addWidget(ExpiryDate, r++, 1);
-    left->addWidget(AutoUpgradeCheck, r++, 0, 1, 2);
-    left->addWidget(UsableCheck, r++, 0, 1, 2);
-    addRow(left, r, RemarkEdit, QStringLiteral("备    注："));
+    addRow(left, r, cardEdit, QStringLiteral("会员卡号："));
+    addRow(left, r, nameEdit, QStringLiteral("会员姓名："));
+    addRow(left, r, levelCombo, QStringLiteral("会员等级："));
+    addRow(left, r, passwordEdit, QStringLiteral("会员密码："));
+    addRow(left, r, confirmEdit, QStringLiteral("确认密码："));
+    addRow(left, r, modeCombo, QStringLiteral("优惠方式："));
+    left->addWidget(modeLabel, r++, 1);
+    addRow(left, r, pointsEdit, QStringLiteral("会员积分："));
+    addRow(left, r, discountEdit, QStringLiteral("会员折扣："));
+    addRow(left, r, depositEdit, QStringLiteral("储值金额："));
+    left->addWidget(expiryCheck, r, 0);
+    left->addWidget(expiryEdit, r++, 1);
+    left->addWidget(autoUpgradeCheck, r++, 0, 1, 2);
+    left->addWidget(usableCheck, r++, 0, 1, 2);
+    addRow(left, r, remarkEdit, QStringLiteral("备    注："));
     left->setRowStretch(r, 1);
     left->setColumnMinimumWidth(1, 190);
 
     auto* right = new QGridLayout;
     r = 0;
-    addRow(right, r, SexCombo, QStringLiteral("会员性别："));
-    addRow(right, r, BirthDate, QStringLiteral("出生日期："));
-    addRow(right, r, OccupationEdit, QStringLiteral("单位职业："));
-    addRow(right, r, MobileEdit, QStringLiteral("移动电话："));
-    addRow(right, r, PhoneEdit, QStringLiteral("固定电话："));
-    addRow(right, r, EmailEdit, QStringLiteral("电子邮件："));
-    addRow(right, r, IdKindCombo, QStringLiteral("证件类型："));
-    addRow(right, r, IdNumberEdit, QStringLiteral("证件号码："));
-    addRow(right, r, AddressEdit, QStringLiteral("联系地址："));
-    addRow(right, r, OtherEdit, QStringLiteral("其它信息："));
-    addRow(right, r, JoinDate, QStringLiteral("加入日期："));
+    addRow(right, r, sexCombo, QStringLiteral("会员性别："));
+    addRow(right, r, birthEdit, QStringLiteral("出生日期："));
+    addRow(right, r, occupationEdit, QStringLiteral("单位职业："));
+    addRow(right, r, mobileEdit, QStringLiteral("移动电话："));
+    addRow(right, r, phoneEdit, QStringLiteral("固定电话："));
+    addRow(right, r, emailEdit, QStringLiteral("电子邮件："));
+    addRow(right, r, idKindCombo, QStringLiteral("证件类型："));
+    addRow(right, r, idNumberEdit, QStringLiteral("证件号码："));
+    addRow(right, r, addressEdit, QStringLiteral("联系地址："));
+    addRow(right, r, otherEdit, QStringLiteral("其它信息："));
+    addRow(right, r, joinedEdit, QStringLiteral("加入日期："));
     {
         auto* w = new QWidget(detail);
         auto* h = new QHBoxLayout(w);
         h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(IntroducerEdit, 1);
-        h->addWidget(FindIntroducer);
-        h->addWidget(ClearIntroducer);
-        right->addWidget(qv::ui::captionFor(IntroducerEdit, QStringLiteral("介 绍 人："), detail), r, 0);
+        h->addWidget(introducerEdit, 1);
+        h->addWidget(findIntroducerButton);
+        h->addWidget(clearIntroducerButton);
+        right->addWidget(qv::ui::captionFor(introducerEdit, QStringLiteral("介 绍 人："), detail), r, 0);
         right->addWidget(w, r++, 1);
     }
     right->setRowStretch(r, 1);
     right->setColumnMinimumWidth(1, 190);
 
     auto* photoCol = new QVBoxLayout;
-    photoCol->addWidget(Image1);
+    photoCol->addWidget(photoLabel);
     auto* hint = new QLabel(QStringLiteral("右击照片框：\n浏览、放大、清除"), detail);
     hint->setStyleSheet(QStringLiteral("color: gray;"));
     photoCol->addWidget(hint);
@@ -189,71 +189,71 @@ ThyxxForm::ThyxxForm(QWidget* parent) : QvDialog(QStringLiteral("会员基本信
     detailRow->addLayout(right);
     detailRow->addSpacing(12);
     detailRow->addLayout(photoCol);
-    PageControl1->addTab(detail, QStringLiteral("详细信息"));
+    pagesTab->addTab(detail, QStringLiteral("详细信息"));
 
     // ---- 到期提醒 ----
-    auto* due = new QWidget(PageControl1);
-    DueGrid = new DataGrid(QStringLiteral("到期提醒"), &OstrelDMForm->ADOQ_hydqtx, {QStringLiteral("编号")}, due);
-    DueGrid->horizontalHeader()->setStretchLastSection(true);
-    DueAdd = new QPushButton(QStringLiteral("添加"), due);
-    DueModify = new QPushButton(QStringLiteral("修改"), due);
-    DueDelete = new QPushButton(QStringLiteral("删除"), due);
+    auto* due = new QWidget(pagesTab);
+    dueGrid = new DataGrid(QStringLiteral("到期提醒"), &OstrelDMForm->ADOQ_hydqtx, {QStringLiteral("编号")}, due);
+    dueGrid->horizontalHeader()->setStretchLastSection(true);
+    addDueButton = new QPushButton(QStringLiteral("添加"), due);
+    modifyDueButton = new QPushButton(QStringLiteral("修改"), due);
+    deleteDueButton = new QPushButton(QStringLiteral("删除"), due);
     auto* dueRow = new QHBoxLayout(due);
-    dueRow->addWidget(DueGrid, 1);
-    dueRow->addWidget(buttonColumn(due, {DueAdd, DueModify, DueDelete}));
-    PageControl1->addTab(due, QStringLiteral("到期提醒"));
+    dueRow->addWidget(dueGrid, 1);
+    dueRow->addWidget(buttonColumn(due, {addDueButton, modifyDueButton, deleteDueButton}));
+    pagesTab->addTab(due, QStringLiteral("到期提醒"));
 
     // ---- 该会员的计次项目 ----
-    auto* count = new QWidget(PageControl1);
-    CountGrid = new DataGrid(QStringLiteral("该会员的计次项目"), &OstrelDMForm->ADODS_tmpjccz, {}, count);
-    CountGrid->horizontalHeader()->setStretchLastSection(true);
-    CountAdd = new QPushButton(QStringLiteral("添加"), count);
-    CountModify = new QPushButton(QStringLiteral("修改"), count);
-    CountDelete = new QPushButton(QStringLiteral("删除"), count);
+    auto* count = new QWidget(pagesTab);
+    countGrid = new DataGrid(QStringLiteral("该会员的计次项目"), &OstrelDMForm->ADODS_tmpjccz, {}, count);
+    countGrid->horizontalHeader()->setStretchLastSection(true);
+    addCountButton = new QPushButton(QStringLiteral("添加"), count);
+    modifyCountButton = new QPushButton(QStringLiteral("修改"), count);
+    deleteCountButton = new QPushButton(QStringLiteral("删除"), count);
     auto* countRow = new QHBoxLayout(count);
-    countRow->addWidget(CountGrid, 1);
-    countRow->addWidget(buttonColumn(count, {CountAdd, CountModify, CountDelete}));
-    PageControl1->addTab(count, QStringLiteral("该会员的计次项目"));
+    countRow->addWidget(countGrid, 1);
+    countRow->addWidget(buttonColumn(count, {addCountButton, modifyCountButton, deleteCountButton}));
+    pagesTab->addTab(count, QStringLiteral("该会员的计次项目"));
 
-    auto* buttons = okCancelRow(BitBtn1, BitBtn2);
+    auto* buttons = okCancelRow(okButton, cancelButton);
     auto* outer = new QVBoxLayout(this);
-    outer->addWidget(PageControl1);
+    outer->addWidget(pagesTab);
     outer->addLayout(buttons);
 
-    IntroducerList = new PickList(QStringLiteral("选择介绍人"), QStringLiteral("会员卡号或姓名："), this);
-    IntroducerList->setDataSet(&OstrelDMForm->ADODS_jsrxx);
+    introducerList = new PickList(QStringLiteral("选择介绍人"), QStringLiteral("会员卡号或姓名："), this);
+    introducerList->setDataSet(&OstrelDMForm->ADODS_jsrxx);
 
-    connect(LevelCombo, &QComboBox::activated, this, [this] { LevelComboChange(); });
-    connect(ModeCombo, &QComboBox::activated, this, [this] { ModeComboChange(); });
-    connect(ExpiryCheck, &QCheckBox::toggled, ExpiryDate, &QWidget::setEnabled);
-    connect(FindIntroducer, &QPushButton::clicked, this, &ThyxxForm::FindIntroducerClick);
-    connect(ClearIntroducer, &QPushButton::clicked, this, &ThyxxForm::ClearIntroducerClick);
-    connect(IntroducerList->SearchBox, &QLineEdit::textChanged, this, &ThyxxForm::IntroducerSearchChange);
-    connect(IntroducerList, &PickList::picked, this, &ThyxxForm::IntroducerPicked);
-    connect(IntroducerList, &PickList::cancelled, IntroducerList, &QWidget::hide);
-    connect(Image1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { PhotoMenu->popup(Image1->mapToGlobal(p)); });
-    connect(PhotoBrowse, &QAction::triggered, this, &ThyxxForm::PhotoBrowseClick);
-    connect(PhotoEnlarge, &QAction::triggered, this, &ThyxxForm::PhotoEnlargeClick);
-    connect(PhotoClear, &QAction::triggered, this, &ThyxxForm::PhotoClearClick);
-    connect(DueAdd, &QPushButton::clicked, this, &ThyxxForm::DueAddClick);
-    connect(DueModify, &QPushButton::clicked, this, &ThyxxForm::DueModifyClick);
-    connect(DueGrid, &DataGrid::rowDoubleClicked, this, &ThyxxForm::DueModifyClick);
-    connect(DueDelete, &QPushButton::clicked, this, &ThyxxForm::DueDeleteClick);
-    connect(CountAdd, &QPushButton::clicked, this, &ThyxxForm::CountAddClick);
-    connect(CountModify, &QPushButton::clicked, this, &ThyxxForm::CountModifyClick);
-    connect(CountGrid, &DataGrid::rowDoubleClicked, this, &ThyxxForm::CountModifyClick);
-    connect(CountDelete, &QPushButton::clicked, this, &ThyxxForm::CountDeleteClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &ThyxxForm::BitBtn1Click);
+    connect(levelCombo, &QComboBox::activated, this, [this] { levelChanged(); });
+    connect(modeCombo, &QComboBox::activated, this, [this] { modeChanged(); });
+    connect(expiryCheck, &QCheckBox::toggled, expiryEdit, &QWidget::setEnabled);
+    connect(findIntroducerButton, &QPushButton::clicked, this, &ThyxxForm::findIntroducerClicked);
+    connect(clearIntroducerButton, &QPushButton::clicked, this, &ThyxxForm::clearIntroducerClicked);
+    connect(introducerList->searchEdit, &QLineEdit::textChanged, this, &ThyxxForm::introducerSearchChanged);
+    connect(introducerList, &PickList::picked, this, &ThyxxForm::IntroducerPicked);
+    connect(introducerList, &PickList::cancelled, introducerList, &QWidget::hide);
+    connect(photoLabel, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { photoMenu->popup(photoLabel->mapToGlobal(p)); });
+    connect(browsePhotoAction, &QAction::triggered, this, &ThyxxForm::browsePhotoClicked);
+    connect(enlargePhotoAction, &QAction::triggered, this, &ThyxxForm::enlargePhotoClicked);
+    connect(clearPhotoAction, &QAction::triggered, this, &ThyxxForm::clearPhotoClicked);
+    connect(addDueButton, &QPushButton::clicked, this, &ThyxxForm::addDueClicked);
+    connect(modifyDueButton, &QPushButton::clicked, this, &ThyxxForm::modifyDueClicked);
+    connect(dueGrid, &DataGrid::rowDoubleClicked, this, &ThyxxForm::modifyDueClicked);
+    connect(deleteDueButton, &QPushButton::clicked, this, &ThyxxForm::deleteDueClicked);
+    connect(addCountButton, &QPushButton::clicked, this, &ThyxxForm::addCountClicked);
+    connect(modifyCountButton, &QPushButton::clicked, this, &ThyxxForm::modifyCountClicked);
+    connect(countGrid, &DataGrid::rowDoubleClicked, this, &ThyxxForm::modifyCountClicked);
+    connect(deleteCountButton, &QPushButton::clicked, this, &ThyxxForm::deleteCountClicked);
+    connect(okButton, &QPushButton::clicked, this, &ThyxxForm::saveClicked);
     finishSetup(true);
 }
 
 void ThyxxForm::fillDropDowns()
 {
-    LevelCombo->clear();
-    ModeCombo->clear();
+    levelCombo->clear();
+    modeCombo->clear();
     for (const qv::Level& l : qv::loadLevels(mainDb()))
-        if (l.name != qv::kWalkInLevel) LevelCombo->addItem(l.name);
-    ModeCombo->addItems(qv::modeNames(mainDb()));
+        if (l.name != qv::kWalkInLevel) levelCombo->addItem(l.name);
+    modeCombo->addItems(qv::modeNames(mainDb()));
 }
 
 void ThyxxForm::openAdd()
@@ -262,23 +262,23 @@ void ThyxxForm::openAdd()
         fillDropDowns();
         m_adding = true;
         for (QLineEdit* e : findChildren<QLineEdit*>()) {
-            if (e != DepositEdit && e->parent() != IntroducerList) e->clear();
+            if (e != depositEdit && e->parent() != introducerList) e->clear();
         }
-        DepositEdit->setText(QStringLiteral("0"));
+        depositEdit->setText(QStringLiteral("0"));
         setPhoto(QString());
-        SexCombo->setCurrentIndex(0);
-        LevelCombo->setCurrentIndex(LevelCombo->count() > 0 ? 0 : -1);
-        ModeCombo->setCurrentIndex(ModeCombo->findText(qv::kNoDiscountMode));
-        IdKindCombo->setCurrentIndex(0);
-        ExpiryDate->setDate(qv::today().addYears(1));
-        ExpiryCheck->setChecked(false);
-        ExpiryDate->setEnabled(false);
-        AutoUpgradeCheck->setChecked(true);
-        UsableCheck->setChecked(true);
-        BirthDate->clear();
-        JoinDate->setDate(qv::today());
-        ModeLabel->setText(QStringLiteral("实际款=所付存款*1"));
-        if (LevelCombo->currentIndex() >= 0) LevelComboChange();
+        sexCombo->setCurrentIndex(0);
+        levelCombo->setCurrentIndex(levelCombo->count() > 0 ? 0 : -1);
+        modeCombo->setCurrentIndex(modeCombo->findText(qv::kNoDiscountMode));
+        idKindCombo->setCurrentIndex(0);
+        expiryEdit->setDate(qv::today().addYears(1));
+        expiryCheck->setChecked(false);
+        expiryEdit->setEnabled(false);
+        autoUpgradeCheck->setChecked(true);
+        usableCheck->setChecked(true);
+        birthEdit->clear();
+        joinedEdit->setDate(qv::today());
+        modeLabel->setText(QStringLiteral("实际款=所付存款*1"));
+        if (levelCombo->currentIndex() >= 0) levelChanged();
 
         OstrelDMForm->ADOQ_hydqtx.close();
         qv::clearWorkCountItems(mainDb());
@@ -288,13 +288,13 @@ void ThyxxForm::openAdd()
         qv::ui::showError(e.text());
         return;
     }
-    CardEdit->setEnabled(true);
-    ModeCombo->setEnabled(true);
-    DepositEdit->setEnabled(true);
-    IntroducerList->hide();
-    PageControl1->setTabVisible(2, true);
-    PageControl1->setCurrentIndex(0);
-    CardEdit->setFocus();
+    cardEdit->setEnabled(true);
+    modeCombo->setEnabled(true);
+    depositEdit->setEnabled(true);
+    introducerList->hide();
+    pagesTab->setTabVisible(2, true);
+    pagesTab->setCurrentIndex(0);
+    cardEdit->setFocus();
     showModal();
 }
 
@@ -315,45 +315,45 @@ void ThyxxForm::openModify(const QString& card)
             return;
         }
         m_adding = false;
-        CardEdit->setText(m.text(QStringLiteral("会员卡号")));
-        NameEdit->setText(m.text(QStringLiteral("会员姓名")));
-        LevelCombo->setCurrentIndex(LevelCombo->findText(m.text(QStringLiteral("会员卡等级"))));
-        PasswordEdit->clear();
-        ConfirmEdit->clear();
+        cardEdit->setText(m.text(QStringLiteral("会员卡号")));
+        nameEdit->setText(m.text(QStringLiteral("会员姓名")));
+        levelCombo->setCurrentIndex(levelCombo->findText(m.text(QStringLiteral("会员卡等级"))));
+        passwordEdit->clear();
+        confirmEdit->clear();
         const QString mode = m.text(QStringLiteral("优惠方式"));
-        ModeCombo->setCurrentIndex(ModeCombo->findText(mode));
+        modeCombo->setCurrentIndex(modeCombo->findText(mode));
         const auto found = qv::findMode(mainDb(), mode);
-        ModeLabel->setText(found ? found->description : QString());
-        PointsEdit->setText(QString::number(m.toInt(QStringLiteral("会员积分"))));
-        DiscountEdit->setText(m.value(QStringLiteral("会员折扣")).isNull() ? QString() : qv::shortNumber(m.toDouble(QStringLiteral("会员折扣"))));
+        modeLabel->setText(found ? found->description : QString());
+        pointsEdit->setText(QString::number(m.toInt(QStringLiteral("会员积分"))));
+        discountEdit->setText(m.value(QStringLiteral("会员折扣")).isNull() ? QString() : qv::shortNumber(m.toDouble(QStringLiteral("会员折扣"))));
         // Shown for information only: the balance is not saved from this window.
-        DepositEdit->setText(qv::money2(m.toDouble(QStringLiteral("卡内余额"))));
+        depositEdit->setText(qv::money2(m.toDouble(QStringLiteral("卡内余额"))));
         const bool expires = m.toBool(QStringLiteral("是否永久"));
-        ExpiryCheck->setChecked(expires);
+        expiryCheck->setChecked(expires);
         const QDate expiry = m.date(QStringLiteral("有效日期"));
-        if (expiry.isValid()) ExpiryDate->setDate(expiry);
-        else ExpiryDate->clear();
-        ExpiryDate->setEnabled(expires);
-        AutoUpgradeCheck->setChecked(m.toBool(QStringLiteral("自动升级")));
-        UsableCheck->setChecked(m.text(QStringLiteral("当前状态")) == QStringLiteral("可用"));
-        RemarkEdit->setText(m.text(QStringLiteral("备注")));
-        SexCombo->setCurrentIndex(SexCombo->findText(m.text(QStringLiteral("性别"))));
+        if (expiry.isValid()) expiryEdit->setDate(expiry);
+        else expiryEdit->clear();
+        expiryEdit->setEnabled(expires);
+        autoUpgradeCheck->setChecked(m.toBool(QStringLiteral("自动升级")));
+        usableCheck->setChecked(m.text(QStringLiteral("当前状态")) == QStringLiteral("可用"));
+        remarkEdit->setText(m.text(QStringLiteral("备注")));
+        sexCombo->setCurrentIndex(sexCombo->findText(m.text(QStringLiteral("性别"))));
         const QDate birth = m.date(QStringLiteral("出生日期"));
-        if (birth.isValid()) BirthDate->setDate(birth);
-        else BirthDate->clear();
+        if (birth.isValid()) birthEdit->setDate(birth);
+        else birthEdit->clear();
         const QString occupation = m.text(QStringLiteral("单位职业"));
-        OccupationEdit->setText(occupation == qv::kNotFilled ? QString() : occupation);
-        MobileEdit->setText(m.text(QStringLiteral("联系电话")));
-        PhoneEdit->setText(m.text(QStringLiteral("固定电话")));
-        EmailEdit->setText(m.text(QStringLiteral("电子邮件")));
-        IdKindCombo->setCurrentIndex(IdKindCombo->findText(m.text(QStringLiteral("证件类型"))));
-        IdNumberEdit->setText(m.text(QStringLiteral("证件号码")));
-        AddressEdit->setText(m.text(QStringLiteral("联系地址")));
-        OtherEdit->setText(m.text(QStringLiteral("其它信息")));
+        occupationEdit->setText(occupation == qv::kNotFilled ? QString() : occupation);
+        mobileEdit->setText(m.text(QStringLiteral("联系电话")));
+        phoneEdit->setText(m.text(QStringLiteral("固定电话")));
+        emailEdit->setText(m.text(QStringLiteral("电子邮件")));
+        idKindCombo->setCurrentIndex(idKindCombo->findText(m.text(QStringLiteral("证件类型"))));
+        idNumberEdit->setText(m.text(QStringLiteral("证件号码")));
+        addressEdit->setText(m.text(QStringLiteral("联系地址")));
+        otherEdit->setText(m.text(QStringLiteral("其它信息")));
         const QDate joined = m.date(QStringLiteral("加入日期"));
-        if (joined.isValid()) JoinDate->setDate(joined);
-        else JoinDate->clear();
-        IntroducerEdit->setText(m.text(QStringLiteral("介绍人")));
+        if (joined.isValid()) joinedEdit->setDate(joined);
+        else joinedEdit->clear();
+        introducerEdit->setText(m.text(QStringLiteral("介绍人")));
         setPhoto(m.text(QStringLiteral("会员照片")));
         m.close();
         qv::openMemberDueDates(OstrelDMForm->ADOQ_hydqtx, card);
@@ -361,24 +361,24 @@ void ThyxxForm::openModify(const QString& card)
         qv::ui::showError(e.text());
         return;
     }
-    CardEdit->setEnabled(false);
-    ModeCombo->setEnabled(false);
-    DepositEdit->setEnabled(false);
-    IntroducerList->hide();
-    PageControl1->setTabVisible(2, false);
-    PageControl1->setCurrentIndex(0);
-    NameEdit->setFocus();
+    cardEdit->setEnabled(false);
+    modeCombo->setEnabled(false);
+    depositEdit->setEnabled(false);
+    introducerList->hide();
+    pagesTab->setTabVisible(2, false);
+    pagesTab->setCurrentIndex(0);
+    nameEdit->setFocus();
     showModal();
 }
 
-void ThyxxForm::LevelComboChange()
+void ThyxxForm::levelChanged()
 {
-    const QString name = LevelCombo->currentText();
+    const QString name = levelCombo->currentText();
     try {
         for (const qv::Level& l : qv::loadLevels(mainDb())) {
             if (l.name != name) continue;
-            DiscountEdit->setText(qv::shortNumber(l.serviceRate));
-            PointsEdit->setText(QString::number(l.low));
+            discountEdit->setText(qv::shortNumber(l.serviceRate));
+            pointsEdit->setText(QString::number(l.low));
             return;
         }
     } catch (const qv::DbError& e) {
@@ -386,31 +386,31 @@ void ThyxxForm::LevelComboChange()
     }
 }
 
-void ThyxxForm::ModeComboChange()
+void ThyxxForm::modeChanged()
 {
     try {
-        const auto mode = qv::findMode(mainDb(), ModeCombo->currentText());
-        ModeLabel->setText(mode ? mode->description : QString());
+        const auto mode = qv::findMode(mainDb(), modeCombo->currentText());
+        modeLabel->setText(mode ? mode->description : QString());
     } catch (const qv::DbError& e) {
         qv::ui::showError(e.text());
     }
 }
 
-void ThyxxForm::FindIntroducerClick()
+void ThyxxForm::findIntroducerClicked()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_jsrxx;
     if (!qv::ui::reopenUnfiltered(ds)) return;
-    IntroducerList->SearchBox->blockSignals(true);
-    IntroducerList->SearchBox->clear();
-    IntroducerList->SearchBox->blockSignals(false);
-    IntroducerList->showOverParent();
+    introducerList->searchEdit->blockSignals(true);
+    introducerList->searchEdit->clear();
+    introducerList->searchEdit->blockSignals(false);
+    introducerList->showOverParent();
 }
 
-void ThyxxForm::IntroducerSearchChange()
+void ThyxxForm::introducerSearchChanged()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_jsrxx;
     if (!ds.isOpen()) return;
-    const QString t = qv::trimmed(IntroducerList->SearchBox->text());
+    const QString t = qv::trimmed(introducerList->searchEdit->text());
     if (t.isEmpty()) ds.clearFilter();
     else ds.setFilter(qv::RowFilter::contains(QStringLiteral("会员卡号"), t) || qv::RowFilter::contains(QStringLiteral("会员姓名"), t));
 }
@@ -418,25 +418,25 @@ void ThyxxForm::IntroducerSearchChange()
 void ThyxxForm::IntroducerPicked()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_jsrxx;
-    if (ds.isOpen() && !ds.isEmpty()) IntroducerEdit->setText(ds.text(QStringLiteral("会员卡号")));
-    IntroducerList->hide();
+    if (ds.isOpen() && !ds.isEmpty()) introducerEdit->setText(ds.text(QStringLiteral("会员卡号")));
+    introducerList->hide();
 }
 
-void ThyxxForm::ClearIntroducerClick() { IntroducerEdit->clear(); }
+void ThyxxForm::clearIntroducerClicked() { introducerEdit->clear(); }
 
 void ThyxxForm::setPhoto(const QString& path)
 {
     m_photoPath = path;
     const QPixmap pic = (!path.isEmpty() && QFileInfo::exists(path)) ? QPixmap(path) : QPixmap();
     if (pic.isNull()) {
-        Image1->setPixmap(QPixmap());
-        Image1->setText(QStringLiteral("（会员照片）"));
+        photoLabel->setPixmap(QPixmap());
+        photoLabel->setText(QStringLiteral("（会员照片）"));
     } else {
-        Image1->setPixmap(pic.scaled(Image1->size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        photoLabel->setPixmap(pic.scaled(photoLabel->size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
 }
 
-void ThyxxForm::PhotoBrowseClick()
+void ThyxxForm::browsePhotoClicked()
 {
     QFileDialog dlg(this, QStringLiteral("选择会员照片"));
     dlg.setObjectName(QStringLiteral("photoFileDialog"));
@@ -450,24 +450,24 @@ void ThyxxForm::PhotoBrowseClick()
     setPhoto(files.first());
 }
 
-void ThyxxForm::PhotoEnlargeClick()
+void ThyxxForm::enlargePhotoClicked()
 {
     if (m_photoPath.isEmpty() || !QFileInfo::exists(m_photoPath) || !photoForm->showPicture(m_photoPath))
         qv::ui::showNotice(QStringLiteral("会员照片不存在！"));
 }
 
-void ThyxxForm::PhotoClearClick() { setPhoto(QString()); }
+void ThyxxForm::clearPhotoClicked() { setPhoto(QString()); }
 
-void ThyxxForm::Image1DblClick()
+void ThyxxForm::photoDoubleClicked()
 {
-    if (!m_photoPath.isEmpty()) PhotoEnlargeClick();
-    else PhotoBrowseClick();
+    if (!m_photoPath.isEmpty()) enlargePhotoClicked();
+    else browsePhotoClicked();
 }
 
 bool ThyxxForm::eventFilter(QObject* obj, QEvent* ev)
 {
-    if (obj == Image1 && ev->type() == QEvent::MouseButtonDblClick) {
-        Image1DblClick();
+    if (obj == photoLabel && ev->type() == QEvent::MouseButtonDblClick) {
+        photoDoubleClicked();
         return true;
     }
     return QvDialog::eventFilter(obj, ev);
@@ -475,15 +475,15 @@ bool ThyxxForm::eventFilter(QObject* obj, QEvent* ev)
 
 bool ThyxxForm::cardForDueDates(QString* card)
 {
-    *card = qv::trimmed(CardEdit->text());
+    *card = qv::trimmed(cardEdit->text());
     if (!card->isEmpty()) return true;
     qv::ui::showError(QStringLiteral("会员卡号不能为空！"));
-    PageControl1->setCurrentIndex(0);
-    CardEdit->setFocus();
+    pagesTab->setCurrentIndex(0);
+    cardEdit->setFocus();
     return false;
 }
 
-void ThyxxForm::DueAddClick()
+void ThyxxForm::addDueClicked()
 {
     QString card;
     if (!cardForDueDates(&card)) return;
@@ -491,7 +491,7 @@ void ThyxxForm::DueAddClick()
     dqtxszForm->showModal();
 }
 
-void ThyxxForm::DueModifyClick()
+void ThyxxForm::modifyDueClicked()
 {
     QString card;
     if (!cardForDueDates(&card)) return;
@@ -502,7 +502,7 @@ void ThyxxForm::DueModifyClick()
     dqtxszForm->showModal();
 }
 
-void ThyxxForm::DueDeleteClick()
+void ThyxxForm::deleteDueClicked()
 {
     qv::DataSet& ds = OstrelDMForm->ADOQ_hydqtx;
     if (!ds.isOpen() || ds.isEmpty()) return;
@@ -515,60 +515,60 @@ void ThyxxForm::DueDeleteClick()
     }
 }
 
-void ThyxxForm::CountAddClick() { jcxfForm->openAdd(); }
+void ThyxxForm::addCountClicked() { jcxfForm->openAdd(); }
 
-void ThyxxForm::CountModifyClick()
+void ThyxxForm::modifyCountClicked()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_tmpjccz;
     if (!ds.isOpen() || ds.isEmpty()) return;
     jcxfForm->openModify();
 }
 
-void ThyxxForm::CountDeleteClick()
+void ThyxxForm::deleteCountClicked()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_tmpjccz;
     qv::ui::deleteCurrentRow(ds);
 }
 
-void ThyxxForm::BitBtn1Click()
+void ThyxxForm::saveClicked()
 {
     qv::MemberEntry e;
-    e.card = CardEdit->text();
-    e.name = NameEdit->text();
-    e.level = LevelCombo->currentIndex() >= 0 ? LevelCombo->currentText() : QString();
-    e.password = PasswordEdit->text();
-    e.confirm = ConfirmEdit->text();
-    e.mode = ModeCombo->currentIndex() >= 0 ? ModeCombo->currentText() : QString();
-    e.points = PointsEdit->text();
-    e.discount = DiscountEdit->text();
-    e.deposit = DepositEdit->text();
-    e.hasExpiry = ExpiryCheck->isChecked();
-    e.expiry = ExpiryDate->text();
-    e.autoUpgrade = AutoUpgradeCheck->isChecked();
-    e.usable = UsableCheck->isChecked();
-    e.remark = RemarkEdit->text();
-    e.sex = SexCombo->currentText();
-    e.birth = BirthDate->text();
-    e.occupation = OccupationEdit->text();
-    e.mobile = MobileEdit->text();
-    e.phone = PhoneEdit->text();
-    e.email = EmailEdit->text();
-    e.idKind = IdKindCombo->currentText();
-    e.idNumber = IdNumberEdit->text();
-    e.address = AddressEdit->text();
-    e.other = OtherEdit->text();
-    e.joined = JoinDate->text();
-    e.introducer = IntroducerEdit->text();
+    e.card = cardEdit->text();
+    e.name = nameEdit->text();
+    e.level = levelCombo->currentIndex() >= 0 ? levelCombo->currentText() : QString();
+    e.password = passwordEdit->text();
+    e.confirm = confirmEdit->text();
+    e.mode = modeCombo->currentIndex() >= 0 ? modeCombo->currentText() : QString();
+    e.points = pointsEdit->text();
+    e.discount = discountEdit->text();
+    e.deposit = depositEdit->text();
+    e.hasExpiry = expiryCheck->isChecked();
+    e.expiry = expiryEdit->text();
+    e.autoUpgrade = autoUpgradeCheck->isChecked();
+    e.usable = usableCheck->isChecked();
+    e.remark = remarkEdit->text();
+    e.sex = sexCombo->currentText();
+    e.birth = birthEdit->text();
+    e.occupation = occupationEdit->text();
+    e.mobile = mobileEdit->text();
+    e.phone = phoneEdit->text();
+    e.email = emailEdit->text();
+    e.idKind = idKindCombo->currentText();
+    e.idNumber = idNumberEdit->text();
+    e.address = addressEdit->text();
+    e.other = otherEdit->text();
+    e.joined = joinedEdit->text();
+    e.introducer = introducerEdit->text();
     e.photo = m_photoPath;
     try {
         const qv::Check refusal = m_adding ? qv::addMember(mainDb(), e) : qv::modifyMember(mainDb(), e);
         if (refusal) {
-            PageControl1->setCurrentIndex(0);
-            qv::ui::showRefusal(*refusal, {{qv::memberField::card, CardEdit}, {qv::memberField::name, NameEdit},
-                                           {qv::memberField::password, PasswordEdit}, {qv::memberField::level, LevelCombo},
-                                           {qv::memberField::mode, ModeCombo}, {qv::memberField::points, PointsEdit},
-                                           {qv::memberField::deposit, DepositEdit}, {qv::memberField::expiry, ExpiryDate},
-                                           {qv::memberField::birth, BirthDate}, {qv::memberField::joined, JoinDate}});
+            pagesTab->setCurrentIndex(0);
+            qv::ui::showRefusal(*refusal, {{qv::memberField::card, cardEdit}, {qv::memberField::name, nameEdit},
+                                           {qv::memberField::password, passwordEdit}, {qv::memberField::level, levelCombo},
+                                           {qv::memberField::mode, modeCombo}, {qv::memberField::points, pointsEdit},
+                                           {qv::memberField::deposit, depositEdit}, {qv::memberField::expiry, expiryEdit},
+                                           {qv::memberField::birth, birthEdit}, {qv::memberField::joined, joinedEdit}});
             return;
         }
         qv::DataSet& list = OstrelDMForm->ADODS_hyxx;
@@ -583,7 +583,7 @@ void ThyxxForm::BitBtn1Click()
 
 void ThyxxForm::done(int r)
 {
-    IntroducerList->hide();
+    introducerList->hide();
     OstrelDMForm->ADODS_jsrxx.close();
     OstrelDMForm->ADODS_jsrxx.clearFilter();
     OstrelDMForm->ADOQ_hydqtx.close();

@@ -18,18 +18,18 @@ public:
     // The current row of ADODS_tmpjccz; the service cannot be changed. Nothing when the table is empty.
     void openModify();
 
-    QLineEdit* Edit1;        // 服务编号 (read-only)
-    QLineEdit* Edit2;        // 服务名称 (display)
-    QToolButton* SpeedButton1;  // 查询服务项目
-    QLineEdit* Edit3;        // 可用次数
-    AmountEdit* Edit4;       // 此次交费
-    QPushButton* BitBtn1;    // 确定
-    QPushButton* BitBtn2;    // 取消
-    PickList* ServiceList;   // ADODS_jcsp
+    QLineEdit* serviceCodeEdit;
+    QLineEdit* serviceNameEdit;
+    QToolButton* findServiceButton;
+    QLineEdit* usesEdit;
+    AmountEdit* paidEdit;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
+    PickList* serviceList;
 
-    void SpeedButton1Click();
-    void ServiceListPicked();
-    void BitBtn1Click();
+    void findServiceClicked();
+    void servicePicked();
+    void saveClicked();
     bool isModifying() const { return m_modify; }
 
 protected:

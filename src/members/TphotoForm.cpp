@@ -14,20 +14,20 @@ TphotoForm::TphotoForm(QWidget* parent) : QvDialog(QStringLiteral("会员照片"
     setObjectName(QStringLiteral("photoForm"));
     // This window can be resized, unlike the other dialogs.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    Image1 = new QLabel(this);
-    Image1->setScaledContents(true);
-    Image1->setAccessibleName(QStringLiteral("会员照片"));
+    photoLabel = new QLabel(this);
+    photoLabel->setScaledContents(true);
+    photoLabel->setAccessibleName(QStringLiteral("会员照片"));
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(Image1);
+    l->addWidget(photoLabel);
 }
 
 bool TphotoForm::showPicture(const QString& path)
 {
     const QPixmap pic(path);
     if (pic.isNull()) return false;
-    Image1->setPixmap(pic);
-    Image1->setMinimumSize(1, 1);
+    photoLabel->setPixmap(pic);
+    photoLabel->setMinimumSize(1, 1);
     resize(pic.size());
     // Centred over the main window, or at 0 where the picture is the larger.
     const QSize host = mainForm ? mainForm->size() : QSize();

@@ -12,7 +12,7 @@ public:
     // False when the file does not hold a picture.
     bool showPicture(const QString& path);
 
-    QLabel* Image1;
+    QLabel* photoLabel;
 
 protected:
     void showEvent(QShowEvent* e) override;

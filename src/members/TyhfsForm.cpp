@@ -20,73 +20,73 @@ TyhfsForm* yhfsForm = nullptr;
 TyhfsForm::TyhfsForm(QWidget* parent) : QvDialog(QStringLiteral("优惠方式设置"), parent)
 {
     setObjectName(QStringLiteral("yhfsForm"));
-    Edit1 = new QLineEdit(this);
-    Edit2 = new QLineEdit(this);
-    qv::ui::registerInputMethodField(Edit1);
-    qv::ui::registerInputMethodField(Edit2);
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->addItems({QStringLiteral("1:存款优惠"), QStringLiteral("2:消费金额转现金")});
+    codeEdit = new QLineEdit(this);
+    nameEdit = new QLineEdit(this);
+    qv::ui::registerInputMethodField(codeEdit);
+    qv::ui::registerInputMethodField(nameEdit);
+    kindCombo = new QComboBox(this);
+    kindCombo->addItems({QStringLiteral("1:存款优惠"), QStringLiteral("2:消费金额转现金")});
 
-    Panel1 = new QWidget(this);
-    Edit3 = new QLineEdit(Panel1);
-    qv::ui::installKeyFilter(Edit3, qv::ui::KeyFilter::Decimal);
-    auto* p1 = new QHBoxLayout(Panel1);
+    factorPanel = new QWidget(this);
+    factorEdit = new QLineEdit(factorPanel);
+    qv::ui::installKeyFilter(factorEdit, qv::ui::KeyFilter::Decimal);
+    auto* p1 = new QHBoxLayout(factorPanel);
     p1->setContentsMargins(0, 0, 0, 0);
-    p1->addWidget(qv::ui::captionFor(Edit3, QStringLiteral("实际存款 = 所付金额 X"), Panel1));
-    p1->addWidget(Edit3);
+    p1->addWidget(qv::ui::captionFor(factorEdit, QStringLiteral("实际存款 = 所付金额 X"), factorPanel));
+    p1->addWidget(factorEdit);
 
-    Panel2 = new QWidget(this);
-    Edit4 = new AmountEdit(Panel2);
-    Edit5 = new AmountEdit(Panel2);
-    auto* p2 = new QGridLayout(Panel2);
+    cashPanel = new QWidget(this);
+    consumedEdit = new AmountEdit(cashPanel);
+    cashEdit = new AmountEdit(cashPanel);
+    auto* p2 = new QGridLayout(cashPanel);
     p2->setContentsMargins(0, 0, 0, 0);
-    p2->addWidget(qv::ui::captionFor(Edit4, QStringLiteral("累计消费"), Panel2), 0, 0);
-    p2->addWidget(Edit4, 0, 1);
-    p2->addWidget(new QLabel(QStringLiteral("元"), Panel2), 0, 2);
-    p2->addWidget(qv::ui::captionFor(Edit5, QStringLiteral("转换现金"), Panel2), 1, 0);
-    p2->addWidget(Edit5, 1, 1);
-    p2->addWidget(new QLabel(QStringLiteral("元"), Panel2), 1, 2);
+    p2->addWidget(qv::ui::captionFor(consumedEdit, QStringLiteral("累计消费"), cashPanel), 0, 0);
+    p2->addWidget(consumedEdit, 0, 1);
+    p2->addWidget(new QLabel(QStringLiteral("元"), cashPanel), 0, 2);
+    p2->addWidget(qv::ui::captionFor(cashEdit, QStringLiteral("转换现金"), cashPanel), 1, 0);
+    p2->addWidget(cashEdit, 1, 1);
+    p2->addWidget(new QLabel(QStringLiteral("元"), cashPanel), 1, 2);
 
-    auto* buttons = okCancelRow(BitBtn1, BitBtn2);
+    auto* buttons = okCancelRow(okButton, cancelButton);
 
     auto* g = new QGridLayout(this);
-    g->addWidget(qv::ui::captionFor(Edit1, QStringLiteral("编    号："), this), 0, 0);
-    g->addWidget(Edit1, 0, 1);
-    g->addWidget(qv::ui::captionFor(Edit2, QStringLiteral("优惠名称："), this), 1, 0);
-    g->addWidget(Edit2, 1, 1);
-    g->addWidget(qv::ui::captionFor(ComboBox1, QStringLiteral("优惠种类："), this), 2, 0);
-    g->addWidget(ComboBox1, 2, 1);
-    g->addWidget(Panel1, 3, 0, 1, 2);
-    g->addWidget(Panel2, 4, 0, 1, 2);
+    g->addWidget(qv::ui::captionFor(codeEdit, QStringLiteral("编    号："), this), 0, 0);
+    g->addWidget(codeEdit, 0, 1);
+    g->addWidget(qv::ui::captionFor(nameEdit, QStringLiteral("优惠名称："), this), 1, 0);
+    g->addWidget(nameEdit, 1, 1);
+    g->addWidget(qv::ui::captionFor(kindCombo, QStringLiteral("优惠种类："), this), 2, 0);
+    g->addWidget(kindCombo, 2, 1);
+    g->addWidget(factorPanel, 3, 0, 1, 2);
+    g->addWidget(cashPanel, 4, 0, 1, 2);
     g->addLayout(buttons, 5, 0, 1, 2);
     g->setColumnMinimumWidth(1, 220);
 
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
-    connect(BitBtn1, &QPushButton::clicked, this, &TyhfsForm::BitBtn1Click);
-    ComboBox1Change();
+    connect(kindCombo, &QComboBox::currentIndexChanged, this, [this] { kindChanged(); });
+    connect(okButton, &QPushButton::clicked, this, &TyhfsForm::saveClicked);
+    kindChanged();
     finishSetup(true);
 }
 
-void TyhfsForm::ComboBox1Change()
+void TyhfsForm::kindChanged()
 {
-    const bool deposit = ComboBox1->currentIndex() != 1;
-    Panel1->setVisible(deposit);
-    Panel2->setVisible(!deposit);
+    const bool deposit = kindCombo->currentIndex() != 1;
+    factorPanel->setVisible(deposit);
+    cashPanel->setVisible(!deposit);
 }
 
 void TyhfsForm::openAdd()
 {
     m_modify = false;
-    Edit1->clear();
-    Edit2->clear();
-    Edit1->setReadOnly(false);
-    Edit2->setReadOnly(false);
-    Edit3->setText(QStringLiteral("1"));
-    Edit4->setText(QStringLiteral("0"));
-    Edit5->setText(QStringLiteral("0"));
-    ComboBox1->setCurrentIndex(0);
-    ComboBox1Change();
-    Edit1->setFocus();
+    codeEdit->clear();
+    nameEdit->clear();
+    codeEdit->setReadOnly(false);
+    nameEdit->setReadOnly(false);
+    factorEdit->setText(QStringLiteral("1"));
+    consumedEdit->setText(QStringLiteral("0"));
+    cashEdit->setText(QStringLiteral("0"));
+    kindCombo->setCurrentIndex(0);
+    kindChanged();
+    codeEdit->setFocus();
     showModal();
 }
 
@@ -103,39 +103,39 @@ void TyhfsForm::openModify(const QString& code)
     if (rows.isEmpty()) return;
     const auto& r = rows.first();
     m_modify = true;
-    Edit1->setText(r.value(0).toString());
-    Edit2->setText(r.value(1).toString());
-    Edit1->setReadOnly(true);
-    Edit2->setReadOnly(true);
+    codeEdit->setText(r.value(0).toString());
+    nameEdit->setText(r.value(1).toString());
+    codeEdit->setReadOnly(true);
+    nameEdit->setReadOnly(true);
     if (r.value(5).toInt() == qv::ConsumptionToCash) {
-        Edit3->setText(QStringLiteral("1"));
-        Edit4->setText(qv::shortNumber(r.value(3).toDouble()));
-        Edit5->setText(qv::shortNumber(r.value(4).toDouble()));
-        ComboBox1->setCurrentIndex(1);
+        factorEdit->setText(QStringLiteral("1"));
+        consumedEdit->setText(qv::shortNumber(r.value(3).toDouble()));
+        cashEdit->setText(qv::shortNumber(r.value(4).toDouble()));
+        kindCombo->setCurrentIndex(1);
     } else {
-        Edit3->setText(QString::number(r.value(2).toDouble(), 'f', 2));
-        Edit4->setText(QStringLiteral("0"));
-        Edit5->setText(QStringLiteral("0"));
-        ComboBox1->setCurrentIndex(0);
+        factorEdit->setText(QString::number(r.value(2).toDouble(), 'f', 2));
+        consumedEdit->setText(QStringLiteral("0"));
+        cashEdit->setText(QStringLiteral("0"));
+        kindCombo->setCurrentIndex(0);
     }
-    ComboBox1Change();
-    ComboBox1->setFocus();
+    kindChanged();
+    kindCombo->setFocus();
     showModal();
 }
 
-void TyhfsForm::BitBtn1Click()
+void TyhfsForm::saveClicked()
 {
     qv::ModeEntry entry;
-    entry.code = Edit1->text();
-    entry.name = Edit2->text();
-    entry.kind = ComboBox1->currentIndex() == 1 ? qv::ConsumptionToCash : qv::DepositBonus;
-    entry.factor = Edit3->text();
-    entry.step = Edit4->text();
-    entry.cash = Edit5->text();
+    entry.code = codeEdit->text();
+    entry.name = nameEdit->text();
+    entry.kind = kindCombo->currentIndex() == 1 ? qv::ConsumptionToCash : qv::DepositBonus;
+    entry.factor = factorEdit->text();
+    entry.step = consumedEdit->text();
+    entry.cash = cashEdit->text();
     try {
         if (auto refusal = qv::saveMode(mainDb(), entry, m_modify)) {
-            qv::ui::showRefusal(*refusal, {{qv::modeField::code, Edit1}, {qv::modeField::name, Edit2}, {qv::modeField::factor, Edit3},
-                                           {qv::modeField::step, Edit4}, {qv::modeField::cash, Edit5}});
+            qv::ui::showRefusal(*refusal, {{qv::modeField::code, codeEdit}, {qv::modeField::name, nameEdit}, {qv::modeField::factor, factorEdit},
+                                           {qv::modeField::step, consumedEdit}, {qv::modeField::cash, cashEdit}});
             return;
         }
         OstrelDMForm->ADODS_yhfs.requery();

@@ -18,19 +18,19 @@ public:
     // Filled from the mode with this code; code and name read-only.
     void openModify(const QString& code);
 
-    QLineEdit* Edit1;   // 编号
-    QLineEdit* Edit2;   // 优惠名称
-    QComboBox* ComboBox1;  // 优惠种类
-    QWidget* Panel1;    // factor of "存款优惠"
-    QLineEdit* Edit3;   // 实际存款 = 所付金额 X
-    QWidget* Panel2;    // amounts of "消费金额转现金"
-    AmountEdit* Edit4;  // 累计消费
-    AmountEdit* Edit5;  // 转换现金
-    QPushButton* BitBtn1;  // 确定
-    QPushButton* BitBtn2;  // 取消
+    QLineEdit* codeEdit;
+    QLineEdit* nameEdit;
+    QComboBox* kindCombo;
+    QWidget* factorPanel;
+    QLineEdit* factorEdit;
+    QWidget* cashPanel;
+    AmountEdit* consumedEdit;
+    AmountEdit* cashEdit;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
 
-    void ComboBox1Change();
-    void BitBtn1Click();
+    void kindChanged();
+    void saveClicked();
     bool isModifying() const { return m_modify; }
 
 private:

@@ -33,39 +33,39 @@ QGroupBox* listBox(const QString& title, DataGrid* grid, QList<QPushButton*> but
 
 CardSettingsPage::CardSettingsPage(QWidget* parent) : MainPage(QStringLiteral("会员卡设置"), parent)
 {
-    DBGridLevels = new DataGrid(this);
-    DBGridLevels->setObjectName(QStringLiteral("DBGridLevels"));
-    DBGridLevels->setAccessibleName(QStringLiteral("会员等级设置"));
-    DBGridLevels->setDataSet(&OstrelDMForm->ADODS_czkdj);
-    DBGridLevels->setTitlesCentred(true);
-    DBGridLevels->setHiddenColumns({QStringLiteral("编号")});
-    DBGridLevels->horizontalHeader()->setStretchLastSection(true);
-    DBGridModes = new DataGrid(this);
-    DBGridModes->setObjectName(QStringLiteral("DBGridModes"));
-    DBGridModes->setAccessibleName(QStringLiteral("优惠方式设置"));
-    DBGridModes->setDataSet(&OstrelDMForm->ADODS_yhfs);
-    DBGridModes->setTitlesCentred(true);
-    DBGridModes->horizontalHeader()->setStretchLastSection(true);
+    levelsGrid = new DataGrid(this);
+    levelsGrid->setObjectName(QStringLiteral("DBGridLevels"));
+    levelsGrid->setAccessibleName(QStringLiteral("会员等级设置"));
+    levelsGrid->setDataSet(&OstrelDMForm->ADODS_czkdj);
+    levelsGrid->setTitlesCentred(true);
+    levelsGrid->setHiddenColumns({QStringLiteral("编号")});
+    levelsGrid->horizontalHeader()->setStretchLastSection(true);
+    modesGrid = new DataGrid(this);
+    modesGrid->setObjectName(QStringLiteral("DBGridModes"));
+    modesGrid->setAccessibleName(QStringLiteral("优惠方式设置"));
+    modesGrid->setDataSet(&OstrelDMForm->ADODS_yhfs);
+    modesGrid->setTitlesCentred(true);
+    modesGrid->horizontalHeader()->setStretchLastSection(true);
 
-    LevelAdd = new QPushButton(QStringLiteral("添加"), this);
-    LevelModify = new QPushButton(QStringLiteral("修改"), this);
-    LevelDelete = new QPushButton(QStringLiteral("删除"), this);
-    ModeAdd = new QPushButton(QStringLiteral("添加"), this);
-    ModeModify = new QPushButton(QStringLiteral("修改"), this);
-    ModeDelete = new QPushButton(QStringLiteral("删除"), this);
+    addLevelButton = new QPushButton(QStringLiteral("添加"), this);
+    modifyLevelButton = new QPushButton(QStringLiteral("修改"), this);
+    deleteLevelButton = new QPushButton(QStringLiteral("删除"), this);
+    addModeButton = new QPushButton(QStringLiteral("添加"), this);
+    modifyModeButton = new QPushButton(QStringLiteral("修改"), this);
+    deleteModeButton = new QPushButton(QStringLiteral("删除"), this);
 
     auto* col = new QVBoxLayout(this);
-    col->addWidget(listBox(QStringLiteral("会员等级设置"), DBGridLevels, {LevelAdd, LevelModify, LevelDelete}, this), 1);
-    col->addWidget(listBox(QStringLiteral("优惠方式设置"), DBGridModes, {ModeAdd, ModeModify, ModeDelete}, this), 1);
+    col->addWidget(listBox(QStringLiteral("会员等级设置"), levelsGrid, {addLevelButton, modifyLevelButton, deleteLevelButton}, this), 1);
+    col->addWidget(listBox(QStringLiteral("优惠方式设置"), modesGrid, {addModeButton, modifyModeButton, deleteModeButton}, this), 1);
 
-    connect(LevelAdd, &QPushButton::clicked, this, &CardSettingsPage::LevelAddClick);
-    connect(LevelModify, &QPushButton::clicked, this, &CardSettingsPage::LevelModifyClick);
-    connect(LevelDelete, &QPushButton::clicked, this, &CardSettingsPage::LevelDeleteClick);
-    connect(DBGridLevels, &DataGrid::rowDoubleClicked, this, &CardSettingsPage::LevelModifyClick);
-    connect(ModeAdd, &QPushButton::clicked, this, &CardSettingsPage::ModeAddClick);
-    connect(ModeModify, &QPushButton::clicked, this, &CardSettingsPage::ModeModifyClick);
-    connect(ModeDelete, &QPushButton::clicked, this, &CardSettingsPage::ModeDeleteClick);
-    connect(DBGridModes, &DataGrid::rowDoubleClicked, this, &CardSettingsPage::ModeModifyClick);
+    connect(addLevelButton, &QPushButton::clicked, this, &CardSettingsPage::addLevelClicked);
+    connect(modifyLevelButton, &QPushButton::clicked, this, &CardSettingsPage::modifyLevelClicked);
+    connect(deleteLevelButton, &QPushButton::clicked, this, &CardSettingsPage::deleteLevelClicked);
+    connect(levelsGrid, &DataGrid::rowDoubleClicked, this, &CardSettingsPage::modifyLevelClicked);
+    connect(addModeButton, &QPushButton::clicked, this, &CardSettingsPage::addModeClicked);
+    connect(modifyModeButton, &QPushButton::clicked, this, &CardSettingsPage::modifyModeClicked);
+    connect(deleteModeButton, &QPushButton::clicked, this, &CardSettingsPage::deleteModeClicked);
+    connect(modesGrid, &DataGrid::rowDoubleClicked, this, &CardSettingsPage::modifyModeClicked);
 }
 
 void CardSettingsPage::openLists()
@@ -80,9 +80,9 @@ void CardSettingsPage::openLists()
     }
 }
 
-void CardSettingsPage::LevelAddClick() { czkdjForm->openAdd(); }
+void CardSettingsPage::addLevelClicked() { czkdjForm->openAdd(); }
 
-void CardSettingsPage::LevelModifyClick()
+void CardSettingsPage::modifyLevelClicked()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_czkdj;
     if (!ds.isOpen() || ds.isEmpty()) return;
@@ -93,7 +93,7 @@ void CardSettingsPage::LevelModifyClick()
     czkdjForm->openModify(ds.toInt(QStringLiteral("编号")));
 }
 
-void CardSettingsPage::LevelDeleteClick()
+void CardSettingsPage::deleteLevelClicked()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_czkdj;
     if (!ds.isOpen() || ds.isEmpty()) return;
@@ -110,9 +110,9 @@ void CardSettingsPage::LevelDeleteClick()
     }
 }
 
-void CardSettingsPage::ModeAddClick() { yhfsForm->openAdd(); }
+void CardSettingsPage::addModeClicked() { yhfsForm->openAdd(); }
 
-void CardSettingsPage::ModeModifyClick()
+void CardSettingsPage::modifyModeClicked()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_yhfs;
     if (!ds.isOpen() || ds.isEmpty()) return;
@@ -123,7 +123,7 @@ void CardSettingsPage::ModeModifyClick()
     yhfsForm->openModify(ds.text(QStringLiteral("编号")));
 }
 
-void CardSettingsPage::ModeDeleteClick()
+void CardSettingsPage::deleteModeClicked()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_yhfs;
     if (!ds.isOpen() || ds.isEmpty()) return;

@@ -11,19 +11,19 @@ public:
     explicit CardSettingsPage(QWidget* parent = nullptr);
     void openLists() override;
 
-    DataGrid* DBGridLevels;  // 会员等级设置
-    DataGrid* DBGridModes;   // 优惠方式设置
-    QPushButton* LevelAdd;
-    QPushButton* LevelModify;
-    QPushButton* LevelDelete;
-    QPushButton* ModeAdd;
-    QPushButton* ModeModify;
-    QPushButton* ModeDelete;
+    DataGrid* levelsGrid;
+    DataGrid* modesGrid;
+    QPushButton* addLevelButton;
+    QPushButton* modifyLevelButton;
+    QPushButton* deleteLevelButton;
+    QPushButton* addModeButton;
+    QPushButton* modifyModeButton;
+    QPushButton* deleteModeButton;
 
-    void LevelAddClick();
-    void LevelModifyClick();
-    void LevelDeleteClick();
-    void ModeAddClick();
-    void ModeModifyClick();
-    void ModeDeleteClick();
+    void addLevelClicked();
+    void modifyLevelClicked();
+    void deleteLevelClicked();
+    void addModeClicked();
+    void modifyModeClicked();
+    void deleteModeClicked();
 };

@@ -24,25 +24,25 @@ const QString kAllMembers = QStringLiteral("所有会员");
 HierarchyPage::HierarchyPage(QWidget* parent) : MainPage(QStringLiteral("会员分级列表"), parent)
 {
     auto* treeBox = new QGroupBox(QStringLiteral("会员分级列表"), this);
-    Edit1 = new QLineEdit(treeBox);
-    qv::ui::registerInputMethodField(Edit1);
-    TreeView1 = new QTreeWidget(treeBox);
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setAccessibleName(QStringLiteral("会员分级列表"));
-    TreeView1->setUniformRowHeights(true);
+    cardEdit = new QLineEdit(treeBox);
+    qv::ui::registerInputMethodField(cardEdit);
+    membersTree = new QTreeWidget(treeBox);
+    membersTree->setHeaderHidden(true);
+    membersTree->setAccessibleName(QStringLiteral("会员分级列表"));
+    membersTree->setUniformRowHeights(true);
     auto* treeCol = new QVBoxLayout(treeBox);
     auto* search = new QHBoxLayout;
-    search->addWidget(qv::ui::captionFor(Edit1, QStringLiteral("会员卡号："), treeBox));
-    search->addWidget(Edit1, 1);
+    search->addWidget(qv::ui::captionFor(cardEdit, QStringLiteral("会员卡号："), treeBox));
+    search->addWidget(cardEdit, 1);
     treeCol->addLayout(search);
-    treeCol->addWidget(TreeView1, 1);
+    treeCol->addWidget(membersTree, 1);
     treeBox->setFixedWidth(280);
 
     auto* info = new QGroupBox(QStringLiteral("当前会员信息"), this);
     auto* form = new QGridLayout(info);
     const QStringList captions{QStringLiteral("会员卡号："), QStringLiteral("会员姓名："), QStringLiteral("加入日期："),
                                QStringLiteral("会员级别："), QStringLiteral("会员积分："), QStringLiteral("累计消费：")};
-    QLabel** values[] = {&CardLabel, &NameLabel, &JoinedLabel, &LevelLabel, &PointsLabel, &SpentLabel};
+    QLabel** values[] = {&cardLabel, &nameLabel, &joinedLabel, &levelLabel, &pointsLabel, &spentLabel};
     for (int i = 0; i < 6; ++i) {
         *values[i] = new QLabel(info);
         (*values[i])->setMinimumWidth(150);
@@ -53,28 +53,28 @@ HierarchyPage::HierarchyPage(QWidget* parent) : MainPage(QStringLiteral("会员�
         form->addWidget(*values[i], i / 3, (i % 3) * 2 + 1);
     }
 
-    GridTitle = new QLabel(kAllMembers, this);
-    QFont f = GridTitle->font();
+    gridTitleLabel = new QLabel(kAllMembers, this);
+    QFont f = gridTitleLabel->font();
     f.setBold(true);
-    GridTitle->setFont(f);
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setAccessibleName(kAllMembers);
-    DBGrid1->setDataSet(&OstrelDMForm->ADODS_hydjxx);
-    DBGrid1->setHiddenColumns({QStringLiteral("介绍人")});
-    DBGrid1->setTitlesCentred(true);
+    gridTitleLabel->setFont(f);
+    introducedGrid = new DataGrid(this);
+    introducedGrid->setAccessibleName(kAllMembers);
+    introducedGrid->setDataSet(&OstrelDMForm->ADODS_hydjxx);
+    introducedGrid->setHiddenColumns({QStringLiteral("介绍人")});
+    introducedGrid->setTitlesCentred(true);
 
     auto* rightCol = new QVBoxLayout;
     rightCol->addWidget(info);
-    rightCol->addWidget(GridTitle);
-    rightCol->addWidget(DBGrid1, 1);
+    rightCol->addWidget(gridTitleLabel);
+    rightCol->addWidget(introducedGrid, 1);
     auto* row = new QHBoxLayout(this);
     row->addWidget(treeBox);
     row->addLayout(rightCol, 1);
 
-    connect(Edit1, &QLineEdit::returnPressed, this, &HierarchyPage::Edit1KeyPress);
-    connect(TreeView1, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* item) { TreeView1MouseDown(item); });
+    connect(cardEdit, &QLineEdit::returnPressed, this, &HierarchyPage::cardEntered);
+    connect(membersTree, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* item) { memberPressed(item); });
     // The keyboard reaches the same summary with Enter on a node.
-    connect(TreeView1, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { TreeView1MouseDown(item); });
+    connect(membersTree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { memberPressed(item); });
 }
 
 void HierarchyPage::openLists()
@@ -93,16 +93,16 @@ void HierarchyPage::activate() { buildTree(); }
 
 void HierarchyPage::showAllMembers()
 {
-    for (QLabel* l : {CardLabel, NameLabel, JoinedLabel, LevelLabel, PointsLabel, SpentLabel}) l->clear();
-    GridTitle->setText(kAllMembers);
-    DBGrid1->setAccessibleName(kAllMembers);
+    for (QLabel* l : {cardLabel, nameLabel, joinedLabel, levelLabel, pointsLabel, spentLabel}) l->clear();
+    gridTitleLabel->setText(kAllMembers);
+    introducedGrid->setAccessibleName(kAllMembers);
     if (OstrelDMForm->ADODS_hydjxx.isOpen()) OstrelDMForm->ADODS_hydjxx.clearFilter();
 }
 
 void HierarchyPage::buildTree()
 {
-    Edit1->clear();
-    TreeView1->clear();
+    cardEdit->clear();
+    membersTree->clear();
     QVector<qv::HierarchyNode> nodes;
     try {
         nodes = qv::buildHierarchy(qv::hierarchyMembers(mainDb()));
@@ -123,7 +123,7 @@ void HierarchyPage::buildTree()
         for (int c : nodes[i].children) children.append(items[c]);
         items[i]->addChildren(children);
     }
-    TreeView1->addTopLevelItem(items[0]);
+    membersTree->addTopLevelItem(items[0]);
     items[0]->setExpanded(true);
     // The member grid follows the members as they are now, like the tree.
     try {
@@ -135,21 +135,21 @@ void HierarchyPage::buildTree()
     showAllMembers();
 }
 
-void HierarchyPage::Edit1KeyPress()
+void HierarchyPage::cardEntered()
 {
-    const QString card = qv::trimmed(Edit1->text());
+    const QString card = qv::trimmed(cardEdit->text());
     if (card.isEmpty()) return;
-    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
+    for (QTreeWidgetItemIterator it(membersTree); *it; ++it) {
         if (qv::nodeCard((*it)->text(0)) == card) {
-            TreeView1->setCurrentItem(*it);
-            TreeView1->scrollToItem(*it);
-            TreeView1->setFocus();
+            membersTree->setCurrentItem(*it);
+            membersTree->scrollToItem(*it);
+            membersTree->setFocus();
             return;
         }
     }
 }
 
-void HierarchyPage::TreeView1MouseDown(QTreeWidgetItem* item)
+void HierarchyPage::memberPressed(QTreeWidgetItem* item)
 {
     if (!item) return;
     if (!item->parent()) {
@@ -159,20 +159,20 @@ void HierarchyPage::TreeView1MouseDown(QTreeWidgetItem* item)
     const QString text = item->text(0);
     const QString card = qv::nodeCard(text);
     const QString name = qv::nodeName(text);
-    CardLabel->setText(card);
-    NameLabel->setText(name);
+    cardLabel->setText(card);
+    nameLabel->setText(name);
     qv::DataSet& m = OstrelDMForm->ADOQ_hykhxx;
     try {
         m.close();
         m.setParam(QStringLiteral("hykh"), card);
         m.open();
         if (!m.isEmpty()) {
-            JoinedLabel->setText(qv::showDate(m.date(QStringLiteral("加入日期"))));
-            LevelLabel->setText(m.text(QStringLiteral("会员卡等级")));
-            PointsLabel->setText(QString::number(m.toInt(QStringLiteral("会员积分"))) + QStringLiteral("分"));
-            SpentLabel->setText(qv::shortNumber(m.toDouble(QStringLiteral("累计消费"))) + QStringLiteral("元"));
+            joinedLabel->setText(qv::showDate(m.date(QStringLiteral("加入日期"))));
+            levelLabel->setText(m.text(QStringLiteral("会员卡等级")));
+            pointsLabel->setText(QString::number(m.toInt(QStringLiteral("会员积分"))) + QStringLiteral("分"));
+            spentLabel->setText(qv::shortNumber(m.toDouble(QStringLiteral("累计消费"))) + QStringLiteral("元"));
         } else {
-            for (QLabel* l : {JoinedLabel, LevelLabel, PointsLabel, SpentLabel}) l->clear();
+            for (QLabel* l : {joinedLabel, levelLabel, pointsLabel, spentLabel}) l->clear();
         }
         m.close();
     } catch (const qv::DbError& e) {
@@ -180,8 +180,8 @@ void HierarchyPage::TreeView1MouseDown(QTreeWidgetItem* item)
         return;
     }
     const QString title = name + QStringLiteral("的下级会员");
-    GridTitle->setText(title);
-    DBGrid1->setAccessibleName(title);
+    gridTitleLabel->setText(title);
+    introducedGrid->setAccessibleName(title);
     qv::DataSet& grid = OstrelDMForm->ADODS_hydjxx;
     if (grid.isOpen()) grid.setFilter(qv::RowFilter::equals(QStringLiteral("介绍人"), card));
 }

@@ -16,20 +16,20 @@ public:
     // Builds the tree (each press of 会员多级显示).
     void activate() override;
 
-    QLineEdit* Edit1;       // 会员卡号：
-    QTreeWidget* TreeView1;  // 会员分级列表
-    QLabel* CardLabel;      // 当前会员信息
-    QLabel* NameLabel;
-    QLabel* JoinedLabel;
-    QLabel* LevelLabel;
-    QLabel* PointsLabel;
-    QLabel* SpentLabel;
-    QLabel* GridTitle;      // "所有会员" or name + "的下级会员"
-    DataGrid* DBGrid1;      // ADODS_hydjxx
+    QLineEdit* cardEdit;
+    QTreeWidget* membersTree;
+    QLabel* cardLabel;
+    QLabel* nameLabel;
+    QLabel* joinedLabel;
+    QLabel* levelLabel;
+    QLabel* pointsLabel;
+    QLabel* spentLabel;
+    QLabel* gridTitleLabel;
+    DataGrid* introducedGrid;
 
     void buildTree();
-    void Edit1KeyPress();
-    void TreeView1MouseDown(QTreeWidgetItem* item);
+    void cardEntered();
+    void memberPressed(QTreeWidgetItem* item);
 
 private:
     void showAllMembers();

@@ -21,23 +21,23 @@
 
 MemberListPage::MemberListPage(QWidget* parent) : MainPage(QStringLiteral("会员管理"), parent)
 {
-    Edit1 = new QLineEdit(this);
-    Edit1->setFixedWidth(220);
-    qv::ui::registerInputMethodField(Edit1);
-    BitBtn18 = new QPushButton(QStringLiteral("查询"), this);
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setAccessibleName(QStringLiteral("会员信息列表"));
-    DBGrid1->setDataSet(&OstrelDMForm->ADODS_hyxx);
-    DBGrid1->setTitlesCentred(true);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    searchEdit = new QLineEdit(this);
+    searchEdit->setFixedWidth(220);
+    qv::ui::registerInputMethodField(searchEdit);
+    searchButton = new QPushButton(QStringLiteral("查询"), this);
+    membersGrid = new DataGrid(this);
+    membersGrid->setObjectName(QStringLiteral("membersGrid"));
+    membersGrid->setAccessibleName(QStringLiteral("会员信息列表"));
+    membersGrid->setDataSet(&OstrelDMForm->ADODS_hyxx);
+    membersGrid->setTitlesCentred(true);
+    membersGrid->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    BitBtn19 = new QPushButton(QStringLiteral("添加会员"), this);
-    BitBtn20 = new QPushButton(QStringLiteral("修改信息"), this);
-    BitBtn21 = new QPushButton(QStringLiteral("删除会员"), this);
-    BitBtn22 = new QPushButton(QStringLiteral("会员续费"), this);
-    BitBtn36 = new QPushButton(QStringLiteral("计次卡续费"), this);
-    BitBtn23 = new QPushButton(QStringLiteral("其它操作"), this);
+    addMemberButton = new QPushButton(QStringLiteral("添加会员"), this);
+    modifyMemberButton = new QPushButton(QStringLiteral("修改信息"), this);
+    deleteMemberButton = new QPushButton(QStringLiteral("删除会员"), this);
+    rechargeButton = new QPushButton(QStringLiteral("会员续费"), this);
+    countRechargeButton = new QPushButton(QStringLiteral("计次卡续费"), this);
+    otherActionsButton = new QPushButton(QStringLiteral("其它操作"), this);
 
     PopupMenu1 = new QMenu(this);
     N15 = PopupMenu1->addAction(QStringLiteral("会员卡挂失"));
@@ -47,37 +47,37 @@ MemberListPage::MemberListPage(QWidget* parent) : MainPage(QStringLiteral("会�
     N19 = PopupMenu1->addAction(QStringLiteral("查看会员卡信息"));
 
     auto* search = new QHBoxLayout;
-    search->addWidget(qv::ui::captionFor(Edit1, QStringLiteral("输入会员卡号或姓名："), this));
-    search->addWidget(Edit1);
-    search->addWidget(BitBtn18);
+    search->addWidget(qv::ui::captionFor(searchEdit, QStringLiteral("输入会员卡号或姓名："), this));
+    search->addWidget(searchEdit);
+    search->addWidget(searchButton);
     search->addStretch();
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {BitBtn19, BitBtn20, BitBtn21, BitBtn22, BitBtn36, BitBtn23}) {
+    for (QPushButton* b : {addMemberButton, modifyMemberButton, deleteMemberButton, rechargeButton, countRechargeButton, otherActionsButton}) {
         b->setMinimumWidth(90);
         buttons->addWidget(b);
     }
     buttons->addStretch();
     auto* col = new QVBoxLayout(this);
     col->addLayout(search);
-    col->addWidget(DBGrid1, 1);
+    col->addWidget(membersGrid, 1);
     col->addLayout(buttons);
 
-    connect(BitBtn18, &QPushButton::clicked, this, &MemberListPage::BitBtn18Click);
-    connect(Edit1, &QLineEdit::returnPressed, this, &MemberListPage::BitBtn18Click);
-    connect(BitBtn19, &QPushButton::clicked, this, &MemberListPage::BitBtn19Click);
-    connect(BitBtn20, &QPushButton::clicked, this, &MemberListPage::BitBtn20Click);
-    connect(DBGrid1, &DataGrid::rowDoubleClicked, this, &MemberListPage::BitBtn20Click);
-    connect(BitBtn21, &QPushButton::clicked, this, &MemberListPage::BitBtn21Click);
-    connect(BitBtn23, &QPushButton::clicked, this, &MemberListPage::BitBtn23Click);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+    connect(searchButton, &QPushButton::clicked, this, &MemberListPage::searchClicked);
+    connect(searchEdit, &QLineEdit::returnPressed, this, &MemberListPage::searchClicked);
+    connect(addMemberButton, &QPushButton::clicked, this, &MemberListPage::BitBtn19Click);
+    connect(modifyMemberButton, &QPushButton::clicked, this, &MemberListPage::BitBtn20Click);
+    connect(membersGrid, &DataGrid::rowDoubleClicked, this, &MemberListPage::BitBtn20Click);
+    connect(deleteMemberButton, &QPushButton::clicked, this, &MemberListPage::BitBtn21Click);
+    connect(otherActionsButton, &QPushButton::clicked, this, &MemberListPage::otherActionsClicked);
+    connect(membersGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->popup(membersGrid->viewport()->mapToGlobal(p)); });
     // Card services and recharges act on the highlighted member (nothing when the list is empty).
     const auto highlighted = [] {
         qv::DataSet& ds = OstrelDMForm->ADODS_hyxx;
         return ds.isOpen() && !ds.isEmpty() ? ds.text(QStringLiteral("会员卡号")) : QString();
     };
-    connect(BitBtn22, &QPushButton::clicked, this, [highlighted] { qv::ui::openRecharge(highlighted()); });
-    connect(BitBtn36, &QPushButton::clicked, this, [highlighted] { qv::ui::openCountRecharge(highlighted()); });
+    connect(rechargeButton, &QPushButton::clicked, this, [highlighted] { qv::ui::openRecharge(highlighted()); });
+    connect(countRechargeButton, &QPushButton::clicked, this, [highlighted] { qv::ui::openCountRecharge(highlighted()); });
     connect(N15, &QAction::triggered, this, [highlighted] { qv::ui::reportLoss(highlighted()); });
     connect(N16, &QAction::triggered, this, [highlighted] { qv::ui::cancelLoss(highlighted()); });
     connect(N17, &QAction::triggered, this, [highlighted] { qv::ui::openReplacement(highlighted()); });
@@ -87,7 +87,7 @@ MemberListPage::MemberListPage(QWidget* parent) : MainPage(QStringLiteral("会�
 
 void MemberListPage::openLists()
 {
-    Edit1->clear();
+    searchEdit->clear();
     try {
         OstrelDMForm->ADODS_hyxx.close();
         OstrelDMForm->ADODS_hyxx.clearFilter();
@@ -104,11 +104,11 @@ QString MemberListPage::currentCard() const
     return ds.text(QStringLiteral("会员卡号"));
 }
 
-void MemberListPage::BitBtn18Click()
+void MemberListPage::searchClicked()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_hyxx;
     if (!ds.isOpen()) return;
-    const QString t = qv::trimmed(Edit1->text());
+    const QString t = qv::trimmed(searchEdit->text());
     if (t.isEmpty()) ds.clearFilter();
     else ds.setFilter(qv::RowFilter::contains(QStringLiteral("会员卡号"), t) || qv::RowFilter::contains(QStringLiteral("会员姓名"), t));
 }
@@ -139,4 +139,4 @@ void MemberListPage::BitBtn21Click()
     }
 }
 
-void MemberListPage::BitBtn23Click() { PopupMenu1->popup(QCursor::pos()); }
+void MemberListPage::otherActionsClicked() { PopupMenu1->popup(QCursor::pos()); }

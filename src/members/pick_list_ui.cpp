@@ -17,39 +17,39 @@ PickList::PickList(const QString& title, const QString& searchCaption, QWidget* 
     setLineWidth(2);
     setAutoFillBackground(true);
     auto* col = new QVBoxLayout(this);
-    Title = new QLabel(title, this);
-    QFont f = Title->font();
+    titleLabel = new QLabel(title, this);
+    QFont f = titleLabel->font();
     f.setBold(true);
-    Title->setFont(f);
-    col->addWidget(Title);
+    titleLabel->setFont(f);
+    col->addWidget(titleLabel);
     if (!searchCaption.isEmpty()) {
-        SearchBox = new QLineEdit(this);
+        searchEdit = new QLineEdit(this);
         auto* row = new QHBoxLayout;
-        row->addWidget(qv::ui::captionFor(SearchBox, searchCaption, this));
-        row->addWidget(SearchBox, 1);
+        row->addWidget(qv::ui::captionFor(searchEdit, searchCaption, this));
+        row->addWidget(searchEdit, 1);
         col->addLayout(row);
     }
-    Grid = new DataGrid(this);
-    Grid->setAccessibleName(title);
-    Grid->setTitlesCentred(true);
-    Grid->horizontalHeader()->setStretchLastSection(true);
-    col->addWidget(Grid, 1);
-    OkButton = new QPushButton(QStringLiteral("确定"), this);
-    CancelButton = new QPushButton(QStringLiteral("取消"), this);
-    OkButton->setAutoDefault(false);
-    CancelButton->setAutoDefault(false);
+    grid = new DataGrid(this);
+    grid->setAccessibleName(title);
+    grid->setTitlesCentred(true);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    col->addWidget(grid, 1);
+    okButton = new QPushButton(QStringLiteral("确定"), this);
+    cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    okButton->setAutoDefault(false);
+    cancelButton->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(OkButton);
-    buttons->addWidget(CancelButton);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
     col->addLayout(buttons);
-    connect(OkButton, &QPushButton::clicked, this, &PickList::picked);
-    connect(Grid, &DataGrid::rowDoubleClicked, this, [this] { Q_EMIT picked(); });
-    connect(CancelButton, &QPushButton::clicked, this, &PickList::cancelled);
+    connect(okButton, &QPushButton::clicked, this, &PickList::picked);
+    connect(grid, &DataGrid::rowDoubleClicked, this, [this] { Q_EMIT picked(); });
+    connect(cancelButton, &QPushButton::clicked, this, &PickList::cancelled);
     hide();
 }
 
-void PickList::setDataSet(qv::DataSet* ds) { Grid->setDataSet(ds); }
+void PickList::setDataSet(qv::DataSet* ds) { grid->setDataSet(ds); }
 
 void PickList::showOverParent()
 {
@@ -59,8 +59,8 @@ void PickList::showOverParent()
     }
     show();
     raise();
-    if (SearchBox) SearchBox->setFocus();
-    else Grid->setFocus();
+    if (searchEdit) searchEdit->setFocus();
+    else grid->setFocus();
 }
 
 void PickList::keyPressEvent(QKeyEvent* e)

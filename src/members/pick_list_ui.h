@@ -19,11 +19,11 @@ public:
     // Covers the middle of the parent window and takes the focus (the search box when there is one).
     void showOverParent();
 
-    QLabel* Title;
-    QLineEdit* SearchBox = nullptr;
-    DataGrid* Grid;
-    QPushButton* OkButton;
-    QPushButton* CancelButton;
+    QLabel* titleLabel;
+    QLineEdit* searchEdit = nullptr;
+    DataGrid* grid;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
 
 Q_SIGNALS:
     void picked();     // 确定 or a double-click on a row

@@ -171,18 +171,18 @@ TEST_F(Front, SearchMatchesTypedTextLiterallyAndTheListLoadsTheMember)
 
     // A lost card keeps the list open; a usable one closes it.
     ASSERT_TRUE(OstrelDMForm->ADODS_xfhy.locate("会员卡号", "3003"));
-    front()->selectionList->OkButton->click();
+    front()->selectionList->okButton->click();
     EXPECT_EQ(lastMessage(), "该会员卡状态为不可用，不能消费！");
     EXPECT_FALSE(front()->selectionList->isHidden());
     ASSERT_TRUE(OstrelDMForm->ADODS_xfhy.locate("会员卡号", "2002"));
-    front()->selectionList->OkButton->click();
+    front()->selectionList->okButton->click();
     EXPECT_TRUE(front()->selectionList->isHidden());
     EXPECT_FALSE(OstrelDMForm->ADODS_xfhy.isOpen());
     EXPECT_EQ(front()->nameLabel->text(), "王'五*");
     EXPECT_EQ(front()->cardEdit->text(), "李");
 
     front()->searchButton->click();
-    front()->selectionList->CancelButton->click();
+    front()->selectionList->cancelButton->click();
     EXPECT_TRUE(front()->selectionList->isHidden());
     EXPECT_FALSE(OstrelDMForm->ADODS_xfhy.isFiltered());
 }
@@ -279,7 +279,7 @@ TEST_F(Front, EscapeClosesTheSelectionList)
     mainForm->show();
     front()->browseButton->click();
     ASSERT_FALSE(front()->selectionList->isHidden());
-    QTest::keyClick(front()->selectionList->Grid, Qt::Key_Escape);
+    QTest::keyClick(front()->selectionList->grid, Qt::Key_Escape);
     EXPECT_TRUE(front()->selectionList->isHidden());
     EXPECT_FALSE(OstrelDMForm->ADODS_xfhy.isOpen());
 }
@@ -320,12 +320,12 @@ TEST_F(Front, SelectionOkDoesNothingWhenClosedEmptyOrTheMemberIsGone)
     front()->cardEdit->setText("没有这个人");
     front()->searchButton->click();
     ASSERT_EQ(OstrelDMForm->ADODS_xfhy.recordCount(), 0);
-    front()->selectionList->OkButton->click();  // empty list
+    front()->selectionList->okButton->click();  // empty list
     EXPECT_FALSE(front()->selectionList->isHidden());
     front()->browseButton->click();
     ASSERT_TRUE(OstrelDMForm->ADODS_xfhy.locate("会员卡号", "2002"));
     data->db().exec("delete from [会员信息] where [会员卡号]='2002'");
-    front()->selectionList->OkButton->click();  // gone meanwhile
+    front()->selectionList->okButton->click();  // gone meanwhile
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(front()->cardLabel->text(), "1001");
     EXPECT_EQ(currentMember().card(), "1001");

@@ -180,8 +180,8 @@ TEST_F(Till, StartingNeedsAMemberAndItsPassword)
     data->db().exec("update [会员信息] set [会员密码]='1234' where [会员卡号]='M1'");
     ASSERT_TRUE(cashierFront->loadMember("M1", true));
     scripts["hymmForm"] = [](QDialog*) {
-        hymmForm->Edit3->setText("9999");
-        hymmForm->BitBtn1->click();
+        hymmForm->passwordEdit->setText("9999");
+        hymmForm->okButton->click();
         return int(QDialog::Rejected);
     };
     w()->startNewBill();

@@ -49,33 +49,33 @@ TEST_F(CardWindows, TransferSearchesCardNumbersOnlyAndAsksThePassword)
     scripts["hymmForm"] = [&](QDialog* d) {
         auto* f = static_cast<ThymmForm*>(d);
         EXPECT_EQ(f->windowTitle(), "验证密码");
-        EXPECT_EQ(f->Edit1->text(), "S1");
-        f->Edit3->setText(passwordTyped);
-        f->BitBtn1->click();
-        if (f->result() != QDialog::Accepted) f->BitBtn2->click();
+        EXPECT_EQ(f->cardEdit->text(), "S1");
+        f->passwordEdit->setText(passwordTyped);
+        f->okButton->click();
+        if (f->result() != QDialog::Accepted) f->cancelButton->click();
         return f->result();
     };
     scripts["hykzzForm"] = [&](QDialog* d) {
         auto* f = static_cast<ThykzzForm*>(d);
-        EXPECT_EQ(f->Edit3->text(), "123.45元");
-        EXPECT_TRUE(f->RadioButton1->isChecked());
-        EXPECT_FALSE(f->Edit6->isEnabled());
-        f->BitBtn1->click();
+        EXPECT_EQ(f->balanceEdit->text(), "123.45元");
+        EXPECT_TRUE(f->wholeAmountRadio->isChecked());
+        EXPECT_FALSE(f->amountEdit->isEnabled());
+        f->okButton->click();
         EXPECT_EQ(messages.last().text, "请选择转入的会员卡号！");
-        f->Edit5->setText("会员");  // a name fragment finds nothing
-        f->BitBtn3->click();
+        f->targetSearchEdit->setText("会员");  // a name fragment finds nothing
+        f->searchButton->click();
         EXPECT_EQ(OstrelDMForm->ADODS_zrhy.recordCount(), 0);
-        f->Edit5->setText("S2");
-        f->BitBtn3->click();
+        f->targetSearchEdit->setText("S2");
+        f->searchButton->click();
         EXPECT_EQ(OstrelDMForm->ADODS_zrhy.recordCount(), 1);
-        f->MemberList->OkButton->click();
-        EXPECT_EQ(f->Edit7->text(), "S2");
-        EXPECT_EQ(f->Edit9->text(), "10.00元");
-        EXPECT_TRUE(f->Edit5->text().isEmpty());
-        f->BitBtn1->click();  // wrong password
+        f->targetList->okButton->click();
+        EXPECT_EQ(f->targetCardEdit->text(), "S2");
+        EXPECT_EQ(f->targetBalanceEdit->text(), "10.00元");
+        EXPECT_TRUE(f->targetSearchEdit->text().isEmpty());
+        f->okButton->click();  // wrong password
         EXPECT_EQ(messages.last().text, "会员密码不正确，无法正常转帐！");
         passwordTyped = "9";
-        f->BitBtn1->click();
+        f->okButton->click();
         return f->result();
     };
     ui::openTransfer("S1");
@@ -97,7 +97,7 @@ TEST_F(CardWindows, LossThroughThePasswordWindow)
     scripts["hymmForm"] = [](QDialog* d) {
         auto* f = static_cast<ThymmForm*>(d);
         EXPECT_EQ(f->windowTitle(), "会员卡挂失");
-        f->BitBtn1->click();  // no password: an empty box passes
+        f->okButton->click();  // no password: an empty box passes
         return f->result();
     };
     ui::reportLoss("S2");
@@ -112,17 +112,17 @@ TEST_F(CardWindows, RechargeProposesTheCreditAndTheCashierMayOverwriteIt)
 {
     scripts["hyxfForm"] = [](QDialog* d) {
         auto* f = static_cast<ThyxfForm*>(d);
-        EXPECT_EQ(f->Edit3->text(), "实际款=所付存款*1.1");
-        EXPECT_EQ(f->Edit4->text(), "10.00元");
-        f->Edit5->setText("100");
-        EXPECT_EQ(f->Edit6->text(), "110");
-        f->Edit6->setText("120");
-        f->Edit5->setText("abc");
-        f->BitBtn1->click();
-        f->Edit5->setText("100");
-        EXPECT_EQ(f->Edit6->text(), "110");
-        f->Edit6->setText("120");
-        f->BitBtn1->click();
+        EXPECT_EQ(f->modeEdit->text(), "实际款=所付存款*1.1");
+        EXPECT_EQ(f->balanceEdit->text(), "10.00元");
+        f->paidEdit->setText("100");
+        EXPECT_EQ(f->creditedEdit->text(), "110");
+        f->creditedEdit->setText("120");
+        f->paidEdit->setText("abc");
+        f->okButton->click();
+        f->paidEdit->setText("100");
+        EXPECT_EQ(f->creditedEdit->text(), "110");
+        f->creditedEdit->setText("120");
+        f->okButton->click();
         return f->result();
     };
     EXPECT_TRUE(hyxfForm->openFor("S2"));
@@ -140,8 +140,8 @@ TEST_F(CardWindows, ReplacingTheCardShownOnTheFrontShowsItUnderTheNewNumber)
     ASSERT_TRUE(cashierFront->loadMember("S2", true));
     scripts["hyhkForm"] = [](QDialog* d) {
         auto* f = static_cast<ThyhkForm*>(d);
-        f->Edit7->setText(" S9 ");
-        f->BitBtn1->click();
+        f->newCardEdit->setText(" S9 ");
+        f->okButton->click();
         return f->result();
     };
     ui::openReplacement("S2");
@@ -156,16 +156,16 @@ TEST_F(CardWindows, AWrongPasswordKeepsThePasswordWindowOpenAndALostCardIsRefuse
     int attempts = 0;
     scripts["hymmForm"] = [&](QDialog* d) {
         auto* f = static_cast<ThymmForm*>(d);
-        f->Edit3->setText("8");
-        f->BitBtn1->click();
+        f->passwordEdit->setText("8");
+        f->okButton->click();
         ++attempts;
         EXPECT_EQ(lastMessage(), "会员密码不正确！");
         EXPECT_EQ(messages.last().icon, MessageIcon::Error);
         EXPECT_NE(f->result(), QDialog::Accepted);
-        EXPECT_EQ(f->focusWidget(), f->Edit3);
+        EXPECT_EQ(f->focusWidget(), f->passwordEdit);
         EXPECT_EQ(data->db().scalar("select [当前状态] from [会员信息] where [会员卡号]='S1'").toString(), "可用");
-        f->Edit3->setText(" 9 ");
-        f->BitBtn1->click();
+        f->passwordEdit->setText(" 9 ");
+        f->okButton->click();
         return f->result();
     };
     ui::reportLoss("S1");
@@ -190,7 +190,7 @@ TEST_F(CardWindows, TransferRefusalsFocusTheirFieldAndMoveNothing)
     add("S0", 0, "可用", "");
     scripts["hykzzForm"] = [&](QDialog* d) {
         auto* f = static_cast<ThykzzForm*>(d);
-        f->BitBtn1->click();
+        f->okButton->click();
         EXPECT_EQ(lastMessage(), "没有多余的金额可以转帐！");
         EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
         return f->result();
@@ -201,7 +201,7 @@ TEST_F(CardWindows, TransferRefusalsFocusTheirFieldAndMoveNothing)
     scripts["hykzzForm"] = [&](QDialog* d) {
         auto* f = static_cast<ThykzzForm*>(d);
         auto press = [&](QWidget* focus, MessageIcon icon) {
-            f->BitBtn1->click();
+            f->okButton->click();
             seen << lastMessage();
             EXPECT_EQ(messages.last().icon, icon) << lastMessage().toStdString();
             if (focus) {
@@ -209,19 +209,19 @@ TEST_F(CardWindows, TransferRefusalsFocusTheirFieldAndMoveNothing)
             }
             EXPECT_NE(f->result(), QDialog::Accepted);
         };
-        f->RadioButton2->click();
-        EXPECT_TRUE(f->Edit6->isEnabled());
-        f->Edit6->setText("0");
-        press(f->Edit6, MessageIcon::Error);
-        f->Edit6->setText("123.46");
-        press(f->Edit6, MessageIcon::Notice);
-        f->Edit6->setText("123.45");  // all of it is allowed: the next check speaks
-        press(f->BitBtn3, MessageIcon::Notice);
-        f->Edit5->setText("S1");  // the source itself as target
-        f->BitBtn3->click();
-        f->MemberList->OkButton->click();
+        f->givenAmountRadio->click();
+        EXPECT_TRUE(f->amountEdit->isEnabled());
+        f->amountEdit->setText("0");
+        press(f->amountEdit, MessageIcon::Error);
+        f->amountEdit->setText("123.46");
+        press(f->amountEdit, MessageIcon::Notice);
+        f->amountEdit->setText("123.45");  // all of it is allowed: the next check speaks
+        press(f->searchButton, MessageIcon::Notice);
+        f->targetSearchEdit->setText("S1");  // the source itself as target
+        f->searchButton->click();
+        f->targetList->okButton->click();
         press(nullptr, MessageIcon::Notice);
-        f->BitBtn2->click();
+        f->cancelButton->click();
         return f->result();
     };
     ui::openTransfer("S1");
@@ -237,24 +237,24 @@ TEST_F(CardWindows, ReplacementRefusalsFocusTheirBoxAndKeepTheCard)
     scripts["hyhkForm"] = [&](QDialog* d) {
         auto* f = static_cast<ThyhkForm*>(d);
         auto press = [&](QWidget* focus, MessageIcon icon) {
-            f->BitBtn1->click();
+            f->okButton->click();
             seen << lastMessage();
             EXPECT_EQ(messages.last().icon, icon) << lastMessage().toStdString();
             EXPECT_EQ(f->focusWidget(), focus) << lastMessage().toStdString();
             EXPECT_NE(f->result(), QDialog::Accepted);
         };
-        f->Edit7->setText("  ");
-        press(f->Edit7, MessageIcon::Error);
-        f->Edit7->setText("S2");
-        press(f->Edit7, MessageIcon::Error);
-        f->Edit7->setText("S8");
-        f->Edit8->setText("8");
-        press(f->Edit8, MessageIcon::Notice);
-        f->Edit8->setText("9");
-        f->Edit9->setText("1");
-        f->Edit10->setText("2");
-        press(f->Edit9, MessageIcon::Notice);
-        f->BitBtn2->click();
+        f->newCardEdit->setText("  ");
+        press(f->newCardEdit, MessageIcon::Error);
+        f->newCardEdit->setText("S2");
+        press(f->newCardEdit, MessageIcon::Error);
+        f->newCardEdit->setText("S8");
+        f->oldPasswordEdit->setText("8");
+        press(f->oldPasswordEdit, MessageIcon::Notice);
+        f->oldPasswordEdit->setText("9");
+        f->newPasswordEdit->setText("1");
+        f->confirmEdit->setText("2");
+        press(f->newPasswordEdit, MessageIcon::Notice);
+        f->cancelButton->click();
         return f->result();
     };
     ui::openReplacement("S1");
@@ -275,15 +275,15 @@ TEST_F(CardWindows, ARechargeOfZeroStaysOpenAndAMissingModeOpensNothing)
 {
     scripts["hyxfForm"] = [&](QDialog* d) {
         auto* f = static_cast<ThyxfForm*>(d);
-        EXPECT_EQ(f->Edit5->text(), "0");
-        EXPECT_EQ(f->Edit6->text(), "0");
-        f->Edit6->setText("5");
-        f->BitBtn1->click();
+        EXPECT_EQ(f->paidEdit->text(), "0");
+        EXPECT_EQ(f->creditedEdit->text(), "0");
+        f->creditedEdit->setText("5");
+        f->okButton->click();
         EXPECT_EQ(lastMessage(), "交费金额不能是零！");
         EXPECT_EQ(messages.last().icon, MessageIcon::Error);
-        EXPECT_EQ(f->focusWidget(), f->Edit5);
+        EXPECT_EQ(f->focusWidget(), f->paidEdit);
         EXPECT_NE(f->result(), QDialog::Accepted);
-        f->BitBtn2->click();
+        f->cancelButton->click();
         return f->result();
     };
     EXPECT_FALSE(hyxfForm->openFor("S2"));
@@ -306,14 +306,14 @@ TEST_F(CardWindows, CountRechargeAsksBeforeSavingAndStartsFromAnEmptyWorkTable)
     db.exec("insert into [临时计次充值] ([服务编号],[服务名称],[交费金额],[可用次数]) values('F09','旧的',1,1)");
     scripts["hyjcczForm"] = [&](QDialog* d) {
         auto* f = static_cast<ThyjcczForm*>(d);
-        EXPECT_EQ(f->PageControl1->currentIndex(), 0);
-        EXPECT_EQ(f->Edit1->text(), "S3");
+        EXPECT_EQ(f->pagesTab->currentIndex(), 0);
+        EXPECT_EQ(f->cardEdit->text(), "S3");
         EXPECT_EQ(OstrelDMForm->ADODS_tmpjccz.recordCount(), 0);
         db.exec("insert into [临时计次充值] ([服务编号],[服务名称],[交费金额],[可用次数],[交费日期]) "
                 "values('F01','洗发',300,10,'2024-05-06 09:00:00')");
         OstrelDMForm->ADODS_tmpjccz.requery();
         answers << false;
-        f->BitBtn5->click();
+        f->saveButton->click();
         EXPECT_EQ(lastMessage(), "确定保存新添加的计次项目？");
         EXPECT_EQ(messages.last().title, "提示信息");
         EXPECT_EQ(messages.last().icon, MessageIcon::Question);
@@ -321,7 +321,7 @@ TEST_F(CardWindows, CountRechargeAsksBeforeSavingAndStartsFromAnEmptyWorkTable)
         EXPECT_EQ(db.scalar("select count(*) from [会员计次充值]").toInt(), 0);
         EXPECT_EQ(db.scalar("select count(*) from [会员充值]").toInt(), 0);
         answers << true;
-        f->BitBtn5->click();
+        f->saveButton->click();
         return f->result();
     };
     EXPECT_TRUE(hyjcczForm->openFor("S3"));  // a lost card
@@ -335,7 +335,7 @@ TEST_F(CardWindows, CountRechargeAsksBeforeSavingAndStartsFromAnEmptyWorkTable)
     scripts["hyjcczForm"] = [&](QDialog* d) {
         auto* f = static_cast<ThyjcczForm*>(d);
         answers << true;
-        f->BitBtn5->click();
+        f->saveButton->click();
         return f->result();
     };
     EXPECT_TRUE(hyjcczForm->openFor("S2"));

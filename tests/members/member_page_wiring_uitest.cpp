@@ -21,8 +21,8 @@ TEST_F(MemberPageWiring, ButtonsAndMenuOpenTheirWindowsForTheHighlightedMember)
     page->openLists();
     ASSERT_TRUE(OstrelDMForm->ADODS_hyxx.locate("会员卡号", "1001"));
 
-    page->BitBtn22->click();
-    page->BitBtn36->click();
+    page->rechargeButton->click();
+    page->countRechargeButton->click();
     page->N17->trigger();
     page->N18->trigger();
     page->N19->trigger();

@@ -77,12 +77,12 @@ protected:
 TEST_F(Members, BuiltInLevelsAndModesAreRefusedFromTheLists)
 {
     ASSERT_TRUE(OstrelDMForm->ADODS_czkdj.locate("会员卡等级", "无卡客户"));
-    cardPage()->LevelModify->click();
+    cardPage()->modifyLevelButton->click();
     ASSERT_TRUE(OstrelDMForm->ADODS_czkdj.locate("会员卡等级", "普通会员"));
-    cardPage()->LevelDelete->click();
+    cardPage()->deleteLevelButton->click();
     ASSERT_TRUE(OstrelDMForm->ADODS_yhfs.locate("优惠名称", "不优惠"));
-    cardPage()->ModeModify->click();
-    cardPage()->ModeDelete->click();
+    cardPage()->modifyModeButton->click();
+    cardPage()->deleteModeButton->click();
     ASSERT_EQ(messages.size(), 4);
     EXPECT_EQ(messages[0].text, "该级别是系统默认方式，不能修改！");
     EXPECT_EQ(messages[0].icon, MessageIcon::Notice);
@@ -91,7 +91,7 @@ TEST_F(Members, BuiltInLevelsAndModesAreRefusedFromTheLists)
     EXPECT_EQ(messages[3].text, "“不优惠”为系统默认，不能删除！");
     EXPECT_TRUE(dialogsShown.isEmpty());
     EXPECT_EQ(OstrelDMForm->ADODS_czkdj.recordCount(), 2);
-    EXPECT_TRUE(cardPage()->DBGridLevels->isColumnHidden(0));
+    EXPECT_TRUE(cardPage()->levelsGrid->isColumnHidden(0));
 }
 
 // The input-method name reaches exactly the text fields the shop types Chinese into: the member
@@ -101,16 +101,16 @@ TEST_F(Members, InputMethodNameReachesTheListedFieldsOnly)
 {
     ui::applyInputMethodName("ime-x");
     const auto ime = [](QWidget* w) { return w->property("inputMethodName").toString(); };
-    const QList<QWidget*> listed{hyxxForm->CardEdit,     hyxxForm->NameEdit,      hyxxForm->PasswordEdit, hyxxForm->ConfirmEdit,
-                                 hyxxForm->DiscountEdit, hyxxForm->PointsEdit,    hyxxForm->RemarkEdit,   hyxxForm->OccupationEdit,
-                                 hyxxForm->MobileEdit,   hyxxForm->PhoneEdit,     hyxxForm->EmailEdit,    hyxxForm->IdNumberEdit,
-                                 hyxxForm->AddressEdit,  hyxxForm->OtherEdit,     czkdjForm->Edit1,       czkdjForm->Edit2,
-                                 yhfsForm->Edit1,        yhfsForm->Edit2,         dqtxszForm->noteEdit,      listPage()->Edit1,
-                                 hierarchyPage()->Edit1};
+    const QList<QWidget*> listed{hyxxForm->cardEdit,     hyxxForm->nameEdit,   hyxxForm->passwordEdit, hyxxForm->confirmEdit,
+                                 hyxxForm->discountEdit, hyxxForm->pointsEdit, hyxxForm->remarkEdit,   hyxxForm->occupationEdit,
+                                 hyxxForm->mobileEdit,   hyxxForm->phoneEdit,  hyxxForm->emailEdit,    hyxxForm->idNumberEdit,
+                                 hyxxForm->addressEdit,  hyxxForm->otherEdit,  czkdjForm->codeEdit,    czkdjForm->levelEdit,
+                                 yhfsForm->codeEdit,     yhfsForm->nameEdit,   dqtxszForm->noteEdit,   listPage()->searchEdit,
+                                 hierarchyPage()->cardEdit};
     for (QWidget* w : listed) EXPECT_EQ(ime(w), "ime-x") << w->accessibleName().toStdString();
-    const QList<QWidget*> unlisted{hyxxForm->DepositEdit, hyxxForm->IntroducerEdit, hyxxForm->IntroducerList->SearchBox,
-                                   czkdjForm->Edit3,      czkdjForm->Edit5,         yhfsForm->Edit3,
-                                   dqtxszForm->eventNameEdit,  jcxfForm->Edit3};
+    const QList<QWidget*> unlisted{hyxxForm->depositEdit,      hyxxForm->introducerEdit, hyxxForm->introducerList->searchEdit,
+                                   czkdjForm->serviceRateEdit, czkdjForm->lowPointsEdit, yhfsForm->factorEdit,
+                                   dqtxszForm->eventNameEdit,  jcxfForm->usesEdit};
     for (QWidget* w : unlisted) EXPECT_EQ(ime(w), "") << w->accessibleName().toStdString();
     ui::applyInputMethodName(QString());
 }
@@ -120,21 +120,21 @@ TEST_F(Members, LevelWindowKeepsARefusedRateOpenThenSavesAndTheListShowsIt)
     int attempts = 0;
     scripts["czkdjForm"] = [&](QDialog* d) {
         auto* f = static_cast<TczkdjForm*>(d);
-        f->Edit1->setText("09");
-        f->Edit2->setText("钻石卡");
-        f->Edit3->setText("0.0");
-        f->Edit4->setText("0.5");
-        f->BitBtn1->click();
+        f->codeEdit->setText("09");
+        f->levelEdit->setText("钻石卡");
+        f->serviceRateEdit->setText("0.0");
+        f->productRateEdit->setText("0.5");
+        f->okButton->click();
         ++attempts;
         EXPECT_EQ(f->result(), QDialog::Rejected);
-        EXPECT_EQ(f->focusWidget(), f->Edit3);
-        f->Edit3->setText("0.01");
-        f->Edit5->setText("1000");
-        f->Edit6->setText("1999");
-        f->BitBtn1->click();
+        EXPECT_EQ(f->focusWidget(), f->serviceRateEdit);
+        f->serviceRateEdit->setText("0.01");
+        f->lowPointsEdit->setText("1000");
+        f->highPointsEdit->setText("1999");
+        f->okButton->click();
         return f->result();
     };
-    cardPage()->LevelAdd->click();
+    cardPage()->addLevelButton->click();
     EXPECT_EQ(attempts, 1);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].text, "折扣率不能为空或零！");
@@ -145,17 +145,17 @@ TEST_F(Members, LevelWindowKeepsARefusedRateOpenThenSavesAndTheListShowsIt)
     // 修改 shows the rates with two decimals; 删除 asks first.
     QString shown;
     scripts["czkdjForm"] = [&](QDialog* d) {
-        shown = static_cast<TczkdjForm*>(d)->Edit3->text() + "|" + static_cast<TczkdjForm*>(d)->Edit4->text();
+        shown = static_cast<TczkdjForm*>(d)->serviceRateEdit->text() + "|" + static_cast<TczkdjForm*>(d)->productRateEdit->text();
         return int(QDialog::Rejected);
     };
-    cardPage()->LevelModify->click();
+    cardPage()->modifyLevelButton->click();
     EXPECT_EQ(shown, "0.01|0.50");
     answers << false;
-    cardPage()->LevelDelete->click();
+    cardPage()->deleteLevelButton->click();
     EXPECT_EQ(messages.last().text, "您确定删除本记录吗？");
     EXPECT_EQ(messages.last().title, "删除");
     EXPECT_EQ(OstrelDMForm->ADODS_czkdj.recordCount(), 3);
-    cardPage()->LevelDelete->click();
+    cardPage()->deleteLevelButton->click();
     EXPECT_EQ(OstrelDMForm->ADODS_czkdj.recordCount(), 2);
 }
 
@@ -166,35 +166,35 @@ TEST_F(Members, ModeWindowShowsTheFactorWithTwoDecimalsAndSwitchesBoxesByKind)
     ASSERT_TRUE(OstrelDMForm->ADODS_yhfs.locate("优惠名称", "储值送"));
     scripts["yhfsForm"] = [&](QDialog* d) {
         auto* f = static_cast<TyhfsForm*>(d);
-        EXPECT_EQ(f->Edit3->text(), "1.20");
-        EXPECT_TRUE(f->Edit1->isReadOnly());
-        EXPECT_TRUE(f->Panel1->isVisibleTo(f));
-        EXPECT_FALSE(f->Panel2->isVisibleTo(f));
-        f->BitBtn1->click();
+        EXPECT_EQ(f->factorEdit->text(), "1.20");
+        EXPECT_TRUE(f->codeEdit->isReadOnly());
+        EXPECT_TRUE(f->factorPanel->isVisibleTo(f));
+        EXPECT_FALSE(f->cashPanel->isVisibleTo(f));
+        f->okButton->click();
         return f->result();
     };
-    cardPage()->ModeModify->click();
+    cardPage()->modifyModeButton->click();
     EXPECT_EQ(findMode(mainDb(), "储值送")->description, "实际款=所付存款*1.20");
     EXPECT_EQ(OstrelDMForm->ADODS_yhfs.text("优惠说明"), "实际款=所付存款*1.20");
 
     scripts["yhfsForm"] = [&](QDialog* d) {
         auto* f = static_cast<TyhfsForm*>(d);
-        EXPECT_EQ(f->Edit3->text(), "1");
-        EXPECT_FALSE(f->Edit1->isReadOnly());
-        f->Edit1->setText("4");
-        f->Edit2->setText("返现");
-        f->ComboBox1->setCurrentIndex(1);
-        EXPECT_FALSE(f->Panel1->isVisibleTo(f));
-        EXPECT_TRUE(f->Panel2->isVisibleTo(f));
-        f->Edit4->setText("500");
-        f->Edit5->setText("0");
-        f->BitBtn1->click();
-        EXPECT_EQ(f->focusWidget(), f->Edit5);
-        f->Edit5->setText("20");
-        f->BitBtn1->click();
+        EXPECT_EQ(f->factorEdit->text(), "1");
+        EXPECT_FALSE(f->codeEdit->isReadOnly());
+        f->codeEdit->setText("4");
+        f->nameEdit->setText("返现");
+        f->kindCombo->setCurrentIndex(1);
+        EXPECT_FALSE(f->factorPanel->isVisibleTo(f));
+        EXPECT_TRUE(f->cashPanel->isVisibleTo(f));
+        f->consumedEdit->setText("500");
+        f->cashEdit->setText("0");
+        f->okButton->click();
+        EXPECT_EQ(f->focusWidget(), f->cashEdit);
+        f->cashEdit->setText("20");
+        f->okButton->click();
         return f->result();
     };
-    cardPage()->ModeAdd->click();
+    cardPage()->addModeButton->click();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].text, "数据不能为零！");
     EXPECT_EQ(findMode(mainDb(), "返现")->description, "累计消费500元，转换现金20元");
@@ -206,48 +206,48 @@ TEST_F(Members, AddModeStartsWithItsDefaultsAndSavesTheMember)
     scripts["hyxxForm"] = [&](QDialog* d) {
         auto* f = static_cast<ThyxxForm*>(d);
         EXPECT_TRUE(f->isAdding());
-        EXPECT_EQ(f->SexCombo->currentText(), "男");
-        EXPECT_EQ(f->LevelCombo->currentText(), "普通会员");
-        EXPECT_EQ(f->LevelCombo->findText("无卡客户"), -1);
-        EXPECT_EQ(f->ModeCombo->currentText(), "不优惠");
-        EXPECT_EQ(f->IdKindCombo->currentText(), "身份证");
-        EXPECT_EQ(f->ExpiryDate->text(), "2025-05-01");
-        EXPECT_FALSE(f->ExpiryDate->isEnabled());
-        EXPECT_FALSE(f->ExpiryCheck->isChecked());
-        EXPECT_TRUE(f->AutoUpgradeCheck->isChecked());
-        EXPECT_TRUE(f->UsableCheck->isChecked());
-        EXPECT_EQ(f->BirthDate->text(), "");
-        EXPECT_EQ(f->JoinDate->text(), "2024-05-01");
-        EXPECT_EQ(f->ModeLabel->text(), "实际款=所付存款*1");
-        EXPECT_EQ(f->DiscountEdit->text(), "1");
-        EXPECT_EQ(f->PointsEdit->text(), "0");
-        EXPECT_EQ(f->DepositEdit->text(), "0");
-        EXPECT_TRUE(f->CardEdit->isEnabled());
-        EXPECT_TRUE(f->ModeCombo->isEnabled());
-        EXPECT_TRUE(f->PageControl1->isTabVisible(2));
-        EXPECT_EQ(f->PageControl1->currentIndex(), 0);
-        EXPECT_FALSE(f->IntroducerList->isVisible());
-        EXPECT_EQ(f->Image1->text(), "（会员照片）");
+        EXPECT_EQ(f->sexCombo->currentText(), "男");
+        EXPECT_EQ(f->levelCombo->currentText(), "普通会员");
+        EXPECT_EQ(f->levelCombo->findText("无卡客户"), -1);
+        EXPECT_EQ(f->modeCombo->currentText(), "不优惠");
+        EXPECT_EQ(f->idKindCombo->currentText(), "身份证");
+        EXPECT_EQ(f->expiryEdit->text(), "2025-05-01");
+        EXPECT_FALSE(f->expiryEdit->isEnabled());
+        EXPECT_FALSE(f->expiryCheck->isChecked());
+        EXPECT_TRUE(f->autoUpgradeCheck->isChecked());
+        EXPECT_TRUE(f->usableCheck->isChecked());
+        EXPECT_EQ(f->birthEdit->text(), "");
+        EXPECT_EQ(f->joinedEdit->text(), "2024-05-01");
+        EXPECT_EQ(f->modeLabel->text(), "实际款=所付存款*1");
+        EXPECT_EQ(f->discountEdit->text(), "1");
+        EXPECT_EQ(f->pointsEdit->text(), "0");
+        EXPECT_EQ(f->depositEdit->text(), "0");
+        EXPECT_TRUE(f->cardEdit->isEnabled());
+        EXPECT_TRUE(f->modeCombo->isEnabled());
+        EXPECT_TRUE(f->pagesTab->isTabVisible(2));
+        EXPECT_EQ(f->pagesTab->currentIndex(), 0);
+        EXPECT_FALSE(f->introducerList->isVisible());
+        EXPECT_EQ(f->photoLabel->text(), "（会员照片）");
         // Choosing another level replaces the points box with its lower bound.
-        f->LevelCombo->setCurrentIndex(f->LevelCombo->findText("银卡"));
-        f->LevelComboChange();
-        EXPECT_EQ(f->PointsEdit->text(), "100");
-        EXPECT_EQ(f->DiscountEdit->text(), "0.85");
-        f->BitBtn1->click();
+        f->levelCombo->setCurrentIndex(f->levelCombo->findText("银卡"));
+        f->levelChanged();
+        EXPECT_EQ(f->pointsEdit->text(), "100");
+        EXPECT_EQ(f->discountEdit->text(), "0.85");
+        f->okButton->click();
         EXPECT_EQ(lastMessage(), "会员卡号不能为空！");
-        EXPECT_EQ(f->focusWidget(), f->CardEdit);
-        f->CardEdit->setText(" V001 ");
-        test::typeText(f->NameEdit, "赵六");
-        f->PasswordEdit->setText("1");
-        f->BitBtn1->click();
+        EXPECT_EQ(f->focusWidget(), f->cardEdit);
+        f->cardEdit->setText(" V001 ");
+        test::typeText(f->nameEdit, "赵六");
+        f->passwordEdit->setText("1");
+        f->okButton->click();
         EXPECT_EQ(lastMessage(), "两次输入的会员密码不相同，请重新输入！");
         EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
-        f->ConfirmEdit->setText("1");
-        f->DepositEdit->setText("88");
-        f->BitBtn1->click();
+        f->confirmEdit->setText("1");
+        f->depositEdit->setText("88");
+        f->okButton->click();
         return f->result();
     };
-    listPage()->BitBtn19->click();
+    listPage()->addMemberButton->click();
     EXPECT_EQ(messages.size(), 2);
     EXPECT_EQ(memberValue("V001", "会员姓名").toString(), "赵六");
     EXPECT_EQ(memberValue("V001", "会员卡等级").toString(), "银卡");
@@ -261,7 +261,7 @@ TEST_F(Members, AddModeStartsWithItsDefaultsAndSavesTheMember)
 TEST_F(Members, ModifyModeRefusesTheWalkInMemberAndAMemberWhoseModeIsGone)
 {
     selectMember("0000");
-    listPage()->BitBtn20->click();
+    listPage()->modifyMemberButton->click();
     EXPECT_EQ(lastMessage(), "0000会员为默认会员，不能修改！");
     EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
     EXPECT_TRUE(dialogsShown.isEmpty());
@@ -274,16 +274,16 @@ TEST_F(Members, ModifyModeRefusesTheWalkInMemberAndAMemberWhoseModeIsGone)
     scripts["hyxxForm"] = [&](QDialog* d) {
         auto* f = static_cast<ThyxxForm*>(d);
         EXPECT_FALSE(f->isAdding());
-        EXPECT_EQ(f->ModeCombo->currentIndex(), -1);
-        EXPECT_FALSE(f->ModeCombo->isEnabled());
-        EXPECT_FALSE(f->CardEdit->isEnabled());
-        EXPECT_FALSE(f->PageControl1->isTabVisible(2));
-        EXPECT_EQ(f->OccupationEdit->text(), "");  // stored as 未填
-        f->BitBtn1->click();
+        EXPECT_EQ(f->modeCombo->currentIndex(), -1);
+        EXPECT_FALSE(f->modeCombo->isEnabled());
+        EXPECT_FALSE(f->cardEdit->isEnabled());
+        EXPECT_FALSE(f->pagesTab->isTabVisible(2));
+        EXPECT_EQ(f->occupationEdit->text(), "");  // stored as 未填
+        f->okButton->click();
         stayedOpen = f->result() == QDialog::Rejected;
         return f->result();
     };
-    listPage()->BitBtn20->click();
+    listPage()->modifyMemberButton->click();
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(lastMessage(), "优惠方式不能为空！");
     EXPECT_EQ(messages.last().icon, MessageIcon::Error);
@@ -306,24 +306,24 @@ TEST_F(Members, ModifyModeFillsTheFieldsAndADoubleClickOpensIt)
     selectMember("X001");
     scripts["hyxxForm"] = [&](QDialog* d) {
         auto* f = static_cast<ThyxxForm*>(d);
-        EXPECT_EQ(f->NameEdit->text(), "周八");
-        EXPECT_EQ(f->PointsEdit->text(), "42");
-        EXPECT_EQ(f->BirthDate->text(), "1988-02-29");
-        EXPECT_EQ(f->OccupationEdit->text(), "司机");
-        EXPECT_TRUE(f->ExpiryCheck->isChecked());
-        EXPECT_TRUE(f->ExpiryDate->isEnabled());
-        EXPECT_EQ(f->ExpiryDate->text(), "2026-01-01");
-        EXPECT_EQ(f->JoinDate->text(), "2023-03-03");
-        EXPECT_EQ(f->ModeLabel->text(), "实际款=所付存款*1");
-        EXPECT_EQ(f->PasswordEdit->text(), "");
-        f->BirthDate->setText("1988-13-01");
-        f->BitBtn1->click();
+        EXPECT_EQ(f->nameEdit->text(), "周八");
+        EXPECT_EQ(f->pointsEdit->text(), "42");
+        EXPECT_EQ(f->birthEdit->text(), "1988-02-29");
+        EXPECT_EQ(f->occupationEdit->text(), "司机");
+        EXPECT_TRUE(f->expiryCheck->isChecked());
+        EXPECT_TRUE(f->expiryEdit->isEnabled());
+        EXPECT_EQ(f->expiryEdit->text(), "2026-01-01");
+        EXPECT_EQ(f->joinedEdit->text(), "2023-03-03");
+        EXPECT_EQ(f->modeLabel->text(), "实际款=所付存款*1");
+        EXPECT_EQ(f->passwordEdit->text(), "");
+        f->birthEdit->setText("1988-13-01");
+        f->okButton->click();
         EXPECT_EQ(lastMessage(), "出生日期不是正确的日期！");
-        f->BirthDate->setText("1988-03-01");
-        f->BitBtn1->click();
+        f->birthEdit->setText("1988-03-01");
+        f->okButton->click();
         return f->result();
     };
-    Q_EMIT listPage()->DBGrid1->rowDoubleClicked(OstrelDMForm->ADODS_hyxx.recNo());
+    Q_EMIT listPage()->membersGrid->rowDoubleClicked(OstrelDMForm->ADODS_hyxx.recNo());
     EXPECT_TRUE(dialogsShown.contains("hyxxForm"));
     EXPECT_TRUE(memberValue("X001", "出生日期").toString().startsWith("1988-03-01"));
     EXPECT_EQ(mainDb().scalar("select [提醒格式] from [事件提醒] where [会员卡号]='X001'").toString(), "0301");
@@ -346,8 +346,8 @@ TEST_F(Members, SearchMatchesTypedTextLiterally)
         {" ' ", {"Q001"}}, {"%", {"Q002"}}, {"*", {"Q003"}}, {"Q00", {"Q001", "Q002", "Q003", "Q004"}}, {"[", {}}, {"", {"0000", "Q001", "Q002", "Q003", "Q004"}},
     };
     for (const auto& c : cases) {
-        listPage()->Edit1->setText(c.first);
-        listPage()->BitBtn18->click();
+        listPage()->searchEdit->setText(c.first);
+        listPage()->searchButton->click();
         EXPECT_EQ(shown(), c.second) << c.first.toStdString();
     }
 }
@@ -357,18 +357,18 @@ TEST_F(Members, DeletingAsksFirstAndLeavesHangBills)
     addMember("Z001", "吴九");
     mainDb().exec("insert into [挂帐单] ([挂帐单号],[会员卡号]) values('20240501001','Z001')");
     selectMember("0000");
-    listPage()->BitBtn21->click();
+    listPage()->deleteMemberButton->click();
     EXPECT_EQ(lastMessage(), "0000会员为默认会员，不能删除！");
     EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
     EXPECT_EQ(messages.size(), 1);  // refused before the confirmation
     EXPECT_EQ(memberValue("0000", "会员卡等级").toString(), "无卡客户");
     selectMember("Z001");
     answers << false;
-    listPage()->BitBtn21->click();
+    listPage()->deleteMemberButton->click();
     EXPECT_EQ(lastMessage(), "该会员的充值记录、消费记录等所有信息会被删除，是否要删除当前会员？");
     EXPECT_EQ(messages.last().title, "删除");
     EXPECT_EQ(memberValue("Z001", "会员姓名").toString(), "吴九");
-    listPage()->BitBtn21->click();
+    listPage()->deleteMemberButton->click();
     EXPECT_FALSE(memberValue("Z001", "会员姓名").isValid());
     EXPECT_FALSE(OstrelDMForm->ADODS_hyxx.locate("会员卡号", "Z001"));
     EXPECT_EQ(mainDb().scalar("select count(*) from [挂帐单] where [会员卡号]='Z001'").toInt(), 1);
@@ -377,9 +377,9 @@ TEST_F(Members, DeletingAsksFirstAndLeavesHangBills)
 
 TEST_F(Members, CardServiceButtonsAndMenuAreThere)
 {
-    EXPECT_EQ(listPage()->BitBtn22->text(), "会员续费");
-    EXPECT_EQ(listPage()->BitBtn36->text(), "计次卡续费");
-    EXPECT_EQ(listPage()->BitBtn23->text(), "其它操作");
+    EXPECT_EQ(listPage()->rechargeButton->text(), "会员续费");
+    EXPECT_EQ(listPage()->countRechargeButton->text(), "计次卡续费");
+    EXPECT_EQ(listPage()->otherActionsButton->text(), "其它操作");
     QStringList entries;
     for (QAction* a : listPage()->PopupMenu1->actions()) entries << a->text();
     EXPECT_EQ(entries, (QStringList{"会员卡挂失", "取消挂失", "会员换卡", "会员卡转帐", "查看会员卡信息"}));
@@ -392,37 +392,37 @@ TEST_F(Members, CountItemsEnteredAtRegistrationAreApplied)
     scripts["jcxfForm"] = [&](QDialog* d) {
         auto* f = static_cast<TjcxfForm*>(d);
         if (f->isModifying()) {
-            EXPECT_FALSE(f->SpeedButton1->isVisibleTo(f));
-            EXPECT_EQ(f->Edit3->text(), "10");
-            f->Edit3->setText("12");
-            f->BitBtn1->click();
+            EXPECT_FALSE(f->findServiceButton->isVisibleTo(f));
+            EXPECT_EQ(f->usesEdit->text(), "10");
+            f->usesEdit->setText("12");
+            f->okButton->click();
             return f->result();
         }
-        f->BitBtn1->click();
+        f->okButton->click();
         EXPECT_EQ(lastMessage(), "服务项目不能为空！");
-        f->SpeedButton1->click();
-        EXPECT_TRUE(f->ServiceList->isVisible());
-        f->ServiceList->OkButton->click();
-        EXPECT_EQ(f->Edit1->text(), "S01");
-        EXPECT_EQ(f->Edit2->text(), "洗车");
-        f->Edit3->setText(round == 0 ? "10" : "5");
-        f->Edit4->setText(round == 0 ? "200" : "90");
+        f->findServiceButton->click();
+        EXPECT_TRUE(f->serviceList->isVisible());
+        f->serviceList->okButton->click();
+        EXPECT_EQ(f->serviceCodeEdit->text(), "S01");
+        EXPECT_EQ(f->serviceNameEdit->text(), "洗车");
+        f->usesEdit->setText(round == 0 ? "10" : "5");
+        f->paidEdit->setText(round == 0 ? "200" : "90");
         ++round;
-        f->BitBtn1->click();
+        f->okButton->click();
         return f->result();
     };
     scripts["hyxxForm"] = [&](QDialog* d) {
         auto* f = static_cast<ThyxxForm*>(d);
-        f->CountAdd->click();
-        f->CountModify->click();  // the current row is the one just added
-        f->CountAdd->click();
+        f->addCountButton->click();
+        f->modifyCountButton->click();  // the current row is the one just added
+        f->addCountButton->click();
         EXPECT_EQ(OstrelDMForm->ADODS_tmpjccz.recordCount(), 2);
-        f->CardEdit->setText("C001");
-        f->NameEdit->setText("郑十");
-        f->BitBtn1->click();
+        f->cardEdit->setText("C001");
+        f->nameEdit->setText("郑十");
+        f->okButton->click();
         return f->result();
     };
-    listPage()->BitBtn19->click();
+    listPage()->addMemberButton->click();
     EXPECT_EQ(memberValue("C001", "剩余次数").toInt(), 17);
     EXPECT_EQ(mainDb().scalar("select [可用次数] from [会员计次充值] where [会员卡号]='C001'").toInt(), 17);
     EXPECT_DOUBLE_EQ(mainDb().scalar("select [交费金额] from [会员计次充值] where [会员卡号]='C001'").toDouble(), 200);
@@ -433,7 +433,7 @@ TEST_F(Members, CountItemsEnteredAtRegistrationAreApplied)
         EXPECT_EQ(OstrelDMForm->ADODS_tmpjccz.recordCount(), 0);
         return int(QDialog::Rejected);
     };
-    listPage()->BitBtn19->click();
+    listPage()->addMemberButton->click();
     EXPECT_EQ(mainDb().scalar("select count(*) from [临时计次充值]").toInt(), 0);
 }
 
@@ -443,21 +443,21 @@ TEST_F(Members, IntroducerListFiltersLiterallyAndFillsTheBox)
     addMember("J002", "孙二");
     scripts["hyxxForm"] = [&](QDialog* d) {
         auto* f = static_cast<ThyxxForm*>(d);
-        f->FindIntroducer->click();
-        EXPECT_TRUE(f->IntroducerList->isVisible());
-        EXPECT_TRUE(f->IntroducerList->SearchBox->text().isEmpty());
+        f->findIntroducerButton->click();
+        EXPECT_TRUE(f->introducerList->isVisible());
+        EXPECT_TRUE(f->introducerList->searchEdit->text().isEmpty());
         EXPECT_EQ(OstrelDMForm->ADODS_jsrxx.recordCount(), 2);  // the walk-in member is never listed
-        test::typeText(f->IntroducerList->SearchBox, "'");
+        test::typeText(f->introducerList->searchEdit, "'");
         EXPECT_EQ(OstrelDMForm->ADODS_jsrxx.recordCount(), 1);
-        f->IntroducerList->OkButton->click();
-        EXPECT_EQ(f->IntroducerEdit->text(), "J001");
-        EXPECT_FALSE(f->IntroducerList->isVisible());
-        f->ClearIntroducer->click();
-        EXPECT_EQ(f->IntroducerEdit->text(), "");
-        f->BitBtn2->click();
+        f->introducerList->okButton->click();
+        EXPECT_EQ(f->introducerEdit->text(), "J001");
+        EXPECT_FALSE(f->introducerList->isVisible());
+        f->clearIntroducerButton->click();
+        EXPECT_EQ(f->introducerEdit->text(), "");
+        f->cancelButton->click();
         return f->result();
     };
-    listPage()->BitBtn19->click();
+    listPage()->addMemberButton->click();
     EXPECT_FALSE(OstrelDMForm->ADODS_jsrxx.isOpen());
 }
 
@@ -488,14 +488,14 @@ TEST_F(Members, DueDatesTabNeedsACardAndRefreshesAfterSaving)
     scripts["hyxxForm"] = [&](QDialog* d) {
         auto* f = static_cast<ThyxxForm*>(d);
         if (f->isAdding()) {
-            f->DueAdd->click();
+            f->addDueButton->click();
             EXPECT_EQ(lastMessage(), "会员卡号不能为空！");
             return int(QDialog::Rejected);
         }
         EXPECT_EQ(OstrelDMForm->ADOQ_hydqtx.recordCount(), 0);
-        f->DueAdd->click();
+        f->addDueButton->click();
         EXPECT_EQ(OstrelDMForm->ADOQ_hydqtx.recordCount(), 1);
-        EXPECT_TRUE(f->DueGrid->isColumnHidden(0));
+        EXPECT_TRUE(f->dueGrid->isColumnHidden(0));
         scripts["dqtxszForm"] = [&](QDialog* d2) {
             auto* g = static_cast<TdqtxszForm*>(d2);
             EXPECT_FALSE(g->AddFlag);
@@ -506,16 +506,16 @@ TEST_F(Members, DueDatesTabNeedsACardAndRefreshesAfterSaving)
             g->saveButton->click();
             return g->result();
         };
-        f->DueModify->click();
+        f->modifyDueButton->click();
         EXPECT_EQ(OstrelDMForm->ADOQ_hydqtx.date("到期时间"), QDate(2024, 6, 5));
         answers << true;
-        f->DueDelete->click();
+        f->deleteDueButton->click();
         EXPECT_EQ(OstrelDMForm->ADOQ_hydqtx.recordCount(), 0);
         return int(QDialog::Rejected);
     };
-    listPage()->BitBtn19->click();
+    listPage()->addMemberButton->click();
     selectMember("R001");
-    listPage()->BitBtn20->click();
+    listPage()->modifyMemberButton->click();
     EXPECT_EQ(mainDb().scalar("select count(*) from [到期提醒]").toInt(), 0);
 }
 
@@ -576,22 +576,22 @@ TEST_F(Members, PhotoBrowseEnlargeAndClear)
     };
     scripts["hyxxForm"] = [&](QDialog* d) {
         auto* f = static_cast<ThyxxForm*>(d);
-        f->PhotoEnlarge->trigger();
+        f->enlargePhotoAction->trigger();
         EXPECT_EQ(lastMessage(), "会员照片不存在！");
         EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
-        f->Image1DblClick();  // no photo yet: 浏览
+        f->photoDoubleClicked();  // no photo yet: 浏览
         EXPECT_EQ(QFileInfo(f->photoPath()), QFileInfo(path));
-        EXPECT_FALSE(f->Image1->pixmap().isNull());
-        f->Image1DblClick();  // a photo: 放大
-        f->PhotoClear->trigger();
+        EXPECT_FALSE(f->photoLabel->pixmap().isNull());
+        f->photoDoubleClicked();  // a photo: 放大
+        f->clearPhotoAction->trigger();
         EXPECT_TRUE(f->photoPath().isEmpty());
-        f->PhotoBrowse->trigger();
-        f->CardEdit->setText("P001");
-        f->NameEdit->setText("陈二");
-        f->BitBtn1->click();
+        f->browsePhotoAction->trigger();
+        f->cardEdit->setText("P001");
+        f->nameEdit->setText("陈二");
+        f->okButton->click();
         return f->result();
     };
-    listPage()->BitBtn19->click();
+    listPage()->addMemberButton->click();
     EXPECT_EQ(enlarged, QSize(240, 180));
     EXPECT_EQ(QFileInfo(memberValue("P001", "会员照片").toString()), QFileInfo(path));
 }
@@ -605,7 +605,7 @@ TEST_F(Members, HierarchyTreeFindAndClick)
     mainDb().exec("update [会员信息] set [会员积分]=35,[累计消费]=120.5 where [会员卡号]='H001'");
     mainForm->showPage(2);
     hierarchyPage()->activate();
-    QTreeWidget* tree = hierarchyPage()->TreeView1;
+    QTreeWidget* tree = hierarchyPage()->membersTree;
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     QTreeWidgetItem* root = tree->topLevelItem(0);
     EXPECT_EQ(root->text(0), "所有会员");
@@ -614,33 +614,33 @@ TEST_F(Members, HierarchyTreeFindAndClick)
     for (QTreeWidgetItemIterator it(tree); *it; ++it) all << (*it)->text(0);
     EXPECT_EQ(all, (QStringList{"所有会员", "H001:甲", "H002:乙", "H009:庚"}));
 
-    hierarchyPage()->Edit1->setText(" H002 ");
-    Q_EMIT hierarchyPage()->Edit1->returnPressed();
+    hierarchyPage()->cardEdit->setText(" H002 ");
+    Q_EMIT hierarchyPage()->cardEdit->returnPressed();
     ASSERT_TRUE(tree->currentItem());
     EXPECT_EQ(tree->currentItem()->text(0), "H002:乙");
-    hierarchyPage()->Edit1->setText("H003");
-    Q_EMIT hierarchyPage()->Edit1->returnPressed();
+    hierarchyPage()->cardEdit->setText("H003");
+    Q_EMIT hierarchyPage()->cardEdit->returnPressed();
     EXPECT_EQ(tree->currentItem()->text(0), "H002:乙");
-    hierarchyPage()->Edit1->setText("  ");  // a blank box does nothing either
-    Q_EMIT hierarchyPage()->Edit1->returnPressed();
+    hierarchyPage()->cardEdit->setText("  ");  // a blank box does nothing either
+    Q_EMIT hierarchyPage()->cardEdit->returnPressed();
     EXPECT_EQ(tree->currentItem()->text(0), "H002:乙");
 
-    hierarchyPage()->TreeView1MouseDown(root->child(0));
-    EXPECT_EQ(hierarchyPage()->CardLabel->text(), "H001");
-    EXPECT_EQ(hierarchyPage()->NameLabel->text(), "甲");
-    EXPECT_EQ(hierarchyPage()->JoinedLabel->text(), "2024-05-01");
-    EXPECT_EQ(hierarchyPage()->LevelLabel->text(), "普通会员");
-    EXPECT_EQ(hierarchyPage()->PointsLabel->text(), "35分");
-    EXPECT_EQ(hierarchyPage()->SpentLabel->text(), "120.5元");
-    EXPECT_EQ(hierarchyPage()->GridTitle->text(), "甲的下级会员");
+    hierarchyPage()->memberPressed(root->child(0));
+    EXPECT_EQ(hierarchyPage()->cardLabel->text(), "H001");
+    EXPECT_EQ(hierarchyPage()->nameLabel->text(), "甲");
+    EXPECT_EQ(hierarchyPage()->joinedLabel->text(), "2024-05-01");
+    EXPECT_EQ(hierarchyPage()->levelLabel->text(), "普通会员");
+    EXPECT_EQ(hierarchyPage()->pointsLabel->text(), "35分");
+    EXPECT_EQ(hierarchyPage()->spentLabel->text(), "120.5元");
+    EXPECT_EQ(hierarchyPage()->gridTitleLabel->text(), "甲的下级会员");
     EXPECT_EQ(OstrelDMForm->ADODS_hydjxx.recordCount(), 1);
     EXPECT_EQ(OstrelDMForm->ADODS_hydjxx.text("会员卡号"), "H002");
 
-    hierarchyPage()->TreeView1MouseDown(root);
-    EXPECT_EQ(hierarchyPage()->CardLabel->text(), "");
-    EXPECT_EQ(hierarchyPage()->GridTitle->text(), "所有会员");
+    hierarchyPage()->memberPressed(root);
+    EXPECT_EQ(hierarchyPage()->cardLabel->text(), "");
+    EXPECT_EQ(hierarchyPage()->gridTitleLabel->text(), "所有会员");
     EXPECT_EQ(OstrelDMForm->ADODS_hydjxx.recordCount(), 5);
-    EXPECT_TRUE(hierarchyPage()->DBGrid1->isColumnHidden(OstrelDMForm->ADODS_hydjxx.columnIndex("介绍人")));
+    EXPECT_TRUE(hierarchyPage()->introducedGrid->isColumnHidden(OstrelDMForm->ADODS_hydjxx.columnIndex("介绍人")));
 }
 
 TEST_F(Members, HierarchyOfOneHundredThousandMembersBuildsQuickly)
@@ -659,7 +659,7 @@ TEST_F(Members, HierarchyOfOneHundredThousandMembersBuildsQuickly)
     hierarchyPage()->activate();
     const qint64 ms = timer.elapsed();
     int nodes = 0;
-    for (QTreeWidgetItemIterator it(hierarchyPage()->TreeView1); *it; ++it) ++nodes;
+    for (QTreeWidgetItemIterator it(hierarchyPage()->membersTree); *it; ++it) ++nodes;
     EXPECT_EQ(nodes, 100001);
     EXPECT_LT(ms, 5000) << "building took " << ms << " ms";
 }
@@ -682,13 +682,13 @@ TEST_F(Members, ScreenshotsOfTheMemberWindowAndTheHierarchyPage)
         EXPECT_TRUE(shot.save(dir + "/member_window.png"));
         return int(QDialog::Rejected);
     };
-    listPage()->BitBtn20->click();
+    listPage()->modifyMemberButton->click();
     mainForm->resize(1200, 700);
     mainForm->show();
     mainForm->switchMode(2);
     mainForm->pageButtonClicked(1);
-    hierarchyPage()->TreeView1->expandAll();
-    hierarchyPage()->TreeView1MouseDown(hierarchyPage()->TreeView1->topLevelItem(0)->child(0));
+    hierarchyPage()->membersTree->expandAll();
+    hierarchyPage()->memberPressed(hierarchyPage()->membersTree->topLevelItem(0)->child(0));
     const QPixmap page = mainForm->grab();
     EXPECT_TRUE(page.save(dir + "/hierarchy_page.png"));
     mainForm->showPage(1);
@@ -763,13 +763,13 @@ TEST_F(Members, ModifyWithoutChangesStoresTheRowAsItWas)
         scripts["hyxxForm"] = [&](QDialog* d) {
             auto* f = static_cast<ThyxxForm*>(d);
             if (e.occupation.isEmpty()) {
-                EXPECT_EQ(f->OccupationEdit->text(), "");
+                EXPECT_EQ(f->occupationEdit->text(), "");
             }
-            f->BitBtn1->click();
+            f->okButton->click();
             accepted = f->result() == QDialog::Accepted;
             return f->result();
         };
-        listPage()->BitBtn20->click();
+        listPage()->modifyMemberButton->click();
         EXPECT_TRUE(accepted) << lastMessage().toStdString();
         EXPECT_EQ(memberRow(e.card), before);
     }
@@ -792,14 +792,14 @@ TEST_F(Members, PhotoWhoseFileIsGoneLeavesTheFrameEmptyAndEnlargeRefuses)
     selectMember("G001");
     scripts["hyxxForm"] = [&](QDialog* d) {
         auto* f = static_cast<ThyxxForm*>(d);
-        EXPECT_TRUE(f->Image1->pixmap().isNull());
-        EXPECT_EQ(f->Image1->text(), "（会员照片）");
+        EXPECT_TRUE(f->photoLabel->pixmap().isNull());
+        EXPECT_EQ(f->photoLabel->text(), "（会员照片）");
         EXPECT_EQ(f->photoPath(), path);
-        f->PhotoEnlarge->trigger();
-        f->Image1DblClick();
+        f->enlargePhotoAction->trigger();
+        f->photoDoubleClicked();
         return int(QDialog::Rejected);
     };
-    listPage()->BitBtn20->click();
+    listPage()->modifyMemberButton->click();
     ASSERT_EQ(messages.size(), 2);
     for (const auto& m : messages) {
         EXPECT_EQ(m.text, "会员照片不存在！");
@@ -816,18 +816,18 @@ TEST_F(Members, DueDateButtonsNeedACardAndDeleteAsksFirst)
 {
     scripts["hyxxForm"] = [&](QDialog* d) {
         auto* f = static_cast<ThyxxForm*>(d);
-        for (QPushButton* b : {f->DueAdd, f->DueModify}) {
-            f->PageControl1->setCurrentIndex(1);
-            f->CardEdit->setText("   ");
+        for (QPushButton* b : {f->addDueButton, f->modifyDueButton}) {
+            f->pagesTab->setCurrentIndex(1);
+            f->cardEdit->setText("   ");
             b->click();
             EXPECT_EQ(lastMessage(), "会员卡号不能为空！") << b->text().toStdString();
             EXPECT_EQ(messages.last().icon, MessageIcon::Error);
-            EXPECT_EQ(f->PageControl1->currentIndex(), 0);
-            EXPECT_EQ(f->focusWidget(), f->CardEdit);
+            EXPECT_EQ(f->pagesTab->currentIndex(), 0);
+            EXPECT_EQ(f->focusWidget(), f->cardEdit);
         }
         return int(QDialog::Rejected);
     };
-    listPage()->BitBtn19->click();
+    listPage()->addMemberButton->click();
     EXPECT_EQ(messages.size(), 2);
     EXPECT_FALSE(dialogsShown.contains("dqtxszForm"));
 
@@ -842,7 +842,7 @@ TEST_F(Members, DueDateButtonsNeedACardAndDeleteAsksFirst)
         EXPECT_EQ(list.recordCount(), 2);
         EXPECT_TRUE(list.locate("事件名称", "续卡"));
         answers << false;
-        f->DueDelete->click();
+        f->deleteDueButton->click();
         if (messages.size() != 1) {
             ADD_FAILURE() << "expected one confirmation";
             return int(QDialog::Rejected);
@@ -852,12 +852,12 @@ TEST_F(Members, DueDateButtonsNeedACardAndDeleteAsksFirst)
         EXPECT_EQ(messages[0].icon, MessageIcon::Question);
         EXPECT_EQ(list.recordCount(), 2);
         answers << true;
-        f->DueDelete->click();
+        f->deleteDueButton->click();
         EXPECT_EQ(list.recordCount(), 1);
         EXPECT_EQ(list.text("事件名称"), "年检");
         return int(QDialog::Rejected);
     };
-    listPage()->BitBtn20->click();
+    listPage()->modifyMemberButton->click();
     EXPECT_EQ(mainDb().scalar("select [事件名称] from [到期提醒] where [会员卡号]='R010'").toString(), "年检");
     EXPECT_EQ(mainDb().scalar("select count(*) from [到期提醒]").toInt(), 1);
 }
@@ -872,12 +872,12 @@ TEST_F(Members, CountItemCancelAddsNothingAndDeleteAsksFirst)
     bool cancel = false;
     scripts["jcxfForm"] = [&](QDialog* d) {
         auto* f = static_cast<TjcxfForm*>(d);
-        f->SpeedButton1->click();
+        f->findServiceButton->click();
         EXPECT_TRUE(OstrelDMForm->ADODS_jcsp.locate("服务编号", service));
-        f->ServiceList->OkButton->click();
-        f->Edit3->setText("4");
-        f->Edit4->setText("80");
-        (cancel ? f->BitBtn2 : f->BitBtn1)->click();
+        f->serviceList->okButton->click();
+        f->usesEdit->setText("4");
+        f->paidEdit->setText("80");
+        (cancel ? f->cancelButton : f->okButton)->click();
         return f->result();
     };
     scripts["hyxxForm"] = [&](QDialog* d) {
@@ -885,29 +885,29 @@ TEST_F(Members, CountItemCancelAddsNothingAndDeleteAsksFirst)
         qv::DataSet& work = OstrelDMForm->ADODS_tmpjccz;
         service = "S01";
         cancel = true;
-        f->CountAdd->click();
+        f->addCountButton->click();
         EXPECT_EQ(work.recordCount(), 0);
         cancel = false;
-        f->CountAdd->click();
+        f->addCountButton->click();
         service = "S02";
-        f->CountAdd->click();
+        f->addCountButton->click();
         EXPECT_EQ(work.recordCount(), 2);
         EXPECT_TRUE(work.locate("服务编号", "S01"));
         answers << false;
-        f->CountDelete->click();
+        f->deleteCountButton->click();
         EXPECT_EQ(lastMessage(), "您确定删除本记录吗？");
         EXPECT_EQ(messages.last().title, "删除");
         EXPECT_EQ(work.recordCount(), 2);
         answers << true;
-        f->CountDelete->click();
+        f->deleteCountButton->click();
         EXPECT_EQ(work.recordCount(), 1);
         EXPECT_EQ(work.text("服务编号"), "S02");
-        f->CardEdit->setText("C010");
-        f->NameEdit->setText("郑一");
-        f->BitBtn1->click();
+        f->cardEdit->setText("C010");
+        f->nameEdit->setText("郑一");
+        f->okButton->click();
         return f->result();
     };
-    listPage()->BitBtn19->click();
+    listPage()->addMemberButton->click();
     EXPECT_EQ(messages.size(), 2);
     EXPECT_EQ(mainDb().scalar("select count(*) from [会员计次充值] where [会员卡号]='C010'").toInt(), 1);
     EXPECT_EQ(mainDb().scalar("select [服务编号] from [会员计次充值] where [会员卡号]='C010'").toString(), "S02");
