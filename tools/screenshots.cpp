@@ -6,6 +6,8 @@
 #include "app/startup.h"
 #include "checkout/TxfdreportForm.h"
 #include "data/clock.h"
+#include "data/OstrelDM.h"
+#include "members/card_services_ui.h"
 #include "widgets/dialog_runner.h"
 #include "widgets/messages.h"
 
@@ -58,6 +60,30 @@ static void savePreview(const QString& out)
     qv::ui::setDialogScript([](QDialog*) { return int(QDialog::Rejected); });
 }
 
+// The card-service dialogs of one member, each saved as it opens.
+static void saveCardDialogs(const QString& out)
+{
+    qv::Database& db = OstrelDMForm->mainADOC;
+    db.exec(QStringLiteral("insert into [会员信息] ([会员卡号],[会员姓名],[会员卡等级],[会员密码],[优惠方式],[当前状态],[卡内余额],[累计消费],[会员积分]) "
+                           "values('8001','王芳','普通会员','1234','不优惠','可用',268.5,1024,86)"));
+    db.exec(QStringLiteral("insert into [会员信息] ([会员卡号],[会员姓名],[会员卡等级],[会员密码],[优惠方式],[当前状态],[卡内余额],[累计消费],[会员积分]) "
+                           "values('8002','李明','普通会员','','不优惠','可用',30,0,0)"));
+    qv::ui::setDialogScript([&out](QDialog* d) {
+        d->show();
+        save(d, out + QStringLiteral("/dialog-") + d->objectName() + QStringLiteral(".png"));
+        d->hide();
+        return int(QDialog::Rejected);
+    });
+    const QString card = QStringLiteral("8001");
+    qv::ui::verifyMemberPassword(card, QStringLiteral("王芳"));
+    qv::ui::openRecharge(card);
+    qv::ui::openTransfer(card);
+    qv::ui::openReplacement(card);
+    qv::ui::openCountRecharge(card);
+    qv::ui::openCardInfo(card);
+    qv::ui::setDialogScript([](QDialog*) { return int(QDialog::Rejected); });
+}
+
 int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -94,5 +120,6 @@ int main(int argc, char** argv)
         save(mainForm, out + QStringLiteral("/page%1.png").arg(page));
     }
     savePreview(out);
+    saveCardDialogs(out);
     return 0;
 }

@@ -4,9 +4,11 @@
 #include "data/clock.h"
 #include "data/values.h"
 #include "members/pick_list_ui.h"
+#include "members/recharge.h"
 #include "widgets/edits.h"
 #include "widgets/input_conventions.h"
 #include "widgets/messages.h"
+#include "widgets/refusal_ui.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -121,24 +123,10 @@ void TjcxfForm::saveClicked()
         return;
     }
     int uses = 0;
-    if (!qv::trimmed(usesEdit->text()).isEmpty()) {
-        const auto v = qv::parseWhole(usesEdit->text());
-        if (!v) {
-            qv::ui::showError(qv::mustBeWhole(QStringLiteral("可用次数")));
-            usesEdit->setFocus();
-            return;
-        }
-        uses = *v;
-    }
     double paid = 0;
-    if (!qv::trimmed(paidEdit->text()).isEmpty()) {
-        const auto v = paidEdit->amount();
-        if (!v) {
-            qv::ui::showError(qv::mustBeNumber(QStringLiteral("此次交费")));
-            paidEdit->setFocus();
-            return;
-        }
-        paid = qv::roundCent(*v);
+    if (const qv::Check refusal = qv::readCountItem(usesEdit->text(), paidEdit->text(), &uses, &paid)) {
+        qv::ui::showRefusal(*refusal, {{qv::countItemField::uses, usesEdit}, {qv::countItemField::paid, paidEdit}});
+        return;
     }
     qv::DataSet& ds = OstrelDMForm->ADODS_tmpjccz;
     try {
