@@ -147,7 +147,12 @@ void ThykzzForm::transferClicked()
         return;
     }
     try {
-        if (!qv::transfer(mainDb(), e)) return;
+        const qv::TransferOutcome moved = qv::transfer(mainDb(), e);
+        if (moved.refusal) {
+            qv::ui::showRefusal(*moved.refusal, {{qv::transferField::amount, amountEdit}, {qv::transferField::search, searchButton}});
+            return;
+        }
+        if (!moved) return;
         if (OstrelDMForm->ADODS_hyxx.isOpen()) OstrelDMForm->ADODS_hyxx.requery();
     } catch (const qv::DbError& err) {
         qv::ui::showError(err.text());

@@ -121,21 +121,25 @@ Check checkTransfer(const TransferEntry& e)
     return std::nullopt;
 }
 
-std::optional<TransferDone> transfer(Database& db, const TransferEntry& e)
+TransferOutcome transfer(Database& db, const TransferEntry& e)
 {
     Transaction tx(db);
     // The row decides whether the target is gone; an empty balance counts as 0.
     const auto target = readCardMember(db, e.target);
-    if (!target) return std::nullopt;
-    const double source = cents(e.sourceBalance);
-    const double moved = e.wholeBalance ? source : cents(numberOrZero(e.amount).value_or(0));
+    const auto source = readCardMember(db, e.source);
+    if (!target || !source) return {};
+    TransferEntry stored = e;
+    stored.sourceBalance = source->balance;
+    if (auto refusal = checkTransfer(stored)) return {std::nullopt, refusal};
+    const double held = cents(source->balance);
+    const double moved = e.wholeBalance ? held : cents(numberOrZero(e.amount).value_or(0));
     TransferDone done;
     done.targetBalance = fromCents(cents(target->balance) + moved);
-    done.sourceBalance = e.wholeBalance ? 0.0 : fromCents(source - moved);
+    done.sourceBalance = e.wholeBalance ? 0.0 : fromCents(held - moved);
     setBalance(db, e.target, done.targetBalance);
     setBalance(db, e.source, done.sourceBalance);
     tx.commit();
-    return done;
+    return {done, std::nullopt};
 }
 
 ServiceStart startReplacement(Database& db, const QString& card)

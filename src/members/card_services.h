@@ -69,9 +69,15 @@ struct TransferDone {
     double sourceBalance = 0;
     double targetBalance = 0;
 };
-// Moves the amount in one transaction; nothing when the target is gone. Amounts are computed in
-// whole cents.
-std::optional<TransferDone> transfer(Database& db, const TransferEntry& e);
+struct TransferOutcome {
+    std::optional<TransferDone> done;  // nothing and no refusal: the target is gone
+    Check refusal;
+    explicit operator bool() const { return done.has_value(); }
+};
+// Moves the amount in one transaction, from the balances stored then (not those shown when the
+// window opened): 全部金额 moves the whole stored balance; a given amount is checked again against
+// it, so that a card spent meanwhile never goes below 0. Amounts are computed in whole cents.
+TransferOutcome transfer(Database& db, const TransferEntry& e);
 
 // ---- Replacement
 

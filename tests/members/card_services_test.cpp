@@ -101,7 +101,7 @@ TEST_F(CardServices, TransferMovesTheBalanceExactly)
         ASSERT_TRUE(done);
         EXPECT_DOUBLE_EQ(balance(db, "S"), c.sourceAfter) << c.amount.toStdString();
         EXPECT_DOUBLE_EQ(balance(db, "T"), c.targetAfter) << c.amount.toStdString();
-        EXPECT_DOUBLE_EQ(done->targetBalance, c.targetAfter);
+        EXPECT_DOUBLE_EQ(done.done->targetBalance, c.targetAfter);
     }
     // Only the balance moves.
     EXPECT_EQ(db.scalar("select [累计消费] from [会员信息] where [会员卡号]='S'").toDouble(), 20);
@@ -173,6 +173,25 @@ TEST_F(CardServices, TransferChecksAreExactAtTheCentForBalancesOfAnySize)
     ASSERT_TRUE(transfer(db, {"S", 9.3e14, false, "100.01", "T"}));
     EXPECT_EQ(balance(db, "S"), 929999999999899.99);
     EXPECT_EQ(balance(db, "T"), 100.11);
+}
+
+TEST_F(CardServices, TransferMovesFromTheStoredBalanceNotTheOneShown)
+{
+    addMember(db, "S", 100);
+    addMember(db, "T", 0);
+    db.exec("update [会员信息] set [卡内余额]=60 where [会员卡号]='S'");  // spent at another till meanwhile
+    ASSERT_TRUE(transfer(db, {"S", 100, true, "0", "T"}));
+    EXPECT_EQ(balance(db, "S"), 0);
+    EXPECT_EQ(balance(db, "T"), 60);
+    db.exec("update [会员信息] set [卡内余额]=50 where [会员卡号]='S'");
+    ASSERT_TRUE(transfer(db, {"S", 100, false, "20", "T"}));
+    EXPECT_EQ(balance(db, "S"), 30);
+    const TransferOutcome over = transfer(db, {"S", 100, false, "40", "T"});
+    EXPECT_FALSE(over);
+    ASSERT_TRUE(over.refusal);
+    EXPECT_EQ(over.refusal->message, "指定转入的金额超出卡内余额，不能转帐！");
+    EXPECT_EQ(balance(db, "S"), 30);
+    EXPECT_EQ(balance(db, "T"), 80);
 }
 
 // Every refusal that keeps a service window from opening is a notice, and a gone member is silent.
