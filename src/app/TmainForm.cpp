@@ -18,6 +18,10 @@
 #include "data/clock.h"
 #include "data/install_settings.h"
 #include "goods/goods_page.h"
+#include "maintenance/TbackupForm.h"
+#include "maintenance/TrestoreForm.h"
+#include "maintenance/TsjqlForm.h"
+#include "maintenance/TsjysForm.h"
 #include "members/card_settings_page.h"
 #include "members/hierarchy_page.h"
 #include "members/member_list_page.h"
@@ -37,6 +41,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <functional>
 
 TmainForm* mainForm = nullptr;
 
@@ -163,11 +168,19 @@ void TmainForm::buildMenus()
     }
     QMenu* maint = bar->addMenu(QStringLiteral("系统维护"));
     connect(maint->addAction(QStringLiteral("操作权限")), &QAction::triggered, this, &TmainForm::RightsClick);
-    // Backup, restore, compaction and clearing check their rights here; their windows open from here.
-    for (const QString& f : {QStringLiteral("数据备份"), QStringLiteral("数据恢复"), QStringLiteral("数据压缩"), QStringLiteral("数据清理")}) {
+    // Backup, restore, compaction and clearing: each window opens once its right is granted.
+    const std::pair<QString, std::function<void()>> maintenance[] = {
+        {QStringLiteral("数据备份"), [] { backupForm->openWindow(); }},
+        {QStringLiteral("数据恢复"), [] { restoreForm->openWindow(); }},
+        {QStringLiteral("数据压缩"), [] { sjysForm->showModal(); }},
+        {QStringLiteral("数据清理"), [] { sjqlForm->showModal(); }},
+    };
+    for (const auto& [f, open] : maintenance) {
         QAction* a = maint->addAction(f);
         a->setObjectName(f);
-        connect(a, &QAction::triggered, this, [f] { qv::ui::checkRight(f); });
+        connect(a, &QAction::triggered, this, [f, open] {
+            if (qv::ui::checkRight(f)) open();
+        });
     }
     QMenu* about = bar->addMenu(QStringLiteral("版权注册"));
     connect(about->addAction(QStringLiteral("版权信息")), &QAction::triggered, this, [] { bqxxForm->showModal(); });

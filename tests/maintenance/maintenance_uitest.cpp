@@ -1,4 +1,5 @@
 #include "app/TmainForm.h"
+#include "app/operators.h"
 #include "app/session.h"
 #include "checkout/cashier_front_page.h"
 #include "checkout/current_member.h"
@@ -14,6 +15,7 @@
 #include "support/ui_support.h"
 #include "widgets/edits.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -285,4 +287,27 @@ TEST_F(Maintenance, ClearingBlockDefaultsRefusalsQuestionAndReset)
     block.okButton->click();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(lastMessage(), "清除数据完成！");
+}
+
+TEST_F(Maintenance, MenuChecksEachRightBeforeItsWindow)
+{
+    ASSERT_FALSE(addOperator(data->db(), "收银员", "1", "1"));  // every right off
+    const struct {
+        const char* function;
+        const char* window;
+    } cases[] = {{"数据备份", "backupForm"}, {"数据恢复", "restoreForm"}, {"数据压缩", "sjysForm"}, {"数据清理", "sjqlForm"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.function);
+        QAction* item = mainForm->findChild<QAction*>(QString::fromUtf8(c.function));
+        ASSERT_TRUE(item);
+        setCurrentOperator("收银员");
+        messages.clear();
+        dialogsShown.clear();
+        item->trigger();
+        EXPECT_EQ(lastMessage(), QStringLiteral("对不起，您无权进行%1操作！").arg(QString::fromUtf8(c.function)));
+        EXPECT_TRUE(dialogsShown.isEmpty());
+        setCurrentOperator("超级用户");
+        item->trigger();
+        EXPECT_EQ(dialogsShown, QStringList{QString::fromUtf8(c.window)});
+    }
 }
