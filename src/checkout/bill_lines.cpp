@@ -73,6 +73,18 @@ QuantityRead readQuantity(const QString& text, const QString& caption, EmptyQuan
     return {*q + 0.0, std::nullopt};
 }
 
+QVector<WorkLine> workLines(Database& db)
+{
+    QVector<QVector<QVariant>> rows;
+    db.query(s("select [编号],[商品编号],[商品名称],[单价],[打折率],[数量],[合计金额] from [临时消费商品] order by [编号]"), {}, nullptr, &rows);
+    QVector<WorkLine> lines;
+    lines.reserve(rows.size());
+    for (const auto& r : rows)
+        lines.append({int(r.value(0).toLongLong()), r.value(1).toString(), r.value(2).toString(), r.value(3).toDouble(),
+                      r.value(4).toDouble(), r.value(5).toDouble(), r.value(6).toDouble()});
+    return lines;
+}
+
 LineTotals workTotals(Database& db)
 {
     QVector<QVector<QVariant>> rows;

@@ -6,6 +6,7 @@
 #include "members/levels.h"
 
 #include <QString>
+#include <QVector>
 #include <optional>
 
 namespace qv {
@@ -69,6 +70,14 @@ struct QuantityRead {
 };
 QuantityRead readQuantity(const QString& text, const QString& caption, EmptyQuantity empty,
                           const QString& emptyOrZeroMessage = {}, const QString& field = QStringLiteral("quantity"));
+
+// A line of the work table as settlement reads it, in table order.
+struct WorkLine {
+    int mark = 0;
+    QString code, name;
+    double price = 0, rate = 1, quantity = 0, amount = 0;
+};
+QVector<WorkLine> workLines(Database& db);
 
 // The bill's lines in the work table: sum of quantities and of line amounts.
 struct LineTotals {

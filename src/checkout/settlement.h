@@ -6,6 +6,7 @@
 #include "checkout/payment.h"
 #include "data/refusal.h"
 #include "members/levels.h"
+#include "points/points_rules.h"
 
 #include <QString>
 #include <optional>
@@ -67,6 +68,19 @@ std::optional<double> billAmount(const QString& typed);
 // the bill and the bill amount A: k = trunc(B/S), y = trunc(B − kS + A), n = trunc(y/S), n × V.
 // A step of 0 gives no cash-back.
 double cashBack(double step, double cashPerStep, double balance, double amount);
+
+// The opening of a bill or a return: the amount typed (refused naming amountCaption when it is not
+// a number or too large), the card balance before it from the member's row, whether points apply
+// and the points base (refused when it is 0 while points apply).
+struct BillOpening {
+    double amount = 0;   // A, to the cent
+    double balance = 0;  // B from the member's row
+    points::PointsSettings settings;
+    bool points = false;  // P
+    double base = 0;
+};
+Check openBill(Database& db, const QString& card, const QString& amountText, const QString& amountCaption,
+               const QString& pointsBaseText, BillOpening& o);
 
 // The checks that come before the payment dialogs (the amount, the points base while points
 // apply) and the card balance B0 the dialogs are shown with. settleNewBill makes them again.

@@ -8,7 +8,9 @@
 #include "app/session.h"
 #include "checkout/bill_deletion.h"
 #include "checkout/bill_lines.h"
+#include "checkout/count_consumption.h"
 #include "checkout/hang_bills.h"
+#include "checkout/returns.h"
 #include "checkout/settlement.h"
 #include "data/dataset.h"
 #include "points/redemption.h"
@@ -137,6 +139,30 @@ MemberEntry newMember()
     return e;
 }
 
+// 8001 holds count cards of the service S01 and of the goods item G01; two uses of each ticked,
+// one with a commission share waiting.
+void countBillFixture(Database& db)
+{
+    baseFixture(db);
+    db.exec("update [会员信息] set [剩余次数]=8 where [会员卡号]='8001'");
+    db.exec("insert into [会员计次充值] ([会员卡号],[服务编号],[服务名称],[交费金额],[可用次数],[交费日期]) values"
+            "('8001','S01','精洗',300,5,'2026-06-01 10:00:00'),('8001','G01','洗发水',150,3,'2026-06-02 10:00:00')");
+    db.exec("delete from [临时消费次数]");
+    db.exec("insert into [临时消费次数] values(1,'S01','精洗',5,2,'小王;',7),(1,'G01','洗发水',3,2,'',0)");
+    db.exec("delete from [临时员工提成]");
+    db.exec("insert into [临时员工提成] values('小王',10,2,80,1,7)");
+}
+
+// Goods of 8001 coming back in the work table, points on.
+void returnFixture(Database& db)
+{
+    baseFixture(db);
+    db.exec("update [积分设置] set [消费积分]=10,[积分规则]=1");
+    db.exec("delete from [临时消费商品]");
+    bill::appendLine(db, {"G01", "洗发水", 58, 0.8, 2, std::nullopt});
+    bill::appendLine(db, {"S01", "精洗", 80, 0.9, 1, std::nullopt});
+}
+
 } // namespace
 
 const std::vector<Action>& actions()
@@ -196,6 +222,14 @@ const std::vector<Action>& actions()
          [](Database& db) {
              const QString no = db.scalar("select [消费编号] from [会员消费]").toString();
              if (!bill::deleteBill(db, no)) throw std::runtime_error("bill gone");
+         }},
+        {"count-bill", countBillFixture,
+         [](Database& db) { must(bill::settleCountConsumption(db, {"8001", "王芳", "充100送10", "普通会员", "周末"}).refusal); }},
+        {"return", returnFixture,
+         [](Database& db) {
+             const bill::ReturnBooking r = bill::bookReturn(db, {"8001", "王芳", "充100送10", "普通会员", "164.8", "10", "破损"});
+             must(r.refusal);
+             if (!r.done) throw std::runtime_error("return stopped");
          }},
         {"redemption", redemptionFixture,
          [](Database& db) {
