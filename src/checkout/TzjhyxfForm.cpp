@@ -11,6 +11,7 @@
 #include "checkout/cashier_front_page.h"
 #include "checkout/commissions.h"
 #include "checkout/current_member.h"
+#include "checkout/goods_search_panel_ui.h"
 #include "checkout/hang_bills.h"
 #include "checkout/settlement.h"
 #include "data/OstrelDM.h"
@@ -34,7 +35,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -45,17 +45,6 @@ using namespace qv::bill;
 
 namespace {
 
-QToolButton* flatButton(const QString& caption, QStyle::StandardPixmap icon, QWidget* parent)
-{
-    auto* b = new QToolButton(parent);
-    b->setAutoRaise(true);
-    b->setIcon(parent->style()->standardIcon(icon));
-    b->setText(caption);
-    b->setAccessibleName(caption);
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    return b;
-}
-
 QLabel* valueLabel(QWidget* parent)
 {
     auto* l = new QLabel(parent);
@@ -64,14 +53,11 @@ QLabel* valueLabel(QWidget* parent)
     return l;
 }
 
-QString totalText(double total) { return total == 0 ? QStringLiteral("0.00元") : qv::shortNumber(total) + QStringLiteral("元"); }
-
 } // namespace
 
 TzjhyxfForm::TzjhyxfForm(QWidget* parent) : QvDialog(QStringLiteral("会员消费"), parent)
 {
     setObjectName(QStringLiteral("zjhyxfForm"));
-    TOstrelDMForm* dm = OstrelDMForm;
     auto* col = new QVBoxLayout(this);
 
     // 会员信息
@@ -95,57 +81,19 @@ TzjhyxfForm::TzjhyxfForm(QWidget* parent) : QvDialog(QStringLiteral("会员消�
     col->addWidget(member);
 
     // 添加详细消费项目
-    auto* items = new QGroupBox(QStringLiteral("添加详细消费项目"), this);
-    auto* il = new QVBoxLayout(items);
-    auto* searchRow = new QHBoxLayout;
-    goodsEdit = new QLineEdit(items);
-    qv::ui::registerInputMethodField(goodsEdit);
-    searchRow->addWidget(qv::ui::captionFor(goodsEdit, QStringLiteral("请输入商品编码或名称"), items));
-    searchRow->addWidget(goodsEdit, 1);
-    findButton = flatButton(QStringLiteral("查找"), QStyle::SP_FileDialogContentsView, items);
-    browseButton = flatButton(QStringLiteral("浏览"), QStyle::SP_DirOpenIcon, items);
-    deleteButton = flatButton(QStringLiteral("删除"), QStyle::SP_TrashIcon, items);
-    for (QToolButton* b : {findButton, browseButton, deleteButton}) searchRow->addWidget(b);
-    il->addLayout(searchRow);
-
-    auto* stack = new QStackedWidget(items);
-    linesGrid = new DataGrid(QStringLiteral("消费商品"), &dm->ADODS_tmpxfsp, {QStringLiteral("编号")}, stack);
-    linesGrid->horizontalHeader()->setStretchLastSection(true);
-    linesGrid->setMinimumSize(680, 220);
-    stack->addWidget(linesGrid);
-
-    searchPanel = new QWidget(stack);
-    auto* sp = new QVBoxLayout(searchPanel);
-    sp->setContentsMargins(0, 0, 0, 0);
-    searchGrid = new DataGrid(QStringLiteral("商品列表"), &dm->ADODS_spxx1, {}, searchPanel);
-    searchGrid->horizontalHeader()->setStretchLastSection(true);
-    sp->addWidget(searchGrid, 1);
-    auto* qr = new QHBoxLayout;
-    quantityEdit = new QLineEdit(searchPanel);
-    quantityEdit->setAlignment(Qt::AlignRight);
-    quantityEdit->setMaximumWidth(120);
-    qv::ui::installKeyFilter(quantityEdit, qv::ui::KeyFilter::SignedDecimal);
-    qr->addWidget(qv::ui::captionFor(quantityEdit, QStringLiteral("消费数量："), searchPanel));
-    qr->addWidget(quantityEdit);
-    qr->addStretch();
-    searchOkButton = new QPushButton(QStringLiteral("确定"), searchPanel);
-    searchExitButton = new QPushButton(QStringLiteral("退出"), searchPanel);
-    for (QPushButton* b : {searchOkButton, searchExitButton}) {
-        b->setAutoDefault(false);
-        qr->addWidget(b);
-    }
-    sp->addLayout(qr);
-    stack->addWidget(searchPanel);
-    il->addWidget(stack, 1);
-
-    auto* totalRow = new QHBoxLayout;
-    totalRow->addStretch();
-    totalLabel = valueLabel(items);
-    totalLabel->setStyleSheet(QStringLiteral("color: rgb(255,0,0); font-weight: bold;"));
-    totalRow->addWidget(qv::ui::captionFor(totalLabel, QStringLiteral("商品金额合计："), items));
-    totalRow->addWidget(totalLabel);
-    il->addLayout(totalRow);
-    col->addWidget(items, 1);
+    lines = new GoodsSearchPanel(QStringLiteral("添加详细消费项目"), QStringLiteral("消费商品"), QStringLiteral("消费数量"), true, this);
+    goodsEdit = lines->goodsEdit;
+    findButton = lines->findButton;
+    browseButton = lines->browseButton;
+    deleteButton = lines->deleteButton;
+    linesGrid = lines->linesGrid;
+    searchPanel = lines->searchPanel;
+    searchGrid = lines->searchGrid;
+    quantityEdit = lines->quantityEdit;
+    searchOkButton = lines->searchOkButton;
+    searchExitButton = lines->searchExitButton;
+    totalLabel = lines->totalLabel;
+    col->addWidget(lines, 1);
 
     // 消费结帐
     auto* pay = new QGroupBox(QStringLiteral("消费结帐"), this);
@@ -192,12 +140,13 @@ TzjhyxfForm::TzjhyxfForm(QWidget* parent) : QvDialog(QStringLiteral("会员消�
     col->addWidget(pay);
 
     connect(goodsEdit, &QLineEdit::returnPressed, this, &TzjhyxfForm::findClicked);
-    connect(findButton, &QToolButton::clicked, this, &TzjhyxfForm::findClicked);
     connect(browseButton, &QToolButton::clicked, this, &TzjhyxfForm::browseClicked);
-    connect(deleteButton, &QToolButton::clicked, this, &TzjhyxfForm::deleteClicked);
-    connect(searchOkButton, &QPushButton::clicked, this, &TzjhyxfForm::searchOkClicked);
-    connect(searchGrid, &DataGrid::rowDoubleClicked, this, &TzjhyxfForm::searchOkClicked);
-    connect(searchExitButton, &QPushButton::clicked, this, &TzjhyxfForm::searchExitClicked);
+    connect(lines, &GoodsSearchPanel::totalChanged, this, [this](double total) { amountEdit->setAmount(total); });
+    // A line of an item with a commission pool opens its split.
+    connect(lines, &GoodsSearchPanel::lineAdded, this,
+            [](const QString& code, const QString& name, double price, const QString& quantityText, int mark) {
+                ygtcForm->openSplitForItem(code, name, price, quantityText, mark, qv::commissions::BillSearch);
+            });
     connect(okButton, &QPushButton::clicked, this, &TzjhyxfForm::okClicked);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     finishSetup(false);
@@ -205,16 +154,13 @@ TzjhyxfForm::TzjhyxfForm(QWidget* parent) : QvDialog(QStringLiteral("会员消�
 
 void TzjhyxfForm::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape && searchPanel->isVisible()) {
-        searchExitClicked();
-        return;
-    }
+    if (e->key() == Qt::Key_Escape && lines->escapePressed()) return;
     QvDialog::keyPressEvent(e);
 }
 
 void TzjhyxfForm::done(int r)
 {
-    hideSearchPanel();
+    lines->hidePanel();
     OstrelDMForm->ADODS_tmpxfsp.close();
     QvDialog::done(r);
 }
@@ -222,49 +168,31 @@ void TzjhyxfForm::done(int r)
 void TzjhyxfForm::prepare(double productRate, const QString& note, double amount, bool editable)
 {
     const qv::CurrentMember& m = qv::currentMember();
-    goodsEdit->clear();
     noteEdit->setText(note);
     amountEdit->setAmount(amount);
     amountEdit->setEnabled(editable);
     cardRadio->setEnabled(true);
     cardRadio->setChecked(true);
     hangRadio->setEnabled(true);
-    for (QToolButton* b : {findButton, browseButton, deleteButton}) b->setEnabled(editable);
-    hideSearchPanel();
     cardLabel->setText(m.card());
     nameLabel->setText(m.name());
     levelLabel->setText(m.level());
     pointsLabel->setText(m.pointsText());
     balanceLabel->setText(m.balanceText());
     discountLabel->setText(qv::shortNumber(productRate) + QStringLiteral("折"));
-    m_total = amount;
-    totalLabel->setText(totalText(amount));
+    lines->reset(amount, editable);
     m_billName = m.name();
     m_modeName = m.mode();
-    reloadLines();
 }
 
-void TzjhyxfForm::reloadLines()
-{
-    qv::DataSet& lines = OstrelDMForm->ADODS_tmpxfsp;
-    lines.close();
-    lines.open();
-    linesGrid->resizeColumnsToContents();
-    if (!lines.isEmpty()) lines.last();
-}
+void TzjhyxfForm::reloadLines() { lines->reloadLines(); }
 
-void TzjhyxfForm::setTotal(double total)
-{
-    m_total = qv::roundCent(total);
-    totalLabel->setText(totalText(m_total));
-    amountEdit->setAmount(m_total);
-}
+double TzjhyxfForm::runningTotal() const { return lines->total(); }
 
 void TzjhyxfForm::followBrowserTotal(double shownTotal)
 {
-    m_total = qv::roundCent(shownTotal);
-    totalLabel->setText(qv::money2(shownTotal) + QStringLiteral("元"));
-    amountEdit->setAmount(m_total);
+    lines->followTotal(shownTotal);
+    amountEdit->setAmount(lines->total());
 }
 
 void TzjhyxfForm::startNewBill()
@@ -282,6 +210,7 @@ void TzjhyxfForm::startNewBill()
         const BillStart s = startBill(mainDb(), m.level());
         m_billNo = s.billNo;
         m_rates = s.rates;
+        lines->setRates(s.rates);
         prepare(s.rates.product, QString(), 0, true);
         pointsBaseEdit->setText(qv::shortNumber(s.pointsBase));
     } catch (const qv::DbError& e) {
@@ -329,76 +258,12 @@ void TzjhyxfForm::openHangBill(const QString& hangNo)
 
 void TzjhyxfForm::findClicked()
 {
-    if (m_mode != Mode::New || !findButton->isEnabled()) return;
-    qv::DataSet& goods = OstrelDMForm->ADODS_spxx1;
-    if (!qv::ui::reopenUnfiltered(goods)) return;
-    const QString text = qv::trimmed(goodsEdit->text());
-    if (!text.isEmpty())
-        goods.setFilter(qv::RowFilter::contains(QStringLiteral("商品编号"), text) || qv::RowFilter::contains(QStringLiteral("商品名称"), text));
-    searchGrid->resizeColumnsToContents();
-    quantityEdit->setText(QStringLiteral("1"));
-    static_cast<QStackedWidget*>(searchPanel->parentWidget())->setCurrentWidget(searchPanel);
-    searchGrid->setFocus();
+    if (m_mode == Mode::New) lines->findClicked();
 }
 
-void TzjhyxfForm::hideSearchPanel()
-{
-    qv::DataSet& goods = OstrelDMForm->ADODS_spxx1;
-    goods.clearFilter();
-    goods.close();
-    static_cast<QStackedWidget*>(searchPanel->parentWidget())->setCurrentWidget(linesGrid);
-}
-
-void TzjhyxfForm::searchExitClicked()
-{
-    hideSearchPanel();
-    goodsEdit->setFocus();
-}
-
-void TzjhyxfForm::searchOkClicked()
-{
-    qv::DataSet& goods = OstrelDMForm->ADODS_spxx1;
-    if (!goods.isOpen() || goods.isEmpty()) return;
-    if (qv::trimmed(quantityEdit->text()).isEmpty()) quantityEdit->setText(QStringLiteral("1"));
-    const QuantityRead q = readQuantity(quantityEdit->text(), QStringLiteral("消费数量"), EmptyQuantity::One);
-    if (q.refusal) {
-        qv::ui::showRefusal(*q.refusal, {{QStringLiteral("quantity"), quantityEdit}});
-        return;
-    }
-    const QString code = goods.text(QStringLiteral("商品编号"));
-    const QString name = goods.text(QStringLiteral("商品名称"));
-    const double price = goods.toDouble(QStringLiteral("单价"));
-    const double minimum = goods.toDouble(QStringLiteral("最低折扣"));
-    const QString quantityText = quantityEdit->text();
-    AddedLine added;
-    try {
-        const auto item = findItem(mainDb(), code);
-        added = appendLine(mainDb(), {code, name, price, itemRate(m_rates, item, minimum), *q.quantity, std::nullopt});
-    } catch (const qv::DbError& e) {
-        qv::ui::showError(e.text());
-        return;
-    }
-    setTotal(m_total + added.amount);
-    reloadLines();
-    hideSearchPanel();
-    ygtcForm->openSplitForItem(code, name, price, quantityText, added.mark, qv::commissions::BillSearch);
-    goodsEdit->setFocus();
-    goodsEdit->selectAll();
-}
-
-void TzjhyxfForm::deleteClicked()
-{
-    qv::DataSet& lines = OstrelDMForm->ADODS_tmpxfsp;
-    if (!lines.isOpen() || lines.isEmpty()) return;
-    if (!qv::ui::confirmDelete()) return;
-    try {
-        const RemovedLine r = removeLine(mainDb(), lines.toInt(QStringLiteral("编号")));
-        setTotal(m_total - r.amount);
-    } catch (const qv::DbError& e) {
-        qv::ui::showError(e.text());
-    }
-    reloadLines();
-}
+void TzjhyxfForm::searchOkClicked() { lines->searchOkClicked(); }
+void TzjhyxfForm::searchExitClicked() { lines->searchExitClicked(); }
+void TzjhyxfForm::deleteClicked() { lines->deleteClicked(); }
 
 void TzjhyxfForm::browseClicked()
 {
@@ -509,7 +374,7 @@ void TzjhyxfForm::settleHangBill()
     HangOutcome o;
     try {
         const auto member = qv::readCardMember(mainDb(), m.card());
-        const double amount = billAmount(amountEdit->text()).value_or(m_total);
+        const double amount = billAmount(amountEdit->text()).value_or(lines->total());
         const auto choice = collectPayment(amount, member ? member->balance : 0);
         if (!choice) return;
         o = qv::bill::settleHangBill(mainDb(), {m_billNo, m.card(), amount, noteEdit->text(), *choice});

@@ -6,6 +6,7 @@
 #include <optional>
 
 class AmountEdit;
+class GoodsSearchPanel;
 class DataGrid;
 class QLabel;
 class QLineEdit;
@@ -34,7 +35,7 @@ public:
     Mode mode() const { return m_mode; }
     const QString& billNo() const { return m_billNo; }
     const qv::Rates& rates() const { return m_rates; }
-    double runningTotal() const { return m_total; }
+    double runningTotal() const;
     // The goods browser keeps the bill in step with its total: the bill amount and 商品金额合计
     // follow the total as the browser shows it.
     void followBrowserTotal(double shownTotal);
@@ -48,7 +49,8 @@ public:
     QLabel* pointsLabel;
     QLabel* discountLabel;
     QLabel* balanceLabel;
-    // 添加详细消费项目
+    // 添加详细消费项目: the shared goods group, and its controls by role.
+    GoodsSearchPanel* lines;
     QLineEdit* goodsEdit;
     QToolButton* findButton;
     QToolButton* browseButton;
@@ -87,8 +89,6 @@ protected:
 private:
     // The member block and the payment group as every mode starts them.
     void prepare(double productRate, const QString& note, double amount, bool amountEditable);
-    void setTotal(double total);
-    void hideSearchPanel();
     qv::bill::PayButton checkedButton() const;
     // Runs the dialog of the chosen payment button; nothing when it was not confirmed.
     std::optional<qv::bill::PaymentChoice> collectPayment(double amount, double balance);
@@ -101,7 +101,6 @@ private:
     QString m_billName;  // the member's name; a hung bill takes the typed one
     QString m_modeName;  // 优惠方式
     qv::Rates m_rates;
-    double m_total = 0;
 };
 
 extern TzjhyxfForm* zjhyxfForm;

@@ -1,0 +1,220 @@
+#include "checkout/goods_search_panel_ui.h"
+
+#include "checkout/bill_lines.h"
+#include "data/OstrelDM.h"
+#include "data/values.h"
+#include "widgets/data_grid.h"
+#include "widgets/dialog_base.h"
+#include "widgets/input_conventions.h"
+#include "widgets/list_actions.h"
+#include "widgets/messages.h"
+#include "widgets/refusal_ui.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace qv::bill;
+
+namespace {
+
+QToolButton* flatButton(const QString& caption, QStyle::StandardPixmap icon, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setAutoRaise(true);
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setText(caption);
+    b->setAccessibleName(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    return b;
+}
+
+QString totalText(double total) { return total == 0 ? QStringLiteral("0.00元") : qv::shortNumber(total) + QStringLiteral("元"); }
+
+} // namespace
+
+GoodsSearchPanel::GoodsSearchPanel(const QString& title, const QString& linesTitle, const QString& quantityCaption, bool withBrowse,
+                                   QWidget* parent)
+    : QGroupBox(title, parent), m_quantityCaption(quantityCaption)
+{
+    TOstrelDMForm* dm = OstrelDMForm;
+    auto* il = new QVBoxLayout(this);
+    auto* searchRow = new QHBoxLayout;
+    goodsEdit = new QLineEdit(this);
+    qv::ui::registerInputMethodField(goodsEdit);
+    searchRow->addWidget(qv::ui::captionFor(goodsEdit, QStringLiteral("请输入商品编码或名称"), this));
+    searchRow->addWidget(goodsEdit, 1);
+    findButton = flatButton(QStringLiteral("查找"), QStyle::SP_FileDialogContentsView, this);
+    searchRow->addWidget(findButton);
+    if (withBrowse) {
+        browseButton = flatButton(QStringLiteral("浏览"), QStyle::SP_DirOpenIcon, this);
+        searchRow->addWidget(browseButton);
+    }
+    deleteButton = flatButton(QStringLiteral("删除"), QStyle::SP_TrashIcon, this);
+    searchRow->addWidget(deleteButton);
+    il->addLayout(searchRow);
+
+    m_stack = new QStackedWidget(this);
+    linesGrid = new DataGrid(linesTitle, &dm->ADODS_tmpxfsp, {QStringLiteral("编号")}, m_stack);
+    linesGrid->horizontalHeader()->setStretchLastSection(true);
+    linesGrid->setMinimumSize(680, 220);
+    m_stack->addWidget(linesGrid);
+
+    searchPanel = new QWidget(m_stack);
+    auto* sp = new QVBoxLayout(searchPanel);
+    sp->setContentsMargins(0, 0, 0, 0);
+    searchGrid = new DataGrid(QStringLiteral("商品列表"), &dm->ADODS_spxx1, {}, searchPanel);
+    searchGrid->horizontalHeader()->setStretchLastSection(true);
+    sp->addWidget(searchGrid, 1);
+    auto* qr = new QHBoxLayout;
+    quantityEdit = new QLineEdit(searchPanel);
+    quantityEdit->setAlignment(Qt::AlignRight);
+    quantityEdit->setMaximumWidth(120);
+    qv::ui::installKeyFilter(quantityEdit, qv::ui::KeyFilter::SignedDecimal);
+    qr->addWidget(qv::ui::captionFor(quantityEdit, quantityCaption + QStringLiteral("："), searchPanel));
+    qr->addWidget(quantityEdit);
+    qr->addStretch();
+    searchOkButton = new QPushButton(QStringLiteral("确定"), searchPanel);
+    searchExitButton = new QPushButton(QStringLiteral("退出"), searchPanel);
+    for (QPushButton* b : {searchOkButton, searchExitButton}) {
+        b->setAutoDefault(false);
+        qr->addWidget(b);
+    }
+    sp->addLayout(qr);
+    m_stack->addWidget(searchPanel);
+    il->addWidget(m_stack, 1);
+
+    auto* totalRow = new QHBoxLayout;
+    totalRow->addStretch();
+    totalLabel = new QLabel(this);
+    totalLabel->setStyleSheet(QStringLiteral("color: rgb(255,0,0); font-weight: bold;"));
+    totalLabel->setMinimumWidth(110);
+    totalRow->addWidget(qv::ui::captionFor(totalLabel, QStringLiteral("商品金额合计："), this));
+    totalRow->addWidget(totalLabel);
+    il->addLayout(totalRow);
+
+    connect(findButton, &QToolButton::clicked, this, &GoodsSearchPanel::findClicked);
+    connect(deleteButton, &QToolButton::clicked, this, &GoodsSearchPanel::deleteClicked);
+    connect(searchOkButton, &QPushButton::clicked, this, &GoodsSearchPanel::searchOkClicked);
+    connect(searchGrid, &DataGrid::rowDoubleClicked, this, &GoodsSearchPanel::searchOkClicked);
+    connect(searchExitButton, &QPushButton::clicked, this, &GoodsSearchPanel::searchExitClicked);
+}
+
+void GoodsSearchPanel::reset(double total, bool editable)
+{
+    goodsEdit->clear();
+    for (QToolButton* b : {findButton, browseButton, deleteButton})
+        if (b) b->setEnabled(editable);
+    hidePanel();
+    m_total = total;
+    totalLabel->setText(totalText(total));
+    reloadLines();
+}
+
+void GoodsSearchPanel::setTotal(double total)
+{
+    m_total = qv::roundCent(total);
+    totalLabel->setText(totalText(m_total));
+    Q_EMIT totalChanged(m_total);
+}
+
+void GoodsSearchPanel::followTotal(double shownTotal)
+{
+    m_total = qv::roundCent(shownTotal);
+    totalLabel->setText(qv::money2(shownTotal) + QStringLiteral("元"));
+}
+
+void GoodsSearchPanel::reloadLines()
+{
+    qv::DataSet& lines = OstrelDMForm->ADODS_tmpxfsp;
+    lines.close();
+    lines.open();
+    linesGrid->resizeColumnsToContents();
+    if (!lines.isEmpty()) lines.last();
+}
+
+bool GoodsSearchPanel::escapePressed()
+{
+    if (!searchPanel->isVisible()) return false;
+    searchExitClicked();
+    return true;
+}
+
+void GoodsSearchPanel::findClicked()
+{
+    if (!findButton->isEnabled()) return;
+    qv::DataSet& goods = OstrelDMForm->ADODS_spxx1;
+    if (!qv::ui::reopenUnfiltered(goods)) return;
+    const QString text = qv::trimmed(goodsEdit->text());
+    if (!text.isEmpty())
+        goods.setFilter(qv::RowFilter::contains(QStringLiteral("商品编号"), text) || qv::RowFilter::contains(QStringLiteral("商品名称"), text));
+    searchGrid->resizeColumnsToContents();
+    quantityEdit->setText(QStringLiteral("1"));
+    m_stack->setCurrentWidget(searchPanel);
+    searchGrid->setFocus();
+}
+
+void GoodsSearchPanel::hidePanel()
+{
+    qv::DataSet& goods = OstrelDMForm->ADODS_spxx1;
+    goods.clearFilter();
+    goods.close();
+    m_stack->setCurrentWidget(linesGrid);
+}
+
+void GoodsSearchPanel::searchExitClicked()
+{
+    hidePanel();
+    goodsEdit->setFocus();
+}
+
+void GoodsSearchPanel::searchOkClicked()
+{
+    qv::DataSet& goods = OstrelDMForm->ADODS_spxx1;
+    if (!goods.isOpen() || goods.isEmpty()) return;
+    if (qv::trimmed(quantityEdit->text()).isEmpty()) quantityEdit->setText(QStringLiteral("1"));
+    const QuantityRead q = readQuantity(quantityEdit->text(), m_quantityCaption, EmptyQuantity::One);
+    if (q.refusal) {
+        qv::ui::showRefusal(*q.refusal, {{QStringLiteral("quantity"), quantityEdit}});
+        return;
+    }
+    const QString code = goods.text(QStringLiteral("商品编号"));
+    const QString name = goods.text(QStringLiteral("商品名称"));
+    const double price = goods.toDouble(QStringLiteral("单价"));
+    const double minimum = goods.toDouble(QStringLiteral("最低折扣"));
+    const QString quantityText = quantityEdit->text();
+    AddedLine added;
+    try {
+        const auto item = findItem(mainDb(), code);
+        added = appendLine(mainDb(), {code, name, price, itemRate(m_rates, item, minimum), *q.quantity, std::nullopt});
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+        return;
+    }
+    setTotal(m_total + added.amount);
+    reloadLines();
+    hidePanel();
+    Q_EMIT lineAdded(code, name, price, quantityText, added.mark);
+    goodsEdit->setFocus();
+    goodsEdit->selectAll();
+}
+
+void GoodsSearchPanel::deleteClicked()
+{
+    qv::DataSet& lines = OstrelDMForm->ADODS_tmpxfsp;
+    if (!lines.isOpen() || lines.isEmpty()) return;
+    if (!qv::ui::confirmDelete()) return;
+    try {
+        const RemovedLine r = removeLine(mainDb(), lines.toInt(QStringLiteral("编号")));
+        setTotal(m_total - r.amount);
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+    }
+    reloadLines();
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The goods group of the bill and return windows: the search row, the lines of the work table
+// 临时消费商品, the search panel over the goods list (hidden until 查找) and 商品金额合计. Lines are
+// priced by the one line arithmetic at the rates the window sets; the window reacts to a line
+// added (the bill window opens its commission split) and follows the running total.
+#include "members/levels.h"
+
+#include <QGroupBox>
+
+class DataGrid;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+
+class GoodsSearchPanel : public QGroupBox {
+    Q_OBJECT
+public:
+    // linesTitle names the lines grid; quantityCaption is the panel's quantity box ("消费数量",
+    // "消费数目") without its colon; withBrowse: the search row has 浏览 besides 查找 and 删除.
+    GoodsSearchPanel(const QString& title, const QString& linesTitle, const QString& quantityCaption, bool withBrowse, QWidget* parent);
+
+    // A window starting: empty search text, panel hidden, the total shown, lines reread; 查找, 浏览
+    // and 删除 enabled only when lines may change.
+    void reset(double total, bool editable);
+    void setRates(const qv::Rates& rates) { m_rates = rates; }
+    double total() const { return m_total; }
+    // The running total, to the cent, shown as 商品金额合计 ("0.00元" when 0).
+    void setTotal(double total);
+    // The total as another window shows it (two decimals).
+    void followTotal(double shownTotal);
+    void reloadLines();
+    void hidePanel();
+    // Escape while the panel is shown is its 退出; returns whether it was taken.
+    bool escapePressed();
+
+    QLineEdit* goodsEdit;
+    QToolButton* findButton;
+    QToolButton* browseButton = nullptr;
+    QToolButton* deleteButton;
+    DataGrid* linesGrid;  // ADODS_tmpxfsp
+    QWidget* searchPanel;
+    DataGrid* searchGrid;  // ADODS_spxx1
+    QLineEdit* quantityEdit;
+    QPushButton* searchOkButton;
+    QPushButton* searchExitButton;
+    QLabel* totalLabel;
+
+    void findClicked();
+    void searchOkClicked();
+    void searchExitClicked();
+    void deleteClicked();
+
+Q_SIGNALS:
+    // A line was appended from the panel (the panel is hidden again).
+    void lineAdded(const QString& code, const QString& name, double price, const QString& quantityText, int mark);
+    // The running total changed by an added or deleted line.
+    void totalChanged(double total);
+
+private:
+    QStackedWidget* m_stack;
+    QString m_quantityCaption;
+    qv::Rates m_rates;
+    double m_total = 0;
+};
