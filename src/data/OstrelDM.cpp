@@ -15,6 +15,8 @@ TOstrelDMForm::TOstrelDMForm(QObject* parent)
     : QObject(parent) QV_SHARED_OBJECTS(QV_INIT_OBJECT)
 {
     setObjectName(QStringLiteral("OstrelDMForm"));
+    // The big lists (members, bills, lines, deposits, reminders) hold only what is on screen.
+    for (qv::DataSet* ds : windowedObjects()) ds->setWindowed(true);
 }
 #undef QV_INIT_OBJECT
 
@@ -64,6 +66,12 @@ QList<qv::DataSet*> TOstrelDMForm::sharedObjects() const
     QV_SHARED_OBJECTS(QV_LIST_OBJECT)
 #undef QV_LIST_OBJECT
     return all;
+}
+
+QList<qv::DataSet*> TOstrelDMForm::windowedObjects()
+{
+    return {&ADODS_hyxx, &ADODS_hydjxx, &ADODS_jsrxx, &ADODS_listdjhy, &ADODS_zrhy, &ADODS_txhy, &ADODS_xfhy, &ADODS_listhyxx,
+            &ADODS_hyqktj, &ADODS_sjtx, &ADOQ_hyxfhz, &ADOQ_hyxfmx, &ADOQ_hycz, &ADOQ_spxfmx};
 }
 
 qv::DataSet* TOstrelDMForm::object(const QString& name) const

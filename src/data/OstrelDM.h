@@ -20,6 +20,8 @@ public:
     // Every shared object, in catalogue order.
     QList<qv::DataSet*> sharedObjects() const;
     qv::DataSet* object(const QString& name) const;
+    // The big lists, read windowed.
+    QList<qv::DataSet*> windowedObjects();
 
     qv::Database mainADOC;
 

@@ -1,59 +1,158 @@
 #include "data/dataset.h"
 
+#include "data/dataset_window.h"
 #include "data/values.h"
 
 #include <QRegularExpression>
 
 namespace qv {
 
+void TextColumn::append(QStringView text)
+{
+    const qsizetype start = m_pool.size();
+    m_pool.append(text);
+    m_spans.append({qint32(start), qint32(text.size())});
+}
+
+void TextColumn::set(int row, QStringView text)
+{
+    const qsizetype start = m_pool.size();
+    m_pool.append(text);
+    endText(row, start);
+}
+
+struct RowFilter::Node {
+    enum Kind { Equals, Contains, And, Or, Custom } kind;
+    QString column;
+    QString text;
+    std::shared_ptr<const Node> a, b;
+    Binder custom;
+};
+
 RowFilter RowFilter::equals(const QString& column, const QVariant& value)
 {
     RowFilter f;
-    const QString want = value.toString();
-    f.m_bind = [column, want](const QStringList& cols) -> Test {
-        const int i = cols.indexOf(column);
-        return [i, want](const QVector<QVariant>& row) { return i >= 0 && row.value(i).toString() == want; };
-    };
+    f.m_node = std::make_shared<const Node>(Node{Node::Equals, column, value.toString(), {}, {}, {}});
     return f;
 }
 
 RowFilter RowFilter::contains(const QString& column, const QString& text)
 {
     RowFilter f;
-    f.m_bind = [column, text](const QStringList& cols) -> Test {
-        const int i = cols.indexOf(column);
-        return [i, text](const QVector<QVariant>& row) { return i >= 0 && row.value(i).toString().contains(text); };
-    };
+    f.m_node = std::make_shared<const Node>(Node{Node::Contains, column, text, {}, {}, {}});
     return f;
 }
 
 RowFilter RowFilter::custom(Binder binder)
 {
     RowFilter f;
-    f.m_bind = std::move(binder);
+    f.m_node = std::make_shared<const Node>(Node{Node::Custom, {}, {}, {}, {}, std::move(binder)});
     return f;
 }
 
 RowFilter RowFilter::operator&&(const RowFilter& other) const
 {
     RowFilter f;
-    const Binder a = m_bind, b = other.m_bind;
-    f.m_bind = [a, b](const QStringList& cols) -> Test {
-        Test ta = a(cols), tb = b(cols);
-        return [ta, tb](const QVector<QVariant>& row) { return ta(row) && tb(row); };
-    };
+    f.m_node = std::make_shared<const Node>(Node{Node::And, {}, {}, m_node, other.m_node, {}});
     return f;
 }
 
 RowFilter RowFilter::operator||(const RowFilter& other) const
 {
     RowFilter f;
-    const Binder a = m_bind, b = other.m_bind;
-    f.m_bind = [a, b](const QStringList& cols) -> Test {
-        Test ta = a(cols), tb = b(cols);
-        return [ta, tb](const QVector<QVariant>& row) { return ta(row) || tb(row); };
-    };
+    f.m_node = std::make_shared<const Node>(Node{Node::Or, {}, {}, m_node, other.m_node, {}});
     return f;
+}
+
+namespace {
+
+using Node = RowFilter::Node;
+
+RowFilter::Test bindNode(const Node* n, const QStringList& cols)
+{
+    if (!n) return [](const QVector<QVariant>&) { return true; };
+    switch (n->kind) {
+    case Node::Equals: {
+        const int i = cols.indexOf(n->column);
+        const QString want = n->text;
+        return [i, want](const QVector<QVariant>& row) { return i >= 0 && row.value(i).toString() == want; };
+    }
+    case Node::Contains: {
+        const int i = cols.indexOf(n->column);
+        const QString text = n->text;
+        return [i, text](const QVector<QVariant>& row) { return i >= 0 && row.value(i).toString().contains(text); };
+    }
+    case Node::And: {
+        RowFilter::Test ta = bindNode(n->a.get(), cols), tb = bindNode(n->b.get(), cols);
+        return [ta, tb](const QVector<QVariant>& row) { return ta(row) && tb(row); };
+    }
+    case Node::Or: {
+        RowFilter::Test ta = bindNode(n->a.get(), cols), tb = bindNode(n->b.get(), cols);
+        return [ta, tb](const QVector<QVariant>& row) { return ta(row) || tb(row); };
+    }
+    case Node::Custom: return n->custom(cols);
+    }
+    return {};
+}
+
+bool nodeColumns(const Node* n, QStringList* out)
+{
+    if (!n) return true;
+    switch (n->kind) {
+    case Node::Equals:
+    case Node::Contains:
+        if (!out->contains(n->column)) out->append(n->column);
+        return true;
+    case Node::And:
+    case Node::Or: return nodeColumns(n->a.get(), out) && nodeColumns(n->b.get(), out);
+    case Node::Custom: return false;
+    }
+    return false;
+}
+
+std::vector<char> matchNode(const Node* n, int rows, const std::function<const TextColumn*(const QString&)>& textsOf)
+{
+    if (!n) return std::vector<char>(size_t(rows), 1);
+    std::vector<char> r(size_t(rows), 0);
+    switch (n->kind) {
+    case Node::Equals:
+    case Node::Contains: {
+        const TextColumn* t = textsOf(n->column);
+        if (!t) return r;
+        const QStringView want(n->text);
+        if (n->kind == Node::Equals) {
+            for (int i = 0; i < rows; ++i) r[size_t(i)] = t->at(i) == want;
+        } else {
+            for (int i = 0; i < rows; ++i) r[size_t(i)] = t->at(i).contains(want);
+        }
+        return r;
+    }
+    case Node::And: {
+        r = matchNode(n->a.get(), rows, textsOf);
+        const std::vector<char> b = matchNode(n->b.get(), rows, textsOf);
+        for (size_t i = 0; i < r.size(); ++i) r[i] = r[i] && b[i];
+        return r;
+    }
+    case Node::Or: {
+        r = matchNode(n->a.get(), rows, textsOf);
+        const std::vector<char> b = matchNode(n->b.get(), rows, textsOf);
+        for (size_t i = 0; i < r.size(); ++i) r[i] = r[i] || b[i];
+        return r;
+    }
+    case Node::Custom: break;
+    }
+    return r;
+}
+
+} // namespace
+
+RowFilter::Test RowFilter::bind(const QStringList& columns) const { return bindNode(m_node.get(), columns); }
+
+bool RowFilter::columnsRead(QStringList* columns) const { return nodeColumns(m_node.get(), columns); }
+
+std::vector<char> RowFilter::match(int rows, const std::function<const TextColumn*(const QString&)>& textsOf) const
+{
+    return matchNode(m_node.get(), rows, textsOf);
 }
 
 DataSet::DataSet(Database& db, const QString& name, const QString& sql, QObject* parent)
@@ -61,6 +160,8 @@ DataSet::DataSet(Database& db, const QString& name, const QString& sql, QObject*
 {
     setObjectName(name);
 }
+
+DataSet::~DataSet() = default;
 
 void DataSet::setSql(const QString& sql)
 {
@@ -82,12 +183,15 @@ DataSet& DataSet::setParam(const QString& name, const QVariant& value)
 void DataSet::open()
 {
     QStringList cols;
-    QVector<QVector<QVariant>> rows;
     QVector<ColumnKind> kinds;
     QVector<QPair<QString, QString>> origins;
-    m_db.query(m_sql, m_params, &cols, &rows, &kinds, &origins);
+    std::unique_ptr<RowWindow> window;
+    QVector<QVector<QVariant>> rows;
+    if (m_wantWindow) window = RowWindow::open(m_db, m_name, m_sql, m_params, &cols, &kinds, &origins);
+    if (!window) m_db.query(m_sql, m_params, &cols, &rows, &kinds, &origins);
     m_columns = std::move(cols);
     m_rows = std::move(rows);
+    m_window = std::move(window);
     m_kinds = std::move(kinds);
     m_origins = std::move(origins);
     m_open = true;
@@ -104,6 +208,7 @@ void DataSet::close()
     const bool was = m_open || !m_rows.isEmpty();
     m_open = false;
     m_rows.clear();
+    m_window.reset();
     m_visible.clear();
     m_cur = -1;
     m_eof = m_bof = true;
@@ -117,15 +222,68 @@ void DataSet::requery()
     if (keep >= 0 && !m_visible.isEmpty()) setRecNo(qMin(keep, int(m_visible.size()) - 1));
 }
 
+int DataSet::rawCount() const { return m_window ? m_window->size() : int(m_rows.size()); }
+
+const QVector<QVariant>& DataSet::row(int visibleRow) const
+{
+    const int raw = m_visible[visibleRow];
+    if (!m_window) return m_rows[raw];
+    if (!m_window->has(raw)) {
+        // The page of visible rows this one is in, read in one statement.
+        const int first = visibleRow - visibleRow % RowWindow::kPage;
+        const int last = qMin(int(m_visible.size()), first + RowWindow::kPage);
+        m_window->fetch(m_visible.mid(first, last - first));
+    }
+    return m_window->row(raw);
+}
+
+QVector<QVariant>& DataSet::editableRow(int visibleRow)
+{
+    return m_window ? m_window->pin(m_visible[visibleRow]) : m_rows[m_visible[visibleRow]];
+}
+
+const TextColumn* DataSet::texts(const QString& column)
+{
+    const int c = columnIndex(column);
+    return c >= 0 && m_window ? &m_window->texts(c) : nullptr;
+}
+
+const TextColumn* DataSet::columnTexts(const QString& column)
+{
+    if (m_window) return texts(column);
+    const int c = columnIndex(column);
+    if (c < 0) return nullptr;
+    TextColumn& t = m_wholeTexts[c];
+    t = TextColumn();
+    for (const auto& r : m_rows) t.append(r.value(c).toString());
+    return &t;
+}
+
+void DataSet::prefetchColumns(const QStringList& columns)
+{
+    if (!m_window) return;
+    for (const QString& c : columns) texts(c);
+}
+
 void DataSet::applyFilter()
 {
+    const int n = rawCount();
     m_visible.clear();
-    m_visible.reserve(m_rows.size());
+    m_visible.reserve(n);
+    QStringList read;
     if (m_filter.isEmpty()) {
-        for (int i = 0; i < m_rows.size(); ++i) m_visible.append(i);
+        for (int i = 0; i < n; ++i) m_visible.append(i);
+    } else if (m_window && m_filter.columnsRead(&read)) {
+        // Big lists: the packed texts of the filtered columns are scanned, no row is read.
+        const std::vector<char> pass = m_filter.match(n, [this](const QString& c) { return texts(c); });
+        for (int i = 0; i < n; ++i)
+            if (pass[size_t(i)]) m_visible.append(i);
+    } else if (m_window) {
+        const auto test = m_filter.bind(m_columns);
+        m_window->forEach([&](int raw, const QVector<QVariant>& row) { if (test(row)) m_visible.append(raw); });
     } else {
         const auto test = m_filter.bind(m_columns);
-        for (int i = 0; i < m_rows.size(); ++i)
+        for (int i = 0; i < n; ++i)
             if (test(m_rows[i])) m_visible.append(i);
     }
     m_cur = m_visible.isEmpty() ? -1 : 0;
@@ -173,6 +331,12 @@ bool DataSet::locate(const QString& column, const QVariant& value)
     const int c = columnIndex(column);
     if (c < 0) return false;
     const QString want = value.toString();
+    if (const TextColumn* t = texts(column)) {
+        for (int i = 0; i < m_visible.size(); ++i) {
+            if (t->at(m_visible[i]) == want) { setRecNo(i); return true; }
+        }
+        return false;
+    }
     for (int i = 0; i < m_visible.size(); ++i) {
         if (m_rows[m_visible[i]].value(c).toString() == want) { setRecNo(i); return true; }
     }
@@ -184,7 +348,7 @@ QVariant DataSet::value(const QString& column) const
     if (m_cur < 0 || m_cur >= m_visible.size()) return {};
     const int c = m_columns.indexOf(column);
     if (c < 0) return {};
-    return m_rows[m_visible[m_cur]].value(c);
+    return row(m_cur).value(c);
 }
 
 QString DataSet::text(const QString& column) const { return value(column).toString(); }
@@ -275,14 +439,19 @@ void DataSet::appendRow(const QVariantMap& values)
     const QString sql = names.isEmpty() ? QStringLiteral("insert into [%1] default values").arg(table)
                                         : QStringLiteral("insert into [%1] (%2) values (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     m_db.exec(sql, params);
+    const qint64 key = m_db.lastInsertId();
     QVector<QVariant> row(m_columns.size());
     for (int c = 0; c < m_columns.size(); ++c) {
         if (values.contains(m_columns[c])) row[c] = toStorage(values.value(m_columns[c]));
     }
     const int idCol = counterColumn(table);
-    if (idCol >= 0 && !values.contains(m_columns[idCol])) row[idCol] = int(m_db.lastInsertId());
-    m_rows.append(row);
-    m_visible.append(int(m_rows.size()) - 1);
+    if (idCol >= 0 && !values.contains(m_columns[idCol])) row[idCol] = int(key);
+    if (m_window) {
+        m_window->append(key, row);
+    } else {
+        m_rows.append(row);
+    }
+    m_visible.append(rawCount() - 1);
     m_cur = int(m_visible.size()) - 1;
     m_bof = m_eof = false;
     Q_EMIT rowsReset();
@@ -292,7 +461,7 @@ void DataSet::appendRow(const QVariantMap& values)
 void DataSet::editRow(const QVariantMap& changes)
 {
     if (m_cur < 0) throw DbError(m_name + QStringLiteral("：没有当前记录"));
-    QVector<QVariant>& row = m_rows[m_visible[m_cur]];
+    QVector<QVariant>& row = editableRow(m_cur);
     const QString table = targetTable();
     QStringList sets;
     Params params;
@@ -310,7 +479,9 @@ void DataSet::editRow(const QVariantMap& changes)
     }
     for (auto it = changes.begin(); it != changes.end(); ++it) {
         const int c = m_columns.indexOf(it.key());
-        if (c >= 0) row[c] = toStorage(it.value());
+        if (c < 0) continue;
+        row[c] = toStorage(it.value());
+        if (m_window) m_window->changed(m_visible[m_cur], c);
     }
     Q_EMIT rowEdited(m_cur);
 }
@@ -320,10 +491,14 @@ void DataSet::deleteRow()
     if (m_cur < 0) throw DbError(m_name + QStringLiteral("：没有当前记录"));
     const int raw = m_visible[m_cur];
     Params params;
-    const QString where = identityWhere(m_rows[raw], &params);
+    const QString where = identityWhere(row(m_cur), &params);
     if (m_db.exec(QStringLiteral("delete from [%1] where %2").arg(targetTable(), where), params) == 0)
         throw DbError(m_name + QStringLiteral("：找不到要删除的记录，它可能已被修改或删除"));
-    m_rows.remove(raw);
+    if (m_window) {
+        m_window->remove(raw);
+    } else {
+        m_rows.remove(raw);
+    }
     m_visible.remove(m_cur);
     for (int& v : m_visible) if (v > raw) --v;
     if (m_cur >= m_visible.size()) m_cur = int(m_visible.size()) - 1;

@@ -6,8 +6,32 @@
 #include <QObject>
 #include <QVariantMap>
 #include <functional>
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace qv {
+
+class RowWindow;
+
+// The texts of one column for every row, packed in one buffer: what filters on big lists scan.
+class TextColumn {
+public:
+    int size() const { return int(m_spans.size()); }
+    QStringView at(int row) const { const auto& s = m_spans[row]; return QStringView(m_pool).mid(s.first, s.second); }
+    void resize(int rows) { m_spans.resize(rows); }
+    // The text of a value as filters compare it (QVariant::toString), at the end or in place.
+    void append(QStringView text);
+    void set(int row, QStringView text);
+    void remove(int row) { m_spans.remove(row); }
+    // For readers that append a row's text to pool() themselves: it started at `start`.
+    QString* pool() { return &m_pool; }
+    void endText(int row, qsizetype start) { m_spans[row] = {qint32(start), qint32(m_pool.size() - start)}; }
+
+private:
+    QString m_pool;
+    QVector<QPair<qint32, qint32>> m_spans;
+};
 
 // A row filter on the rows in memory: equality, literal substring, and/or of those.
 class RowFilter {
@@ -23,17 +47,25 @@ public:
     static RowFilter custom(Binder binder);
     RowFilter operator&&(const RowFilter& other) const;
     RowFilter operator||(const RowFilter& other) const;
-    bool isEmpty() const { return !m_bind; }
-    Test bind(const QStringList& columns) const { return m_bind(columns); }
+    bool isEmpty() const { return !m_node; }
+    Test bind(const QStringList& columns) const;
+
+    // The columns the filter reads; false when part of it is a custom test that needs whole rows.
+    bool columnsRead(QStringList* columns) const;
+    // Which of `rows` rows pass, from each read column's packed texts (null: a column the rows lack).
+    std::vector<char> match(int rows, const std::function<const TextColumn*(const QString& column)>& textsOf) const;
+
+    struct Node;
 
 private:
-    Binder m_bind;
+    std::shared_ptr<const Node> m_node;
 };
 
 class DataSet : public QObject {
     Q_OBJECT
 public:
     DataSet(Database& db, const QString& name, const QString& sql = {}, QObject* parent = nullptr);
+    ~DataSet() override;
 
     const QString& name() const { return m_name; }
     Database& database() const { return m_db; }
@@ -45,6 +77,16 @@ public:
 
     // Runs the select and keeps its rows; a reopened object shows the rows of its current text.
     void open();
+    // A big list: open() then keeps the query's order as one key per row and reads the rows on
+    // screen in pages (see RowWindow). Statements that cannot be read so are read whole.
+    void setWindowed(bool on) { m_wantWindow = on; }
+    bool isWindowed() const { return m_window != nullptr; }
+    // Reads the texts of these columns for every row now (what a filter on them scans), so that
+    // the first filter does not wait for them.
+    void prefetchColumns(const QStringList& columns);
+    // The texts of a column for every row in the query's order, filter or not (as filters compare
+    // them); null for a column the object does not have. Valid until the rows change.
+    const TextColumn* columnTexts(const QString& column);
     // Runs an insert, update or delete; returns the number of rows changed.
     int execSql();
     void close();
@@ -79,8 +121,9 @@ public:
     bool toBool(const QString& column) const;
     QDate date(const QString& column) const;
     QDateTime dateTime(const QString& column) const;
-    // Raw access for grids: the visible row i.
-    const QVector<QVariant>& row(int visibleRow) const { return m_rows[m_visible[visibleRow]]; }
+    // Raw access for grids: the visible row i (read with its page when the list is windowed; the
+    // reference stays valid until rows are read again).
+    const QVector<QVariant>& row(int visibleRow) const;
 
     void setFilter(const RowFilter& filter);
     void clearFilter();
@@ -99,6 +142,10 @@ Q_SIGNALS:
 
 private:
     void applyFilter();
+    int rawCount() const;
+    QVector<QVariant>& editableRow(int visibleRow);
+    // The texts of a column for every raw row; null for a column the object does not have.
+    const TextColumn* texts(const QString& column);
     QString targetTable() const;
     QString identityWhere(const QVector<QVariant>& row, Params* params) const;
     // The column of the table that result column c is read from; empty for a computed column, one
@@ -114,7 +161,10 @@ private:
     QStringList m_columns;
     QVector<ColumnKind> m_kinds;
     QVector<QPair<QString, QString>> m_origins;
-    QVector<QVector<QVariant>> m_rows;
+    QVector<QVector<QVariant>> m_rows;            // read whole
+    std::unique_ptr<RowWindow> m_window;   // or windowed
+    std::map<int, TextColumn> m_wholeTexts;  // columnTexts() of a set read whole
+    bool m_wantWindow = false;
     QVector<int> m_visible;
     RowFilter m_filter;
     int m_cur = -1;

@@ -37,7 +37,7 @@ int DataSetModel::columnCount(const QModelIndex& parent) const { return parent.i
 QVariant DataSetModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_ds->recordCount()) return {};
-    const QVariant& v = m_ds->row(index.row()).at(index.column());
+    const QVariant v = m_ds->row(index.row()).value(index.column());
     switch (role) {
     case Qt::DisplayRole: return displayText(v, m_ds->columnKind(index.column()));
     case Qt::EditRole: return v;

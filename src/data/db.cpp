@@ -53,7 +53,8 @@ void Database::open(const QString& path, const QString& key, bool createIfMissin
     close();
     if (!createIfMissing && !QFileInfo::exists(path))
         throw DbError(QStringLiteral("找不到数据库文件：") + path);
-    const int flags = SQLITE_OPEN_READWRITE | (createIfMissing ? SQLITE_OPEN_CREATE : 0);
+    // One thread uses the connection: SQLite's own locking of it is not needed.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (createIfMissing ? SQLITE_OPEN_CREATE : 0);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
         const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("无法打开数据库");
@@ -80,7 +81,9 @@ void Database::open(const QString& path, const QString& key, bool createIfMissin
     m_depth = 0;
     m_rollbackOnly = false;
     m_tableColumns.clear();
-    execScript(QStringLiteral("pragma foreign_keys=off; pragma synchronous=normal;"));
+    // A page cache of up to 32 MB (pages are kept decrypted): the indexes of the big tables and the
+    // rows on screen stay in it between reads. The page size, and so the file format, is unchanged.
+    execScript(QStringLiteral("pragma foreign_keys=off; pragma synchronous=normal; pragma cache_size=-32768;"));
 }
 
 void Database::close()
@@ -166,35 +169,69 @@ int Database::exec(const QString& sql, const Params& params)
 void Database::query(const QString& sql, const Params& params, QStringList* columns, QVector<QVector<QVariant>>* rows,
                      QVector<ColumnKind>* kinds, QVector<QPair<QString, QString>>* origins)
 {
-    sqlite3_stmt* st = prepare(sql, params);
-    const int n = sqlite3_column_count(st);
+    Cursor cur(*this, sql, params);
+    const int n = cur.columnCount();
     if (columns) {
         columns->clear();
-        for (int i = 0; i < n; ++i) columns->append(QString::fromUtf8(sqlite3_column_name(st, i)));
+        for (int i = 0; i < n; ++i) columns->append(cur.columnName(i));
     }
     if (kinds) {
         kinds->clear();
-        for (int i = 0; i < n; ++i) kinds->append(columnKindOf(QString::fromUtf8(sqlite3_column_decltype(st, i))));
+        for (int i = 0; i < n; ++i) kinds->append(cur.columnKind(i));
     }
     if (origins) {
         origins->clear();
-        for (int i = 0; i < n; ++i) {
-            const char* t = sqlite3_column_table_name(st, i);
-            const char* c = sqlite3_column_origin_name(st, i);
-            origins->append({t ? QString::fromUtf8(t) : QString(), c ? QString::fromUtf8(c) : QString()});
-        }
+        for (int i = 0; i < n; ++i) origins->append(cur.origin(i));
     }
     if (rows) rows->clear();
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while (cur.next()) {
         if (!rows) continue;
         QVector<QVariant> row;
         row.reserve(n);
-        for (int i = 0; i < n; ++i) row.append(columnValue(st, i));
+        for (int i = 0; i < n; ++i) row.append(cur.value(i));
         rows->append(std::move(row));
     }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) fail();
+}
+
+Cursor::Cursor(Database& db, const QString& sql, const Params& params) : m_db(db), m_st(db.prepare(sql, params)) {}
+
+Cursor::~Cursor() { sqlite3_finalize(m_st); }
+
+bool Cursor::next()
+{
+    const int rc = sqlite3_step(m_st);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) m_db.fail();
+    return false;
+}
+
+int Cursor::columnCount() const { return sqlite3_column_count(m_st); }
+QString Cursor::columnName(int c) const { return QString::fromUtf8(sqlite3_column_name(m_st, c)); }
+ColumnKind Cursor::columnKind(int c) const { return columnKindOf(QString::fromUtf8(sqlite3_column_decltype(m_st, c))); }
+
+QPair<QString, QString> Cursor::origin(int c) const
+{
+    const char* t = sqlite3_column_table_name(m_st, c);
+    const char* o = sqlite3_column_origin_name(m_st, c);
+    return {t ? QString::fromUtf8(t) : QString(), o ? QString::fromUtf8(o) : QString()};
+}
+
+QVariant Cursor::value(int c) const { return columnValue(m_st, c); }
+qint64 Cursor::int64(int c) const { return sqlite3_column_int64(m_st, c); }
+bool Cursor::isNull(int c) const { return sqlite3_column_type(m_st, c) == SQLITE_NULL; }
+
+void Cursor::appendText(int c, QString* out) const
+{
+    switch (sqlite3_column_type(m_st, c)) {
+    case SQLITE_NULL: return;
+    case SQLITE_TEXT: {
+        // SQLite hands out its own UTF-16 form; no QString is made per value.
+        const auto* u = static_cast<const QChar*>(sqlite3_column_text16(m_st, c));
+        out->append(u, sqlite3_column_bytes16(m_st, c) / 2);
+        return;
+    }
+    default: out->append(columnValue(m_st, c).toString());
+    }
 }
 
 QVariant Database::scalar(const QString& sql, const Params& params)

@@ -69,6 +69,7 @@ public:
     sqlite3* handle() const { return m_db; }
 
 private:
+    friend class Cursor;
     sqlite3_stmt* prepare(const QString& sql, const QVector<QPair<QString, QVariant>>& params);
     [[noreturn]] void fail(const QString& context = {});
 
@@ -94,5 +95,32 @@ private:
 };
 
 using Params = QVector<QPair<QString, QVariant>>;
+
+// One select stepped row by row, for readers that keep their own compact form of the rows.
+class Cursor {
+public:
+    Cursor(Database& db, const QString& sql, const Params& params = {});
+    ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    // Steps to the next row; false at the end. Throws DbError with the provider's text.
+    bool next();
+    int columnCount() const;
+    QString columnName(int c) const;
+    ColumnKind columnKind(int c) const;
+    // The table and column a result column is read from (empty for a computed column).
+    QPair<QString, QString> origin(int c) const;
+
+    QVariant value(int c) const;
+    qint64 int64(int c) const;
+    bool isNull(int c) const;
+    // Appends the column's text as the grid would show it (the value's text) to out.
+    void appendText(int c, QString* out) const;
+
+private:
+    Database& m_db;
+    sqlite3_stmt* m_st;
+};
 
 } // namespace qv

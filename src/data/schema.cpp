@@ -97,6 +97,7 @@ static const char* const kTables[] = {
 static const char* const kIndexes[] = {
     "create index [ix_会员信息_卡号] on [会员信息]([会员卡号])",
     "create index [ix_会员信息_介绍人] on [会员信息]([介绍人])",
+    "create index [ix_会员信息_姓名] on [会员信息]([会员姓名])",  // filters and the hierarchy read names alone
     "create index [ix_会员充值_卡号] on [会员充值]([会员卡号])",
     "create index [ix_会员充值_日期] on [会员充值]([交费日期])",
     "create index [ix_会员计次充值_卡号] on [会员计次充值]([会员卡号])",

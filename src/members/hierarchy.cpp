@@ -39,6 +39,138 @@ QVector<HierarchyNode> buildHierarchy(const QVector<HierarchyMember>& members)
     return nodes;
 }
 
+HierarchyModel::HierarchyModel(QObject* parent) : QAbstractItemModel(parent) { clear(); }
+
+void HierarchyModel::clear()
+{
+    beginResetModel();
+    m_cards = TextColumn();
+    m_names = TextColumn();
+    m_member = {-1};
+    m_parent = {-1};
+    link();
+    endResetModel();
+}
+
+void HierarchyModel::build(DataSet& members)
+{
+    const TextColumn* cards = members.columnTexts(QStringLiteral("会员卡号"));
+    const TextColumn* names = members.columnTexts(QStringLiteral("会员姓名"));
+    const TextColumn* intros = members.columnTexts(QStringLiteral("介绍人"));
+    if (!cards || !names || !intros) { clear(); return; }
+    beginResetModel();
+    m_cards = *cards;
+    m_names = *names;
+    const int n = cards->size();
+    m_member = {-1};
+    m_parent = {-1};
+    m_member.reserve(n + 1);
+    m_parent.reserve(n + 1);
+    // Card number → its first node, as buildHierarchy: the root holds the empty card, so members
+    // without an introducer go under it; one whose introducer has no node yet is left out.
+    QHash<QStringView, int> byCard;
+    byCard.reserve(n + 1);
+    byCard.insert(QStringView(), 0);
+    for (int i = 0; i < n; ++i) {
+        const auto it = byCard.constFind(intros->at(i));
+        if (it == byCard.constEnd()) continue;
+        const int node = int(m_parent.size());
+        m_parent.append(it.value());
+        m_member.append(i);
+        const QStringView card = m_cards.at(i);
+        if (!byCard.contains(card)) byCard.insert(card, node);
+    }
+    link();
+    endResetModel();
+}
+
+// Children lists in the order the nodes were added, and each node's row under its parent.
+void HierarchyModel::link()
+{
+    const int n = int(m_parent.size());
+    m_childStart.fill(0, n + 1);
+    for (int i = 1; i < n; ++i) ++m_childStart[m_parent[i] + 1];
+    for (int i = 0; i < n; ++i) m_childStart[i + 1] += m_childStart[i];
+    m_children.resize(n > 0 ? n - 1 : 0);
+    m_rowInParent.fill(0, n);
+    QVector<int> used(n, 0);
+    for (int i = 1; i < n; ++i) {
+        const int p = m_parent[i];
+        m_rowInParent[i] = used[p]++;
+        m_children[m_childStart[p] + m_rowInParent[i]] = i;
+    }
+}
+
+QString HierarchyModel::nodeText(int node) const
+{
+    if (node <= 0) return QStringLiteral("所有会员");
+    const int m = m_member[node];
+    QString text;
+    text.reserve(m_cards.at(m).size() + 1 + m_names.at(m).size());
+    text.append(m_cards.at(m)).append(QLatin1Char(':')).append(m_names.at(m));
+    return text;
+}
+
+QString HierarchyModel::nodeCardOf(int node) const { return node <= 0 ? QString() : m_cards.at(m_member[node]).toString(); }
+
+int HierarchyModel::findCard(const QString& card) const
+{
+    QVector<int> matches;
+    for (int node = 1; node < nodeCount(); ++node)
+        if (m_cards.at(m_member[node]) == card) matches.append(node);
+    if (matches.size() <= 1) return matches.value(0, -1);
+    // Several nodes of one card: the first met going down the tree from the top.
+    QVector<int> stack{0};
+    while (!stack.isEmpty()) {
+        const int node = stack.takeLast();
+        if (matches.contains(node)) return node;
+        for (int i = childCount(node) - 1; i >= 0; --i) stack.append(childNode(node, i));
+    }
+    return -1;
+}
+
+QModelIndex HierarchyModel::indexOfNode(int node) const
+{
+    if (node < 0 || node >= nodeCount()) return {};
+    return createIndex(m_rowInParent[node], 0, quintptr(node));
+}
+
+int HierarchyModel::nodeOf(const QModelIndex& index) { return index.isValid() ? int(index.internalId()) : -1; }
+
+QModelIndex HierarchyModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (column != 0 || row < 0) return {};
+    if (!parent.isValid()) return row == 0 ? createIndex(0, 0, quintptr(0)) : QModelIndex();
+    const int p = nodeOf(parent);
+    if (row >= childCount(p)) return {};
+    return createIndex(row, 0, quintptr(childNode(p, row)));
+}
+
+QModelIndex HierarchyModel::parent(const QModelIndex& child) const
+{
+    const int node = nodeOf(child);
+    return node > 0 ? indexOfNode(m_parent[node]) : QModelIndex();
+}
+
+int HierarchyModel::rowCount(const QModelIndex& parent) const
+{
+    if (!parent.isValid()) return 1;
+    return parent.column() == 0 ? childCount(nodeOf(parent)) : 0;
+}
+
+int HierarchyModel::columnCount(const QModelIndex&) const { return 1; }
+
+bool HierarchyModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
+
+QVariant HierarchyModel::data(const QModelIndex& index, int role) const
+{
+    const int node = nodeOf(index);
+    if (node < 0) return {};
+    if (role == Qt::DisplayRole) return nodeText(node);
+    if (role == Qt::UserRole) return nodeCardOf(node);
+    return {};
+}
+
 QString nodeCard(const QString& nodeText) { return nodeText.section(QLatin1Char(':'), 0, 0); }
 QString nodeName(const QString& nodeText)
 {

@@ -79,3 +79,78 @@ TEST(Hierarchy, OneHundredThousandMembersBuildQuickly)
     EXPECT_EQ(nodes[nodeOf(nodes, "099989")].children.size(), 1);
     EXPECT_LT(ms, 2000) << "building took " << ms << " ms";
 }
+
+namespace {
+
+// The model's subtree under `index` against today's nodes under `node`, node for node.
+void expectSameSubtree(const HierarchyModel& model, const QModelIndex& index, const QVector<HierarchyNode>& nodes, int node, int* seen)
+{
+    ++*seen;
+    ASSERT_EQ(model.data(index, Qt::DisplayRole).toString(), nodes[node].text);
+    ASSERT_EQ(model.data(index, Qt::UserRole).toString(), nodes[node].card);
+    ASSERT_EQ(model.rowCount(index), nodes[node].children.size()) << nodes[node].text.toStdString();
+    for (int r = 0; r < nodes[node].children.size(); ++r) {
+        const QModelIndex child = model.index(r, 0, index);
+        ASSERT_EQ(model.parent(child), index);
+        expectSameSubtree(model, child, nodes, nodes[node].children[r], seen);
+    }
+}
+
+} // namespace
+
+TEST(Hierarchy, TheTreeModelHoldsTheSameTreeNodeForNode)
+{
+    test::TestDb t;
+    Database& db = t.db();
+    // Edge cases first: a repeated card (the first one takes the children), a member introducing
+    // himself, introducers that sort after, "0000", names with ":", empty and null introducers.
+    const char* rows[][3] = {
+        {"B001", "甲:一", ""},  {"B002", "乙", "B001"}, {"B002", "乙二", "B001"}, {"B003", "丙", "B002"},
+        {"B004", "丁", "B004"}, {"B005", "戊", "B009"}, {"B006", "己", "0000"},   {"B009", "庚", ""},
+        {"B010", "辛", "B005"}, {"B011", "", "B003"},
+    };
+    for (const auto& r : rows)
+        db.exec("insert into [会员信息] ([会员卡号],[会员姓名],[介绍人]) values(:a,:b,:c)", {{"a", r[0]}, {"b", r[1]}, {"c", r[2]}});
+    db.exec("insert into [会员信息] ([会员卡号],[会员姓名]) values('B012','壬')");
+    // Then a random shop: chains, fans, forward references, cards inserted out of order.
+    Transaction tx(db);
+    quint32 seed = 7;
+    auto rnd = [&seed](int n) { seed = seed * 1103515245u + 12345u; return int((seed >> 8) % quint32(n)); };
+    for (int i = 0; i < 3000; ++i) {
+        const QString card = QStringLiteral("C%1").arg((i * 977) % 3000, 4, 10, QLatin1Char('0'));
+        const int kind = rnd(4);
+        const QVariant intro = kind == 0 ? QVariant() : kind == 1 ? QVariant(QString()) : QVariant(QStringLiteral("C%1").arg(rnd(3000), 4, 10, QLatin1Char('0')));
+        db.exec("insert into [会员信息] ([会员卡号],[会员姓名],[介绍人]) values(:a,:b,:c)", {{"a", card}, {"b", QStringLiteral("会员%1").arg(i)}, {"c", intro}});
+    }
+    tx.commit();
+    const QVector<HierarchyNode> today = buildHierarchy(hierarchyMembers(db));
+
+    for (const bool windowed : {true, false}) {
+        SCOPED_TRACE(windowed ? "windowed list" : "whole list");
+        DataSet list(db, "ADODS_listdjhy", "select [会员卡号],[会员姓名],[介绍人] from [会员信息] where [会员卡号]<>'0000' order by [会员卡号]");
+        list.setWindowed(windowed);
+        list.open();
+        HierarchyModel model;
+        model.build(list);
+        ASSERT_EQ(model.rowCount(), 1);
+        int seen = 0;
+        expectSameSubtree(model, model.index(0, 0), today, 0, &seen);
+        EXPECT_EQ(seen, today.size());
+        EXPECT_EQ(model.nodeCount(), today.size());
+
+        // Finding: the first node going down from the top; a card without a node gives none.
+        EXPECT_EQ(model.nodeText(model.findCard("B002")), "B002:乙");
+        EXPECT_EQ(model.nodeText(model.findCard("B003")), "B003:丙");
+        for (const char* none : {"B004", "B005", "B010", "0000", "", "X"}) EXPECT_EQ(model.findCard(none), -1) << none;
+        const int deep = model.findCard("B011");
+        ASSERT_GT(deep, 0);
+        QStringList path;
+        for (int n = deep; n >= 0; n = model.parentNode(n)) path.prepend(model.nodeText(n));
+        EXPECT_EQ(path, (QStringList{"所有会员", "B001:甲:一", "B002:乙", "B003:丙", "B011:"}));
+        EXPECT_EQ(model.indexOfNode(deep).data().toString(), "B011:");
+    }
+    HierarchyModel empty;
+    EXPECT_EQ(empty.rowCount(), 1);
+    EXPECT_EQ(empty.rowCount(empty.index(0, 0)), 0);
+    EXPECT_EQ(empty.index(0, 0).data().toString(), "所有会员");
+}

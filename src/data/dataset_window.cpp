@@ -1,0 +1,300 @@
+#include "data/dataset_window.h"
+
+#include <QSet>
+
+namespace qv {
+
+namespace {
+
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// Top-level pieces of a statement: outside brackets, quotes and parentheses.
+struct Scan {
+    QVector<QPair<QString, int>> keywords;  // lower-case word, position
+    QVector<int> commas;
+};
+
+Scan scanTopLevel(const QString& s, int from, int to)
+{
+    Scan out;
+    int depth = 0;
+    for (int i = from; i < to; ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('[')) {
+            const int e = s.indexOf(QLatin1Char(']'), i + 1);
+            i = e < 0 ? to : e;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int e = s.indexOf(c, i + 1);
+            i = e < 0 ? to : e;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (depth == 0 && c == QLatin1Char(',')) {
+            out.commas.append(i);
+        } else if (depth == 0 && c.isLetter() && (i == from || !isWordChar(s[i - 1]))) {
+            int e = i;
+            while (e < to && isWordChar(s[e])) ++e;
+            out.keywords.append({s.mid(i, e - i).toLower(), i});
+            i = e - 1;
+        }
+    }
+    return out;
+}
+
+// "expr as [alias]" → the alias when it names something else than expr reads.
+QString aliasOf(const QString& item)
+{
+    const Scan sc = scanTopLevel(item, 0, int(item.size()));
+    for (const auto& [word, pos] : sc.keywords) {
+        if (word != QLatin1String("as")) continue;
+        const QString expr = item.left(pos).trimmed();
+        QString alias = item.mid(pos + 2).trimmed();
+        if (alias.startsWith(QLatin1Char('[')) && alias.endsWith(QLatin1Char(']'))) alias = alias.mid(1, alias.size() - 2);
+        return expr == QLatin1Char('[') + alias + QLatin1Char(']') ? QString() : alias;
+    }
+    return {};
+}
+
+QString expressionOf(const QString& item)
+{
+    const Scan sc = scanTopLevel(item, 0, int(item.size()));
+    for (const auto& [word, pos] : sc.keywords)
+        if (word == QLatin1String("as")) return item.left(pos).trimmed();
+    return item.trimmed();
+}
+
+} // namespace
+
+std::optional<SelectParts> splitSelect(const QString& sql)
+{
+    const Scan sc = scanTopLevel(sql, 0, int(sql.size()));
+    if (sc.keywords.isEmpty() || sc.keywords[0].first != QLatin1String("select") || sql.left(sc.keywords[0].second).trimmed().size())
+        return std::nullopt;
+    int from = -1, where = -1, order = -1;
+    for (const auto& [word, pos] : sc.keywords) {
+        if (word == QLatin1String("from") && from < 0) from = pos;
+        else if (word == QLatin1String("where") && where < 0) where = pos;
+        else if (word == QLatin1String("order") && order < 0) order = pos;
+        else if (word == QLatin1String("group") || word == QLatin1String("having") || word == QLatin1String("union") ||
+                 word == QLatin1String("limit") || word == QLatin1String("join") || word == QLatin1String("distinct") ||
+                 (word == QLatin1String("select") && pos != sc.keywords[0].second))
+            return std::nullopt;
+    }
+    if (from < 0 || (where >= 0 && where < from) || (order >= 0 && (order < from || order < where))) return std::nullopt;
+    SelectParts p;
+    const int listStart = sc.keywords[0].second + 6;
+    p.list = sql.mid(listStart, from - listStart).trimmed();
+    const int fromEnd = where >= 0 ? where : (order >= 0 ? order : int(sql.size()));
+    const QString table = sql.mid(from + 4, fromEnd - from - 4).trimmed();
+    if (!table.startsWith(QLatin1Char('[')) || !table.endsWith(QLatin1Char(']')) || table.indexOf(QLatin1Char(']')) != table.size() - 1)
+        return std::nullopt;
+    p.table = table.mid(1, table.size() - 2);
+    if (where >= 0) p.where = sql.mid(where, (order >= 0 ? order : int(sql.size())) - where).trimmed();
+    if (order >= 0) p.orderBy = sql.mid(order).trimmed();
+    int start = 0;
+    const Scan items = scanTopLevel(p.list, 0, int(p.list.size()));
+    for (int c : items.commas) { p.items << p.list.mid(start, c - start).trimmed(); start = c + 1; }
+    p.items << p.list.mid(start).trimmed();
+    return p;
+}
+
+RowWindow::RowWindow(Database& db, SelectParts parts, Params params, int columns)
+    : m_db(db), m_parts(std::move(parts)), m_params(std::move(params)), m_columnCount(columns)
+{
+}
+
+std::unique_ptr<RowWindow> RowWindow::open(Database& db, const QString& name, const QString& sql, const Params& params,
+                                           QStringList* columns, QVector<ColumnKind>* kinds,
+                                           QVector<QPair<QString, QString>>* origins)
+{
+    Q_UNUSED(name);
+    auto parts = splitSelect(sql);
+    if (!parts) return nullptr;
+    // Without an order the rows come in the plan's order, which a rowid-only read may not share:
+    // only a select of the whole table (rowid order) is read by key then.
+    if (parts->orderBy.isEmpty() && !parts->where.isEmpty()) return nullptr;
+    // An order or condition on a name the select list gives to something else would read the
+    // table's column of that name in the key statement.
+    for (const QString& item : parts->items) {
+        const QString alias = aliasOf(item);
+        const QString ref = QLatin1Char('[') + alias + QLatin1Char(']');
+        if (!alias.isEmpty() && (parts->where.contains(ref) || parts->orderBy.contains(ref))) return nullptr;
+    }
+    // The statement itself gives the columns, their kinds and origins, without reading a row.
+    {
+        Cursor meta(db, sql, params);
+        columns->clear();
+        kinds->clear();
+        origins->clear();
+        for (int c = 0; c < meta.columnCount(); ++c) {
+            columns->append(meta.columnName(c));
+            kinds->append(meta.columnKind(c));
+            origins->append(meta.origin(c));
+        }
+    }
+    std::unique_ptr<RowWindow> w(new RowWindow(db, *parts, params, int(columns->size())));
+    w->m_origins = *origins;
+    const QString t = QLatin1Char('[') + parts->table + QLatin1Char(']');
+    QString keySql = QStringLiteral("select %1.rowid from %1").arg(t);
+    if (!parts->where.isEmpty()) keySql += QLatin1Char(' ') + parts->where;
+    keySql += parts->orderBy.isEmpty() ? QStringLiteral(" order by %1.rowid").arg(t) : QLatin1Char(' ') + parts->orderBy;
+    Cursor keys(db, keySql, params);
+    while (keys.next()) w->m_keys.append(keys.int64(0));
+    return w;
+}
+
+const QVector<QVariant>* RowWindow::held(qint64 key) const
+{
+    const auto p = m_pinned.find(key);
+    if (p != m_pinned.end()) return &p->second;
+    const auto c = m_cache.find(key);
+    return c != m_cache.end() ? &c->second : nullptr;
+}
+
+bool RowWindow::has(int raw) const { return held(m_keys[raw]) != nullptr; }
+
+void RowWindow::fetch(const QVector<int>& raws)
+{
+    std::vector<qint64> wanted;
+    wanted.reserve(raws.size());
+    for (int raw : raws)
+        if (!held(m_keys[raw])) wanted.push_back(m_keys[raw]);
+    if (wanted.empty()) return;
+    const QString t = QLatin1Char('[') + m_parts.table + QLatin1Char(']');
+    QString marks;
+    Params keys;
+    keys.reserve(qsizetype(wanted.size()));
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        const QString p = QStringLiteral("k%1").arg(i);
+        marks += (i ? QStringLiteral(",:") : QStringLiteral(":")) + p;
+        keys.append({p, wanted[i]});
+    }
+    Cursor cur(m_db, QStringLiteral("select %1,%2.rowid from %2 where %2.rowid in (%3)").arg(m_parts.list, t, marks), keys);
+    while (cur.next()) {
+        QVector<QVariant> row;
+        row.reserve(m_columnCount);
+        for (int c = 0; c < m_columnCount; ++c) row.append(cur.value(c));
+        m_cache[cur.int64(m_columnCount)] = std::move(row);
+    }
+    for (qint64 k : wanted)
+        if (!m_cache.count(k)) m_cache[k] = QVector<QVariant>(m_columnCount);  // deleted meanwhile
+    m_pages.push_back(std::move(wanted));
+    if (int(m_pages.size()) <= kKeptPages) return;
+    // Old pages go, but never a row asked for now: it moves to the newest page.
+    QSet<qint64> asked;
+    for (int raw : raws) asked.insert(m_keys[raw]);
+    while (int(m_pages.size()) > kKeptPages) {
+        for (qint64 k : m_pages.front()) {
+            if (asked.contains(k)) m_pages.back().push_back(k);
+            else m_cache.erase(k);
+        }
+        m_pages.pop_front();
+    }
+}
+
+const QVector<QVariant>& RowWindow::row(int raw) const
+{
+    static const QVector<QVariant> none;
+    const QVector<QVariant>* r = held(m_keys[raw]);
+    return r ? *r : none;
+}
+
+QVector<QVariant>& RowWindow::pin(int raw)
+{
+    const qint64 key = m_keys[raw];
+    auto p = m_pinned.find(key);
+    if (p != m_pinned.end()) return p->second;
+    fetch({raw});
+    return m_pinned[key] = m_cache[key];
+}
+
+void RowWindow::changed(int raw, int column)
+{
+    auto t = m_texts.find(column);
+    if (t != m_texts.end()) t->second.set(raw, row(raw).value(column).toString());
+}
+
+void RowWindow::append(qint64 key, const QVector<QVariant>& row)
+{
+    m_keys.append(key);
+    m_pinned[key] = row;
+    if (m_rawValid) m_raw.insert(key, int(m_keys.size()) - 1);
+    for (auto& [c, texts] : m_texts) texts.append(row.value(c).toString());
+}
+
+void RowWindow::remove(int raw)
+{
+    const qint64 key = m_keys[raw];
+    m_keys.remove(raw);
+    m_cache.erase(key);
+    m_pinned.erase(key);
+    m_rawValid = false;
+    m_raw.clear();
+    for (auto& [c, texts] : m_texts) texts.remove(raw);
+}
+
+int RowWindow::rawOf(qint64 key)
+{
+    if (!m_rawValid) {
+        m_raw.clear();
+        m_raw.reserve(m_keys.size());
+        for (int i = 0; i < m_keys.size(); ++i) m_raw.insert(m_keys[i], i);
+        m_rawValid = true;
+    }
+    return m_raw.value(key, -1);
+}
+
+QString RowWindow::columnExpression(int c) const
+{
+    const auto& o = m_origins.value(c);
+    if (!o.second.isEmpty() && o.first.compare(m_parts.table, Qt::CaseInsensitive) == 0) return QLatin1Char('[') + o.second + QLatin1Char(']');
+    if (m_parts.items.size() == m_columnCount && m_parts.items[c] != QLatin1String("*")) return expressionOf(m_parts.items[c]);
+    return {};
+}
+
+const TextColumn& RowWindow::texts(int c)
+{
+    auto found = m_texts.find(c);
+    if (found != m_texts.end()) return found->second;
+    TextColumn col;
+    col.resize(size());
+    const QString expr = columnExpression(c);
+    if (expr.isEmpty()) {
+        forEach([&](int raw, const QVector<QVariant>& r) { col.set(raw, r.value(c).toString()); });
+    } else {
+        // Only this column, in any order the database likes (a covering index if there is one).
+        const QString t = QLatin1Char('[') + m_parts.table + QLatin1Char(']');
+        QString sql = QStringLiteral("select %1.rowid,%2 from %1").arg(t, expr);
+        if (!m_parts.where.isEmpty()) sql += QLatin1Char(' ') + m_parts.where;
+        Cursor cur(m_db, sql, m_params);
+        QString* pool = col.pool();
+        while (cur.next()) {
+            const int raw = rawOf(cur.int64(0));
+            if (raw < 0) continue;
+            const qsizetype start = pool->size();
+            cur.appendText(1, pool);
+            col.endText(raw, start);
+        }
+        // Rows edited or appended here read as they are in memory.
+        for (const auto& [key, r] : m_pinned) {
+            const int raw = rawOf(key);
+            if (raw >= 0) col.set(raw, r.value(c).toString());
+        }
+    }
+    return m_texts.emplace(c, std::move(col)).first->second;
+}
+
+void RowWindow::forEach(const std::function<void(int, const QVector<QVariant>&)>& fn)
+{
+    constexpr int kBatch = 500;  // under the 999 parameters a statement may have
+    QVector<int> raws;
+    for (int start = 0; start < size(); start += kBatch) {
+        raws.clear();
+        for (int raw = start; raw < qMin(size(), start + kBatch); ++raw) raws.append(raw);
+        fetch(raws);
+        for (int raw : raws) fn(raw, row(raw));
+    }
+}
+
+} // namespace qv

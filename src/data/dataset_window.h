@@ -1,0 +1,71 @@
+#pragma once
+// The rows of a big list without holding them all: the query's order as one rowid per row, the
+// rows on screen read in pages by rowid, and per-column packed texts for filters.
+#include "data/dataset.h"
+
+#include <deque>
+#include <optional>
+#include <unordered_map>
+
+namespace qv {
+
+// A plain select of one table split where a windowed read rewrites it.
+struct SelectParts {
+    QString list;       // the select list as written
+    QString table;      // the one table read
+    QString where;      // "where ..." or empty
+    QString orderBy;    // "order by ..." or empty
+    QStringList items;  // the list split at its top-level commas
+};
+// Empty for anything but "select <list> from [table] [where ...] [order by ...]" (joins, groups).
+std::optional<SelectParts> splitSelect(const QString& sql);
+
+class RowWindow {
+public:
+    static constexpr int kPage = 128;      // rows read at a time
+    static constexpr int kKeptPages = 32;  // pages kept besides edited and appended rows
+
+    // Reads the keys of the statement's rows in its order and the columns it returns. Null when
+    // the statement cannot be read by key in the same order: it is then read whole.
+    static std::unique_ptr<RowWindow> open(Database& db, const QString& name, const QString& sql, const Params& params,
+                                           QStringList* columns, QVector<ColumnKind>* kinds,
+                                           QVector<QPair<QString, QString>>* origins);
+
+    int size() const { return int(m_keys.size()); }
+    bool has(int raw) const;
+    // Reads the rows not held yet among these raw positions, in one statement.
+    void fetch(const QVector<int>& raws);
+    // A held row (fetch it first); a row gone from the table meanwhile reads as nulls.
+    const QVector<QVariant>& row(int raw) const;
+    // The row kept in memory for an edit: it is no longer re-read from the table.
+    QVector<QVariant>& pin(int raw);
+    void changed(int raw, int column);
+    void append(qint64 key, const QVector<QVariant>& row);
+    void remove(int raw);
+
+    // The texts of result column c for every row, read on first use.
+    const TextColumn& texts(int c);
+    // Calls fn(raw, row) for every row in order, a page at a time (custom filters).
+    void forEach(const std::function<void(int raw, const QVector<QVariant>& row)>& fn);
+
+private:
+    RowWindow(Database& db, SelectParts parts, Params params, int columns);
+    const QVector<QVariant>* held(qint64 key) const;
+    int rawOf(qint64 key);
+    QString columnExpression(int c) const;
+
+    Database& m_db;
+    SelectParts m_parts;
+    Params m_params;
+    int m_columnCount;
+    QVector<QPair<QString, QString>> m_origins;
+    QVector<qint64> m_keys;
+    std::unordered_map<qint64, QVector<QVariant>> m_cache;
+    std::deque<std::vector<qint64>> m_pages;
+    std::unordered_map<qint64, QVector<QVariant>> m_pinned;
+    QHash<qint64, int> m_raw;
+    bool m_rawValid = false;
+    std::unordered_map<int, TextColumn> m_texts;
+};
+
+} // namespace qv
