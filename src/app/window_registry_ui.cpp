@@ -11,6 +11,9 @@
 #include "app/TuserinfoForm.h"
 #include "app/TxtjsForm.h"
 #include "checkout/TgzdForm.h"
+#include "checkout/ThythForm.h"
+#include "checkout/TxfcsForm.h"
+#include "checkout/TxfcssForm.h"
 #include "checkout/TlhjzForm.h"
 #include "checkout/TtcszForm.h"
 #include "checkout/TxjjzForm.h"
@@ -110,12 +113,15 @@ void createAllWindows()
     make(tcszForm);         // 42 多员工提成设置
     make(xzxfspForm);       // 43 选择消费商品
     make(zdydjForm);        // 44 自定义单价
+    make(hythForm);         // 45 会员退货
     make(xjjzForm);         // 63 付款
     make(lhjzForm);         // 65 联合结帐
     make(gzdForm);          // 66 挂帐单
     make(photoForm);        // 68 会员照片
     make(jcxfForm);         // 69 计次续费
     make(hyjcczForm);       // 70 会员计次充值
+    make(xfcsForm);         // 71 消费次数
+    make(xfcssForm);        // 72 计次消费
     make(srfForm);          // 73 设置输入法
 }
 

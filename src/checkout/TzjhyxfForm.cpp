@@ -17,7 +17,6 @@
 #include "data/OstrelDM.h"
 #include "data/values.h"
 #include "members/card_services.h"
-#include "members/card_services_ui.h"
 #include "points/points_rules.h"
 #include "widgets/data_grid.h"
 #include "widgets/edits.h"
@@ -43,41 +42,19 @@ TzjhyxfForm* zjhyxfForm = nullptr;
 
 using namespace qv::bill;
 
-namespace {
-
-QLabel* valueLabel(QWidget* parent)
-{
-    auto* l = new QLabel(parent);
-    l->setStyleSheet(QStringLiteral("color: rgb(0,0,255); font-weight: bold;"));
-    l->setMinimumWidth(110);
-    return l;
-}
-
-} // namespace
-
 TzjhyxfForm::TzjhyxfForm(QWidget* parent) : QvDialog(QStringLiteral("会员消费"), parent)
 {
     setObjectName(QStringLiteral("zjhyxfForm"));
     auto* col = new QVBoxLayout(this);
 
     // 会员信息
-    auto* member = new QGroupBox(QStringLiteral("会员信息"), this);
-    auto* mg = new QGridLayout(member);
-    struct Field {
-        QLabel** label;
-        const char* caption;
-    };
-    const Field fields[] = {{&cardLabel, "会员卡号："},   {&nameLabel, "会员姓名："},     {&levelLabel, "会员级别："},
-                            {&pointsLabel, "会员积分："}, {&discountLabel, "会员折扣："}, {&balanceLabel, "卡内余额："}};
-    int i = 0;
-    for (const Field& f : fields) {
-        *f.label = valueLabel(member);
-        mg->addWidget(qv::ui::captionFor(*f.label, QString::fromUtf8(f.caption), member), i / 3, (i % 3) * 2, Qt::AlignRight);
-        mg->addWidget(*f.label, i / 3, (i % 3) * 2 + 1);
-        ++i;
-    }
-    cardLabel->setStyleSheet(QStringLiteral("color: rgb(255,0,0); font-weight: bold;"));
-    nameLabel->setStyleSheet(QStringLiteral("color: rgb(255,0,0); font-weight: bold;"));
+    member = new BillMemberGroup(QStringLiteral("会员级别："), this);
+    cardLabel = member->cardLabel;
+    nameLabel = member->nameLabel;
+    levelLabel = member->levelLabel;
+    pointsLabel = member->pointsLabel;
+    discountLabel = member->discountLabel;
+    balanceLabel = member->balanceLabel;
     col->addWidget(member);
 
     // 添加详细消费项目
@@ -174,12 +151,7 @@ void TzjhyxfForm::prepare(double productRate, const QString& note, double amount
     cardRadio->setEnabled(true);
     cardRadio->setChecked(true);
     hangRadio->setEnabled(true);
-    cardLabel->setText(m.card());
-    nameLabel->setText(m.name());
-    levelLabel->setText(m.level());
-    pointsLabel->setText(m.pointsText());
-    balanceLabel->setText(m.balanceText());
-    discountLabel->setText(qv::shortNumber(productRate) + QStringLiteral("折"));
+    member->showCurrentMember(productRate);
     lines->reset(amount, editable);
     m_billName = m.name();
     m_modeName = m.mode();
@@ -198,14 +170,7 @@ void TzjhyxfForm::followBrowserTotal(double shownTotal)
 void TzjhyxfForm::startNewBill()
 {
     const qv::CurrentMember& m = qv::currentMember();
-    if (m.isEmpty()) {
-        qv::ui::showWarning(QStringLiteral("不能增加消费，请选择会员！"));
-        return;
-    }
-    if (!qv::ui::verifyMemberPassword(m.card(), m.name())) {
-        qv::ui::showWarning(QStringLiteral("密码错误，请重新输入！"));
-        return;
-    }
+    if (!qv::ui::currentMemberConfirmed(QStringLiteral("不能增加消费，请选择会员！"))) return;
     try {
         const BillStart s = startBill(mainDb(), m.level());
         m_billNo = s.billNo;

@@ -6,6 +6,7 @@
 #include <optional>
 
 class AmountEdit;
+class BillMemberGroup;
 class GoodsSearchPanel;
 class DataGrid;
 class QLabel;
@@ -43,6 +44,7 @@ public:
     void reloadLines();
 
     // 会员信息
+    BillMemberGroup* member;
     QLabel* cardLabel;
     QLabel* nameLabel;
     QLabel* levelLabel;

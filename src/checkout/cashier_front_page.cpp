@@ -1,5 +1,7 @@
 #include "checkout/cashier_front_page.h"
 
+#include "checkout/ThythForm.h"
+#include "checkout/TxfcsForm.h"
 #include "checkout/bill_deletion_ui.h"
 #include "points/TdhslForm.h"
 #include "points/TxzdhspForm.h"
@@ -243,6 +245,11 @@ CashierFrontPage::CashierFrontPage(QWidget* parent) : MainPage(QStringLiteral("�
     connect(saveNoteButton, &QPushButton::clicked, this, &CashierFrontPage::BitBtn12Click);
     connect(&qv::currentMember(), &qv::CurrentMember::changed, this, &CashierFrontPage::showPanel);
     connect(deleteBillButton, &QPushButton::clicked, this, [] { qv::ui::deleteSelectedBill(); });
+    // Count consumption and returns for the current member.
+    connect(countBillButton, &QPushButton::clicked, this, [] { xfcsForm->startCountBill(); });
+    connect(countBillAction, &QAction::triggered, this, [] { xfcsForm->startCountBill(); });
+    connect(returnButton, &QPushButton::clicked, this, [] { hythForm->startReturn(); });
+    connect(returnAction, &QAction::triggered, this, [] { hythForm->startReturn(); });
     // Redemption of points for gifts on the 兑换商品 tab.
     connect(addRedeemedButton, &QPushButton::clicked, this, [] { xzdhspForm->redeemForCurrentMember(); });
     connect(modifyRedeemedButton, &QPushButton::clicked, this, [] { dhslForm->correctCurrentRow(); });
@@ -360,6 +367,17 @@ void CashierFrontPage::reloadBills()
     } catch (const qv::DbError& e) {
         qv::ui::showError(e.text());
     }
+}
+
+void CashierFrontPage::reloadAfterBill()
+{
+    try {
+        for (qv::DataSet* ds : {&OstrelDMForm->ADODS_spxx, &OstrelDMForm->ADODS_hyxx})
+            if (ds->isOpen()) ds->requery();
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+    }
+    reloadBills();
 }
 
 void CashierFrontPage::reloadReminders()

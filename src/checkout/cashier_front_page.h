@@ -29,6 +29,9 @@ public:
     // Reopens the member's lists after another window changed them (bills with the newest
     // bill's goods, reminders, redemptions, hang bills).
     void reloadBills();
+    // After a bill was stored: the main window's goods and member lists show the new stock and
+    // balances, the bill list the new bill with its goods.
+    void reloadAfterBill();
     void reloadReminders();
     void reloadRedemptions();
     void reloadHangBills();

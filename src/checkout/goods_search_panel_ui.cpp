@@ -1,8 +1,10 @@
 #include "checkout/goods_search_panel_ui.h"
 
 #include "checkout/bill_lines.h"
+#include "checkout/current_member.h"
 #include "data/OstrelDM.h"
 #include "data/values.h"
+#include "members/card_services_ui.h"
 #include "widgets/data_grid.h"
 #include "widgets/dialog_base.h"
 #include "widgets/input_conventions.h"
@@ -10,6 +12,7 @@
 #include "widgets/messages.h"
 #include "widgets/refusal_ui.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -38,6 +41,53 @@ QToolButton* flatButton(const QString& caption, QStyle::StandardPixmap icon, QWi
 QString totalText(double total) { return total == 0 ? QStringLiteral("0.00元") : qv::shortNumber(total) + QStringLiteral("元"); }
 
 } // namespace
+
+bool qv::ui::currentMemberConfirmed(const QString& noMemberMessage)
+{
+    const qv::CurrentMember& m = qv::currentMember();
+    if (m.isEmpty()) {
+        showWarning(noMemberMessage);
+        return false;
+    }
+    if (!verifyMemberPassword(m.card(), m.name())) {
+        showWarning(QStringLiteral("密码错误，请重新输入！"));
+        return false;
+    }
+    return true;
+}
+
+BillMemberGroup::BillMemberGroup(const QString& levelCaption, QWidget* parent) : QGroupBox(QStringLiteral("会员信息"), parent)
+{
+    auto* mg = new QGridLayout(this);
+    struct Field {
+        QLabel** label;
+        QString caption;
+    };
+    const Field fields[] = {{&cardLabel, QStringLiteral("会员卡号：")},   {&nameLabel, QStringLiteral("会员姓名：")},
+                            {&levelLabel, levelCaption},                  {&pointsLabel, QStringLiteral("会员积分：")},
+                            {&discountLabel, QStringLiteral("会员折扣：")}, {&balanceLabel, QStringLiteral("卡内余额：")}};
+    int i = 0;
+    for (const Field& f : fields) {
+        auto* l = new QLabel(this);
+        l->setStyleSheet(i < 2 ? QStringLiteral("color: rgb(255,0,0); font-weight: bold;") : QStringLiteral("color: rgb(0,0,255); font-weight: bold;"));
+        l->setMinimumWidth(110);
+        *f.label = l;
+        mg->addWidget(qv::ui::captionFor(l, f.caption, this), i / 3, (i % 3) * 2, Qt::AlignRight);
+        mg->addWidget(l, i / 3, (i % 3) * 2 + 1);
+        ++i;
+    }
+}
+
+void BillMemberGroup::showCurrentMember(double productRate)
+{
+    const qv::CurrentMember& m = qv::currentMember();
+    cardLabel->setText(m.card());
+    nameLabel->setText(m.name());
+    levelLabel->setText(m.level());
+    pointsLabel->setText(m.pointsText());
+    balanceLabel->setText(m.balanceText());
+    discountLabel->setText(qv::shortNumber(productRate) + QStringLiteral("折"));
+}
 
 GoodsSearchPanel::GoodsSearchPanel(const QString& title, const QString& linesTitle, const QString& quantityCaption, bool withBrowse,
                                    QWidget* parent)

@@ -14,6 +14,29 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 
+namespace qv::ui {
+// The start of a bill, count bill or return: a current member (else the warning noMemberMessage)
+// whose member password, when he has one, is confirmed (else "密码错误，请重新输入！").
+bool currentMemberConfirmed(const QString& noMemberMessage);
+} // namespace qv::ui
+
+// The read-only group "会员信息" of the bill and return windows: the current member as the cashier
+// front shows it, and the member's product rate as 会员折扣.
+class BillMemberGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    // levelCaption: "会员级别：" in the bill window, "会员等级：" in the return window.
+    BillMemberGroup(const QString& levelCaption, QWidget* parent);
+    void showCurrentMember(double productRate);
+
+    QLabel* cardLabel;
+    QLabel* nameLabel;
+    QLabel* levelLabel;
+    QLabel* pointsLabel;
+    QLabel* discountLabel;
+    QLabel* balanceLabel;
+};
+
 class GoodsSearchPanel : public QGroupBox {
     Q_OBJECT
 public:
