@@ -4,7 +4,12 @@
 #include "app/TLoginForm.h"
 #include "app/TmainForm.h"
 #include "app/startup.h"
+#include "checkout/ThythForm.h"
+#include "checkout/TxfcsForm.h"
+#include "checkout/TxfcssForm.h"
 #include "checkout/TxfdreportForm.h"
+#include "checkout/cashier_front_page.h"
+#include "checkout/goods_search_panel_ui.h"
 #include "data/clock.h"
 #include "data/OstrelDM.h"
 #include "members/card_services_ui.h"
@@ -23,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <QToolButton>
 
 static void settle()
 {
@@ -84,6 +90,49 @@ static void saveCardDialogs(const QString& out)
     qv::ui::setDialogScript([](QDialog*) { return int(QDialog::Rejected); });
 }
 
+// Count consumption and a return of one member on the cashier front, each window saved with
+// something entered in it.
+static void saveCountAndReturn(const QString& out)
+{
+    qv::Database& db = OstrelDMForm->mainADOC;
+    db.exec(QStringLiteral("update [会员信息] set [剩余次数]=13 where [会员卡号]='8002'"));
+    db.exec(QStringLiteral("insert into [商品信息] ([商品编号],[商品名称],[预售单价],[数量],[最低折扣],[提成比例/金额],[所属类别],[提成类别]) values"
+                           "('S01','精洗',80,0,0,0,'服务类',0),('S02','头部按摩',50,0,0,0,'服务类',0),('G01','洗发水',58,20,0,0,'洗护用品',0)"));
+    db.exec(QStringLiteral("insert into [会员计次充值] ([会员卡号],[服务编号],[服务名称],[交费金额],[可用次数],[交费日期]) values"
+                           "('8002','S01','精洗',300,10,'2026-11-01 10:00:00'),('8002','S02','头部按摩',150,3,'2026-12-01 10:00:00')"));
+    mainForm->showPage(0);
+    cashierFront->loadMember(QStringLiteral("8002"), true);
+    qv::ui::setDialogScript([&out](QDialog* d) {
+        d->show();
+        if (d == xfcsForm) {
+            OstrelDMForm->ADODS_tmpxfcs.setRecNo(1);
+            xfcsForm->serviceClicked();
+            save(d, out + QStringLiteral("/dialog-xfcsForm.png"));
+            xfcsForm->okButton->click();
+        } else if (d == xfcssForm) {
+            xfcssForm->usesEdit->setText(QStringLiteral("2"));
+            save(d, out + QStringLiteral("/dialog-xfcssForm.png"));
+            xfcssForm->okButton->click();
+        } else if (d == hythForm) {
+            hythForm->lines->goodsEdit->setText(QStringLiteral("洗发"));
+            hythForm->lines->findButton->click();
+            save(d, out + QStringLiteral("/dialog-hythForm-search.png"));
+            hythForm->lines->quantityEdit->setText(QStringLiteral("2"));
+            hythForm->lines->searchOkButton->click();
+            save(d, out + QStringLiteral("/dialog-hythForm.png"));
+            hythForm->okButton->click();
+        }
+        const int r = d->result();
+        d->hide();
+        return r;
+    });
+    xfcsForm->startCountBill();
+    hythForm->startReturn();
+    // The front after both: 剩余次数, balance and the two new bills.
+    save(mainForm, out + QStringLiteral("/front-after-count-and-return.png"));
+    qv::ui::setDialogScript([](QDialog*) { return int(QDialog::Rejected); });
+}
+
 int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -121,5 +170,6 @@ int main(int argc, char** argv)
     }
     savePreview(out);
     saveCardDialogs(out);
+    saveCountAndReturn(out);
     return 0;
 }
