@@ -3,6 +3,7 @@
 #include "checkout/ThythForm.h"
 #include "checkout/TxfcsForm.h"
 #include "checkout/bill_deletion_ui.h"
+#include "checkout/till_ui.h"
 #include "points/TdhslForm.h"
 #include "points/TxzdhspForm.h"
 
@@ -256,6 +257,14 @@ CashierFrontPage::CashierFrontPage(QWidget* parent) : MainPage(QStringLiteral("ä
     connect(redeemedGrid, &DataGrid::rowDoubleClicked, this, [] { dhslForm->correctCurrentRow(); });
     connect(deleteRedeemedButton, &QPushButton::clicked, this, [] { qv::ui::cancelCurrentRedemption(); });
     connect(redeemAction, &QAction::triggered, this, [this, redeemed] { detailsTab->setCurrentWidget(redeemed); });
+    // The till: new bills, a stored bill opened again, its receipt, and the hang bills.
+    connect(addBillButton, &QPushButton::clicked, this, [] { qv::ui::addBill(); });
+    connect(addBillAction, &QAction::triggered, this, [] { qv::ui::addBill(); });
+    connect(billsGrid, &DataGrid::rowDoubleClicked, this, [] { qv::ui::openSelectedBill(); });
+    connect(printAction, &QAction::triggered, this, [] { qv::ui::printSelectedBill(); });
+    connect(takeHangBillButton, &QPushButton::clicked, this, [] { qv::ui::takeSelectedHangBill(); });
+    connect(hangBillsGrid, &DataGrid::rowDoubleClicked, this, [] { qv::ui::takeSelectedHangBill(); });
+    connect(deleteHangBillButton, &QPushButton::clicked, this, [] { qv::ui::deleteSelectedHangBill(); });
 }
 
 void CashierFrontPage::showPanel()

@@ -1,4 +1,5 @@
 #include "app/TmainForm.h"
+#include "app/session.h"
 #include "checkout/TgzdForm.h"
 #include "checkout/TlhjzForm.h"
 #include "checkout/TxjjzForm.h"
@@ -394,4 +395,56 @@ TEST_F(Till, TheBrowserAddsLinesAndKeepsTheBillInStep)
     EXPECT_EQ(count("消费商品"), 3);
     EXPECT_DOUBLE_EQ(value("select [折后金额] from [消费商品] where [折扣率]=0.5").toDouble(), 30);
     EXPECT_DOUBLE_EQ(value("select [数量] from [消费商品] where [折扣率]=0.5").toDouble(), 2);
+}
+
+TEST_F(Till, TheCashierFrontOpensTheTill)
+{
+    scripts["zjhyxfForm"] = [this](QDialog* d) {
+        search("P2", "1");
+        w()->hangRadio->click();
+        scripts["gzdForm"] = [](QDialog*) {
+            gzdForm->okButton->click();
+            return gzdForm->result();
+        };
+        w()->okButton->click();
+        return d->result();
+    };
+    cashierFront->addBillButton->click();
+    ASSERT_EQ(OstrelDMForm->ADOQ_xfxx.recordCount(), 1);
+    ASSERT_EQ(OstrelDMForm->ADOQ_gzd.recordCount(), 1);
+
+    // 打印单据 reprints the selected bill.
+    receipts.clear();
+    cashierFront->printAction->trigger();
+    EXPECT_EQ(receipts, QStringList{"20240506001"});
+
+    // A double-click opens the stored bill; 取单 opens the hang bill.
+    QList<TzjhyxfForm::Mode> modes;
+    scripts["zjhyxfForm"] = [this, &modes](QDialog*) {
+        modes << w()->mode();
+        return int(QDialog::Rejected);
+    };
+    Q_EMIT cashierFront->billsGrid->rowDoubleClicked(0);
+    cashierFront->takeHangBillButton->click();
+    EXPECT_EQ(modes, (QList<TzjhyxfForm::Mode>{TzjhyxfForm::Mode::Stored, TzjhyxfForm::Mode::HangTaken}));
+
+    // Only the super user deletes a hang bill; the bill stays in the member's list.
+    setCurrentOperator("小李");
+    cashierFront->deleteHangBillButton->click();
+    EXPECT_EQ(lastMessage(), "只有超级用户可以进行此项操作！");
+    EXPECT_EQ(messages.last().icon, MessageIcon::Warning);
+    setCurrentOperator("超级用户");
+    answers << false;
+    cashierFront->deleteHangBillButton->click();
+    EXPECT_EQ(lastMessage(), "删除该单据将无法恢复，确定删除吗？");
+    EXPECT_EQ(OstrelDMForm->ADOQ_gzd.recordCount(), 1);
+    cashierFront->deleteHangBillButton->click();
+    EXPECT_EQ(OstrelDMForm->ADOQ_gzd.recordCount(), 0);
+    EXPECT_EQ(OstrelDMForm->ADOQ_xfxx.recordCount(), 1);
+    EXPECT_EQ(value("select [结帐状态] from [会员消费]").toString(), "挂单");
+
+    // With the hang-bill list empty 取单 does nothing.
+    modes.clear();
+    cashierFront->takeHangBillButton->click();
+    EXPECT_TRUE(modes.isEmpty());
 }
