@@ -9,6 +9,9 @@
 #include "app/TmainForm.h"
 #include "app/startup.h"
 #include "app/window_registry.h"
+#include "checkout/bill_lines.h"
+#include "checkout/settlement.h"
+#include "members/card_services.h"
 #include "data/OstrelDM.h"
 #include "data/clock.h"
 #include "data/install_settings.h"
@@ -38,6 +41,10 @@ sqlite3* g_raw = nullptr;  // a second connection for the raw statements
 std::vector<QByteArray> g_windowSql;  // statements run while every window is created
 std::vector<QByteArray> g_listsSql;   // statements run by opening the main window's lists
 std::vector<QString> g_cards;         // card numbers to look up
+std::vector<QByteArray> g_settleSql;  // statements of one settlement of a ten-line bill
+std::vector<QByteArray> g_fillSql;    // statements that start the bill and add its ten lines
+QString g_billCard, g_billLevel;      // the member the bills are for
+std::vector<QString> g_billGoods;     // the ten items of a bill
 
 const char* const kHyxx =
     "select [会员卡号],[加入日期],[会员姓名],[性别],[优惠方式],[会员卡等级],[联系地址],[其它信息],[会员积分],[累计消费],[卡内余额],"
@@ -314,6 +321,65 @@ void BM_MemberLookup_Raw(benchmark::State& state)
     }
 }
 
+// --- the till: starting a bill and settling ten lines ----------------------------------------
+
+// Ten lines in the work table, as the search panel adds them (not timed).
+void fillTenLines()
+{
+    qv::Database& db = OstrelDMForm->mainADOC;
+    const qv::bill::BillStart s = qv::bill::startBill(db, g_billLevel);
+    for (const QString& code : g_billGoods) {
+        const auto item = qv::bill::findItem(db, code);
+        qv::bill::appendLine(db, {code, item->name, item->listPrice, qv::bill::itemRate(s.rates, item, item->minimumRate), 2, std::nullopt});
+    }
+}
+
+qv::bill::Settlement settleTenLines()
+{
+    const double total = qv::bill::workTotals(OstrelDMForm->mainADOC).amount;
+    qv::bill::NewBill b{g_billCard, QStringLiteral("会员"), QStringLiteral("不优惠"), g_billLevel, QString::number(total, 'f', 2),
+                        QStringLiteral("10"), QString(), {}};
+    b.payment.button = qv::bill::PayButton::Cash;
+    return qv::bill::settleNewBill(OstrelDMForm->mainADOC, b);
+}
+
+void BM_Till_StartBill(benchmark::State& state)
+{
+    qv::Database& db = OstrelDMForm->mainADOC;
+    for (auto _ : state) {
+        // 增加消费: the member's password check (none set), then the number, the rates and the empty work tables.
+        const auto m = qv::readCardMember(db, g_billCard);
+        benchmark::DoNotOptimize(m->password.isEmpty());
+        benchmark::DoNotOptimize(qv::bill::startBill(db, g_billLevel).billNo);
+    }
+}
+
+void BM_Till_SettleTenLines(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillTenLines();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(settleTenLines().done->billNo);
+    }
+    state.counters["statements"] = double(g_settleSql.size());
+}
+
+// The same statements on the raw connection (same synchronous setting as the program), each run
+// after the same untimed start of the bill on that connection, so both sides start alike.
+void BM_Till_SettleTenLines_RawStatements(benchmark::State& state)
+{
+    sqlite3_exec(g_raw, "pragma synchronous=normal", nullptr, nullptr, nullptr);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const QByteArray& sql : g_fillSql) rawRun(g_raw, sql.constData());
+        state.ResumeTiming();
+        for (const QByteArray& sql : g_settleSql) rawRun(g_raw, sql.constData());
+    }
+    sqlite3_exec(g_raw, "pragma synchronous=full", nullptr, nullptr, nullptr);
+    state.counters["statements"] = double(g_settleSql.size());
+}
+
 #define QV_BENCH(fn, unit) BENCHMARK(fn)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(unit)
 QV_BENCH(BM_Open_Database, benchmark::kMillisecond);
 QV_BENCH(BM_Open_Raw, benchmark::kMillisecond);
@@ -331,6 +397,9 @@ QV_BENCH(BM_Hyxx_GridOpen, benchmark::kMillisecond);
 QV_BENCH(BM_Hyxx_GridFilter, benchmark::kMillisecond);
 QV_BENCH(BM_MemberLookup, benchmark::kMicrosecond);
 QV_BENCH(BM_MemberLookup_Raw, benchmark::kMicrosecond);
+QV_BENCH(BM_Till_StartBill, benchmark::kMillisecond);
+QV_BENCH(BM_Till_SettleTenLines, benchmark::kMillisecond);
+QV_BENCH(BM_Till_SettleTenLines_RawStatements, benchmark::kMillisecond);
 
 } // namespace
 
@@ -393,6 +462,25 @@ int main(int argc, char** argv)
             g_cards.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
         sqlite3_finalize(st);
     }
+    {
+        // The bills of the till benchmarks: a member with points, ten goods (no services) and the
+        // statements one settlement runs, for the raw replay.
+        qv::Database& db = OstrelDMForm->mainADOC;
+        db.exec(QStringLiteral("update [积分设置] set [启用积分]=1,[积分规则]=1,[消费积分]=10"));
+        QVector<QVector<QVariant>> rows;
+        db.query(QStringLiteral("select [会员卡号],[会员卡等级] from [会员信息] where [会员卡号]<>'0000' order by [会员卡号] limit 1"), {}, nullptr, &rows);
+        g_billCard = rows.value(0).value(0).toString();
+        g_billLevel = rows.value(0).value(1).toString();
+        rows.clear();
+        db.query(QStringLiteral("select [商品编号] from [商品信息] where [所属类别]<>'服务类' order by [商品编号] limit 10"), {}, nullptr, &rows);
+        for (const auto& r : rows) g_billGoods.push_back(r.value(0).toString());
+        startTrace(&g_fillSql);
+        fillTenLines();
+        stopTrace();
+        startTrace(&g_settleSql);
+        settleTenLines();
+        stopTrace();
+    }
     const qint64 members = OstrelDMForm->mainADOC.scalar(QStringLiteral("select count(*) from [会员信息]")).toLongLong();
     const qint64 lines = OstrelDMForm->mainADOC.scalar(QStringLiteral("select count(*) from [消费商品]")).toLongLong();
     err << "数据库: " << g_source << "  会员 " << members << "  消费商品 " << lines << "  建窗语句 " << g_windowSql.size()
@@ -400,6 +488,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("QUORVIA_BENCH_SHOW_SQL")) {
         for (const QByteArray& s : g_windowSql) err << "  建窗: " << QString::fromUtf8(s) << '\n';
         for (const QByteArray& s : g_listsSql) err << "  列表: " << QString::fromUtf8(s) << '\n';
+        for (const QByteArray& s : g_settleSql) err << "  结帐: " << QString::fromUtf8(s) << '\n';
     }
     err.flush();
 
