@@ -12,12 +12,21 @@
 #include "checkout/hang_bills.h"
 #include "checkout/returns.h"
 #include "checkout/settlement.h"
+#include "data/OstrelDM.h"
 #include "data/dataset.h"
+#include "data/schema.h"
+#include "maintenance/backup_restore.h"
+#include "maintenance/clearing.h"
+#include "maintenance/compaction.h"
 #include "points/redemption.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <stdexcept>
 
 namespace qv::crash {
+
+QString folderOf(const QString& dbPath) { return QFileInfo(dbPath).absolutePath(); }
 
 namespace {
 
@@ -121,6 +130,54 @@ void settledBillFixture(Database& db)
 }
 
 QString hungBillNo(Database& db) { return db.scalar("select [挂帐单号] from [挂帐单]").toString(); }
+
+// History to clear: a settled bill, a redemption, a recharge and reminders.
+void historyFixture(Database& db)
+{
+    redemptionFixture(db);
+    billFixture(db);
+    settle(db, bill::PayButton::Cash);
+    db.exec("insert into [会员充值] ([会员卡号],[会员姓名],[交费日期],[交费金额],[优惠金额]) values('8001','王芳','2026-03-01 10:00:00',100,10)");
+    db.exec("insert into [事件提醒] ([会员卡号],[会员姓名],[提醒内容]) values('8001','王芳','回访')");
+}
+
+// The copy to restore sits beside the data folder of each run: another shop state of ours.
+QString restoreSource(const QString& dbPath) { return folderOf(dbPath) + "/../restore-source.zmb"; }
+
+void restoreFixture(Database& db)
+{
+    baseFixture(db);
+    Database source;
+    source.open(restoreSource(db.path()), "qe37nd52vakp", true);
+    createSchema(source, "9627");
+    addMemberRow(source, "7001", "备份里的会员", 88, 8);
+}
+
+// A maintenance action reports a failure in its outcome: that is its refusal.
+void mustSucceed(const MaintenanceOutcome& o)
+{
+    if (!o.done) throw Refused(o.message.toStdString());
+}
+
+// A backup copy that exists must open and hold the live file's state.
+QString backupIsWhole(const QString& dbPath)
+{
+    const QString copy = folderOf(dbPath) + "/backup/" + kBackupFileName;
+    if (!QFileInfo::exists(copy)) return {};
+    try {
+        Database live, backup;
+        live.open(dbPath, "qe37nd52vakp");
+        backup.open(copy, "qe37nd52vakp");
+        if (backup.scalar("pragma integrity_check").toString() != "ok") return "backup fails integrity_check";
+        for (const QString& table : schemaTables()) {
+            const QString q = QStringLiteral("select count(*) from [%1]").arg(table);
+            if (live.scalar(q).toInt() != backup.scalar(q).toInt()) return "backup differs from the live file in " + table;
+        }
+    } catch (const DbError& e) {
+        return "backup does not open: " + e.text();
+    }
+    return {};
+}
 
 MemberEntry newMember()
 {
@@ -231,6 +288,26 @@ const std::vector<Action>& actions()
              must(r.refusal);
              if (!r.done) throw std::runtime_error("return stopped");
          }},
+        {"clear-history", historyFixture, [](Database& db) { clearHistory(db); }},
+        {"clear-range", historyFixture,
+         [](Database& db) {
+             RangeClearing r;
+             r.bills = r.redemptions = r.points = true;
+             r.billsFrom = r.redemptionsFrom = "2026-01-01";
+             r.billsTo = r.redemptionsTo = "2026-12-31";
+             must(rangeClearingRefusal(kSuperUser, r));
+             clearByDateRange(db, r);
+         }},
+        {"backup", historyFixture,
+         [](Database& db) {
+             const QString folder = folderOf(db.path()) + "/backup";
+             QDir().mkpath(folder);
+             mustSucceed(backupDatabase(db, folder));
+         },
+         false, backupIsWhole, false},
+        {"restore", restoreFixture, [](Database& db) { mustSucceed(restoreDatabase(*OstrelDMForm, restoreSource(db.path()))); },
+         true, {}, false},
+        {"compaction", historyFixture, [](Database&) { mustSucceed(compactDatabase(*OstrelDMForm)); }, false, {}, false},
         {"redemption", redemptionFixture,
          [](Database& db) {
              const points::RedemptionOutcome r = points::saveRedemption(db, "8001", "王芳");

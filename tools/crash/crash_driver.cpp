@@ -3,7 +3,9 @@
 // preloaded shim; then checks the file: integrity_check ok, and every non-work table exactly as
 // before the action or exactly as after it — never a mix.
 //
-//   quorvia_crash sweep [action ...]        every boundary of each action, killed before and after
+//   quorvia_crash sweep [--all] [action ...]  every boundary of each action, killed before and after
+//                                           (of a long action only the file moves and a spread,
+//                                           unless --all)
 //   quorvia_crash random <count> [seed]     random actions killed at random boundaries or moments
 //   quorvia_crash list                      the actions
 //   quorvia_crash fulldisk [action ...]     each action on a read-only file and with 0 … 16 KiB of disk left
@@ -12,6 +14,7 @@
 #include "crash_actions.h"
 
 #include "app/session.h"
+#include "data/OstrelDM.h"
 #include "data/clock.h"
 #include "data/db.h"
 #include "data/password.h"
@@ -23,6 +26,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -107,6 +111,7 @@ struct Fixture {
     QString base;
     QByteArray before, after;
     long boundaries = 0;
+    QByteArray kinds;  // per boundary: 's' statement, 'm' file moved or linked, 'u' file removed
 };
 
 QString shimPath()
@@ -132,7 +137,10 @@ ChildResult runChild(const QString& action, const QString& db, long killAt, bool
     env.insert(QStringLiteral("LD_PRELOAD"), shimPath());
     if (killAt > 0) env.insert(QStringLiteral("QV_KILL_AT"), QString::number(killAt));
     if (after) env.insert(QStringLiteral("QV_KILL_AFTER"), QStringLiteral("1"));
-    if (!countFile.isEmpty()) env.insert(QStringLiteral("QV_COUNT_FILE"), countFile);
+    if (!countFile.isEmpty()) {
+        env.insert(QStringLiteral("QV_COUNT_FILE"), countFile);
+        env.insert(QStringLiteral("QV_TRACE_FILE"), countFile + QStringLiteral(".trace"));
+    }
     if (diskLeft >= 0) env.insert(QStringLiteral("QV_DISK_LEFT"), QString::number(diskLeft));
     if (readOnly) env.insert(QStringLiteral("QV_READ_ONLY"), db);
     p.setProcessEnvironment(env);
@@ -152,9 +160,21 @@ ChildResult runChild(const QString& action, const QString& db, long killAt, bool
     return r;
 }
 
+// A fresh folder holding a copy of the prepared file, as the data folder of one run.
+QString freshCopy(Fixture& f, const QString& folder)
+{
+    const QString dir = f.dir.path() + QLatin1Char('/') + folder;
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    const QString path = dir + QStringLiteral("/member.zmd");
+    QFile::copy(f.base, path);
+    return path;
+}
+
 bool prepare(const crash::Action& a, Fixture& f)
 {
-    f.base = f.dir.path() + QStringLiteral("/base.zmd");
+    QDir().mkpath(f.dir.path() + QStringLiteral("/base"));
+    f.base = f.dir.path() + QStringLiteral("/base/member.zmd");
     {
         Database db;
         db.open(f.base, kKey, true);
@@ -162,8 +182,7 @@ bool prepare(const crash::Action& a, Fixture& f)
         a.prepare(db);
         f.before = hashOf(dumpState(db));
     }
-    const QString work = f.dir.path() + QStringLiteral("/clean.zmd");
-    QFile::copy(f.base, work);
+    const QString work = freshCopy(f, QStringLiteral("clean"));
     const QString countFile = f.dir.path() + QStringLiteral("/count");
     const ChildResult r = runChild(a.name, work, 0, false, countFile);
     if (!r.finished || r.exitCode != 0) {
@@ -173,9 +192,12 @@ bool prepare(const crash::Action& a, Fixture& f)
     QFile c(countFile);
     c.open(QIODevice::ReadOnly);
     f.boundaries = c.readAll().trimmed().toLong();
+    QFile trace(countFile + QStringLiteral(".trace"));
+    trace.open(QIODevice::ReadOnly);
+    f.kinds = trace.readAll();
     const Probe p = probeFile(work);
     f.after = p.stateHash;
-    if (f.after == f.before) {
+    if (f.after == f.before && a.changesState) {
         std::fprintf(stderr, "%s: the action changes nothing; the check would prove nothing\n", qPrintable(a.name));
         return false;
     }
@@ -183,12 +205,10 @@ bool prepare(const crash::Action& a, Fixture& f)
 }
 
 // Kills one run and checks the file. Returns false on an inconsistent file.
-bool killAndCheck(const crash::Action& a, Fixture& f, long killAt, bool after, int delayUs, QString* report)
+bool killAndCheck(const crash::Action& a, Fixture& f, long killAt, bool after, int delayUs, QString* report,
+                  const QString& folder = QStringLiteral("run"))
 {
-    const QString work = f.dir.path() + QStringLiteral("/run.zmd");
-    QFile::remove(work);
-    QFile::remove(work + QStringLiteral("-journal"));
-    QFile::copy(f.base, work);
+    const QString work = freshCopy(f, folder);
     runChild(a.name, work, killAt, after, {}, delayUs);
     const Probe p = probeFile(work);
     if (!p.intact) {
@@ -198,6 +218,13 @@ bool killAndCheck(const crash::Action& a, Fixture& f, long killAt, bool after, i
     if (p.stateHash != f.before && p.stateHash != f.after) {
         *report = QStringLiteral("%1 kill %2%3: half-written (neither before nor after)").arg(a.name).arg(killAt).arg(after ? "+" : "");
         return false;
+    }
+    if (a.verify) {
+        const QString problem = a.verify(work);
+        if (!problem.isEmpty()) {
+            *report = QStringLiteral("%1 kill %2%3: %4").arg(a.name).arg(killAt).arg(after ? "+" : "").arg(problem);
+            return false;
+        }
     }
     return true;
 }
@@ -210,18 +237,27 @@ int childMain(const QString& action, const QString& db)
     setHashCost(HashCost::Minimum);
     setCurrentOperator(QStringLiteral("收银员"));
     try {
-        Database d;
-        d.open(db, kKey);
-        // From here on every statement is a boundary where the shim may kill.
+        // The program's own connection: the data module, opened as at start-up.
+        OstrelDMForm = new TOstrelDMForm;
+        OstrelDMForm->openDatabase(db, kKey, QStringLiteral("9627"));
+        Database& d = OstrelDMForm->mainADOC;
+        // From here on every statement and file move is a boundary where the shim may kill.
         if (auto arm = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "qv_shim_arm"))) arm();
+        // Refused by the database (a full disk) or by the action itself: the program must still
+        // read and work afterwards.
+        auto refused = [](const QString& text) {
+            std::printf("REFUSED %s\n", qPrintable(text));
+            std::fflush(stdout);
+            if (!OstrelDMForm->mainADOC.isOpen()) throw std::runtime_error("left without a connection");
+            OstrelDMForm->mainADOC.scalar(QStringLiteral("select count(*) from [会员信息]"));
+            return 10;
+        };
         try {
             a->run(d);
         } catch (const DbError& e) {
-            // Refused by the database (a full disk): the program must still read and work.
-            std::printf("REFUSED %s\n", qPrintable(e.text()));
-            std::fflush(stdout);
-            d.scalar(QStringLiteral("select count(*) from [会员信息]"));
-            return 10;
+            return refused(e.text());
+        } catch (const crash::Refused& e) {
+            return refused(QString::fromStdString(e.what()));
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
@@ -236,34 +272,74 @@ struct SweepResult {
     QStringList reports;
 };
 
-SweepResult sweepAction(const crash::Action& a)
+// The boundaries to kill at: all of them, or for a long action (a compaction writes page after
+// page) every file move with its neighbours, the first and last statements and an even spread.
+QVector<long> chosenBoundaries(const Fixture& f, bool all)
+{
+    const long kLongAction = 120, kSpread = 24;
+    QVector<long> chosen;
+    if (all || f.boundaries <= kLongAction) {
+        for (long n = 1; n <= f.boundaries; ++n) chosen << n;
+        return chosen;
+    }
+    QSet<long> pick;
+    for (long n = 1; n <= f.boundaries; ++n) {
+        const bool fileMove = n - 1 < f.kinds.size() && f.kinds.at(int(n - 1)) == 'm';
+        if (fileMove) pick << n - 1 << n << n + 1;
+        if (n <= 10 || n > f.boundaries - 10) pick << n;
+    }
+    for (long i = 0; i < kSpread; ++i) pick << 1 + i * (f.boundaries - 1) / (kSpread - 1);
+    for (long n : pick)
+        if (n >= 1 && n <= f.boundaries) chosen << n;
+    std::sort(chosen.begin(), chosen.end());
+    return chosen;
+}
+
+// Kills of one action, in a few workers with their own run folders.
+SweepResult sweepAction(const crash::Action& a, bool all)
 {
     SweepResult r;
     Fixture f;
     if (!prepare(a, f)) return r;
     r.prepared = true;
     r.boundaries = f.boundaries;
-    for (long n = 1; n <= f.boundaries; ++n) {
-        for (bool after : {false, true}) {
-            QString report;
-            ++r.kills;
-            if (!killAndCheck(a, f, n, after, 0, &report)) {
-                ++r.bad;
-                r.reports << report;
+    const QVector<long> chosen = chosenBoundaries(f, all);
+    const int kWorkers = 4;
+    std::vector<std::future<SweepResult>> parts;
+    for (int w = 0; w < kWorkers; ++w) {
+        parts.push_back(std::async(std::launch::async, [&, w] {
+            SweepResult part;
+            for (int i = w; i < chosen.size(); i += kWorkers) {
+                for (bool after : {false, true}) {
+                    QString report;
+                    ++part.kills;
+                    if (!killAndCheck(a, f, chosen[i], after, 0, &report, QStringLiteral("run%1").arg(w))) {
+                        ++part.bad;
+                        part.reports << report;
+                    }
+                }
             }
-        }
+            return part;
+        }));
+    }
+    for (auto& p : parts) {
+        const SweepResult part = p.get();
+        r.kills += part.kills;
+        r.bad += part.bad;
+        r.reports << part.reports;
     }
     return r;
 }
 
 // The actions run side by side, each in its own folder; the figures are printed in action order.
-int sweep(const QStringList& names)
+int sweep(QStringList names)
 {
+    const bool all = names.removeAll(QStringLiteral("--all")) > 0;
     std::vector<const crash::Action*> chosen;
     for (const auto& a : crash::actions())
         if (names.isEmpty() || names.contains(a.name)) chosen.push_back(&a);
     std::vector<std::future<SweepResult>> running;
-    for (const crash::Action* a : chosen) running.push_back(std::async(std::launch::async, sweepAction, std::cref(*a)));
+    for (const crash::Action* a : chosen) running.push_back(std::async(std::launch::async, sweepAction, std::cref(*a), all));
     long kills = 0, bad = 0;
     for (size_t i = 0; i < chosen.size(); ++i) {
         const SweepResult r = running[i].get();
@@ -308,13 +384,10 @@ int fullDisk(const QStringList& names)
         // -1: a read-only file instead of a full disk.
         for (long long left : {-1LL, 0LL, 100LL, 1024LL, 4096LL, 8192LL, 16384LL}) {
             ++runs;
-            const QString work = f.dir.path() + QStringLiteral("/full.zmd");
-            QFile::remove(work);
-            QFile::remove(work + QStringLiteral("-journal"));
-            QFile::copy(f.base, work);
+            const QString work = freshCopy(f, QStringLiteral("full"));
             const bool readOnly = left < 0;
             const ChildResult r = runChild(a.name, work, 0, false, {}, 0, readOnly ? -1 : left, readOnly);
-            if (readOnly && r.exitCode != 10) {
+            if (readOnly && a.writesInPlace && r.exitCode != 10) {
                 ++bad;
                 std::printf("READ-ONLY %s: not refused: %s\n", qPrintable(a.name), qPrintable(r.output.trimmed()));
                 continue;
@@ -371,7 +444,12 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 3 && args[0] == QLatin1String("--child")) return childMain(args[1], args[2]);
     if (!args.isEmpty() && args[0] == QLatin1String("list")) {
-        for (const auto& a : crash::actions()) std::printf("%s\n", qPrintable(a.name));
+        // Each action with its number of boundaries.
+        for (const auto& a : crash::actions()) {
+            Fixture f;
+            if (!prepare(a, f)) return 2;
+            std::printf("%-18s %ld\n", qPrintable(a.name), f.boundaries);
+        }
         return 0;
     }
     if (!args.isEmpty() && args[0] == QLatin1String("sweep")) return sweep(args.mid(1));

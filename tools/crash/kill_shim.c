@@ -4,6 +4,9 @@
  * QV_COUNT_FILE set, the number of calls made is written there at exit, so the driver knows how
  * many boundaries an action has. Only calls after qv_shim_arm() count.
  *
+ * File moves count as boundaries too (rename, renameat2, link, linkat, unlink), so that actions
+ * that swap database files are killed between their steps.
+ *
  * A full disk: with QV_DISK_LEFT=N, files (not standard output or error) may grow by N bytes in all
  * after arming; a write that would grow a file further fails with ENOSPC, as on a filesystem with
  * N bytes free. Writes inside a file's present size take no space and succeed, as they do there.
@@ -35,6 +38,11 @@ void qv_shim_arm(void) { g_armed = 1; }
 static long g_killAt = -1;
 static int g_after = 0;
 static long long g_diskLeft = -1;
+/* With QV_TRACE_FILE set, one letter per boundary is written there: 's' for a statement, 'm' for a
+ * file moved or linked, 'u' for a file removed, so that the driver can pick the boundaries of a
+ * long action. */
+static FILE* g_trace = 0;
+static char g_kind = 's';
 
 static void write_count(void)
 {
@@ -44,6 +52,7 @@ static void write_count(void)
     if (!f) return;
     fprintf(f, "%ld\n", g_calls);
     fclose(f);
+    if (g_trace) fclose(g_trace);
 }
 
 __attribute__((constructor)) static void shim_init(void)
@@ -52,15 +61,19 @@ __attribute__((constructor)) static void shim_init(void)
     if (at) g_killAt = atol(at);
     const char* after = getenv("QV_KILL_AFTER");
     g_after = after && after[0] == '1';
+    const char* trace = getenv("QV_TRACE_FILE");
+    if (trace) g_trace = fopen(trace, "w");
     const char* left = getenv("QV_DISK_LEFT");
     if (left) g_diskLeft = atoll(left);
     atexit(write_count);
 }
 
+
 static void boundary_before(void)
 {
     if (!g_armed) return;
     ++g_calls;
+    if (g_trace) fputc(g_kind, g_trace);
     if (!g_after && g_calls == g_killAt) kill(getpid(), SIGKILL);
 }
 
@@ -162,3 +175,22 @@ int open64(const char* path, int flags, ...)
     if (refused_for_writing(path, flags)) { errno = EACCES; return -1; }
     return real(path, flags, mode);
 }
+
+#define QV_FILE_BOUNDARY(ret, name, kind, params, args)                    \
+    ret name params                                                        \
+    {                                                                      \
+        static ret(*real) params = 0;                                      \
+        if (!real) real = (ret(*) params)dlsym(RTLD_NEXT, #name);          \
+        g_kind = kind;                                                     \
+        boundary_before();                                                 \
+        g_kind = 's';                                                      \
+        ret rc = real args;                                                \
+        boundary_after();                                                  \
+        return rc;                                                         \
+    }
+
+QV_FILE_BOUNDARY(int, rename, 'm', (const char* a, const char* b), (a, b))
+QV_FILE_BOUNDARY(int, renameat2, 'm', (int fa, const char* a, int fb, const char* b, unsigned int flags), (fa, a, fb, b, flags))
+QV_FILE_BOUNDARY(int, link, 'm', (const char* a, const char* b), (a, b))
+QV_FILE_BOUNDARY(int, linkat, 'm', (int fa, const char* a, int fb, const char* b, int flags), (fa, a, fb, b, flags))
+QV_FILE_BOUNDARY(int, unlink, 'u', (const char* a), (a))
