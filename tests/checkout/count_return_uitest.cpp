@@ -168,7 +168,7 @@ TEST_F(CountAndReturn, CancellingTheCountWindowWritesNothing)
 
 TEST_F(CountAndReturn, AReturnOfTwoUnitsCreditsTheCardOnTheFront)
 {
-    scripts["hythForm"] = [](QDialog* d) {
+    scripts["hythForm"] = [this](QDialog* d) {
         ThythForm* w = hythForm;
         EXPECT_EQ(d->windowTitle(), "会员退货");
         EXPECT_EQ(w->member->cardLabel->text(), "M1");
@@ -187,8 +187,21 @@ TEST_F(CountAndReturn, AReturnOfTwoUnitsCreditsTheCardOnTheFront)
         EXPECT_FALSE(w->lines->searchPanel->isVisible());
         EXPECT_TRUE(w->isVisible());
         w->lines->findButton->click();
+        w->lines->quantityEdit->setText("2-");
+        w->lines->searchOkButton->click();
+        EXPECT_EQ(lastMessage(), "消费数目必须是数字！");
+        EXPECT_TRUE(w->lines->searchPanel->isVisible());
         w->lines->quantityEdit->setText("2");
         w->lines->searchOkButton->click();
+        EXPECT_EQ(w->lines->totalLabel->text(), "48元");
+        EXPECT_EQ(w->amountEdit->text(), "48.00");
+        // A second line, deleted again: the amount follows the lines.
+        w->lines->goodsEdit->setText("P1");
+        w->lines->findButton->click();
+        w->lines->searchOkButton->click();
+        EXPECT_EQ(w->amountEdit->text(), "72.00");
+        w->lines->deleteButton->click();
+        EXPECT_EQ(lastMessage(), "您确定删除本记录吗？");
         EXPECT_EQ(w->lines->totalLabel->text(), "48元");
         EXPECT_EQ(w->amountEdit->text(), "48.00");
         w->okButton->click();
