@@ -6,6 +6,7 @@
 #include "data/OstrelDM.h"
 #include "data/install_settings.h"
 #include "data/password.h"
+#include "widgets/card_picture.h"
 #include "widgets/dialog_base.h"
 #include "widgets/messages.h"
 #include "widgets/value_labels.h"
@@ -56,6 +57,10 @@ void prepareApplication(QApplication& app)
     f.setPointSize(10);
     app.setFont(f);
     app.setStyle(new HouseStyle);
+    // The card of the splash, as in the desktop menu.
+    QIcon icon;
+    for (int size : {16, 32, 48, 128}) icon.addPixmap(QPixmap::fromImage(qv::ui::programIcon(size)));
+    app.setWindowIcon(icon);
     installValueLabelAccessibility();
     auto* tr = new QTranslator(&app);
     if (tr->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
