@@ -26,6 +26,8 @@
 #include "members/hierarchy_page.h"
 #include "members/member_list_page.h"
 #include "points/points_page.h"
+#include "reports/ThyqktjForm.h"
+#include "reports/TtjbbForm.h"
 #include "widgets/messages.h"
 #include "widgets/shape_button.h"
 
@@ -240,13 +242,15 @@ void TmainForm::pageButtonClicked(int index)
         showPage(target);
         m_pages[target]->activate();
     }
-    // Mode 1 button 2 opens the member statistics and mode 3 button 2 the due-date viewer;
-    // both windows come with the statistics and reminder parts of the program.
+    // Mode 1 button 2 opens the member statistics, primed as from the statistics hub; mode 3
+    // button 2 the due-date viewer, which comes with the reminder part of the program.
+    if (m_mode == 1 && index == 1) TtjbbForm::openStatistics(hyqktjForm);
 }
 
 void TmainForm::StatisticsClick()
 {
-    qv::ui::checkRight(QStringLiteral("统计报表"));
+    if (!qv::ui::checkRight(QStringLiteral("统计报表"))) return;
+    tjbbForm->showModal();
 }
 
 void TmainForm::RightsClick()

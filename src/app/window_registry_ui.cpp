@@ -46,6 +46,15 @@
 #include "points/TdhspForm.h"
 #include "points/TxzdhspForm.h"
 #include "reminders/TdqtxszForm.h"
+#include "reports/TdhsptjForm.h"
+#include "reports/ThycztjForm.h"
+#include "reports/ThyqktjForm.h"
+#include "reports/ThyxftjForm.h"
+#include "reports/TkcsptjForm.h"
+#include "reports/TspxftjForm.h"
+#include "reports/TtjbbForm.h"
+#include "reports/TygtctjForm.h"
+#include "reports/TzhtjForm.h"
 
 #include <QList>
 #include <functional>
@@ -77,7 +86,7 @@ void createAllWindows()
     LoginForm->FormCreate();
     make(mainForm);         // 2  Quorvia会员管理系统
     mainForm->FormCreate();
-    // 3 统计报表
+    make(tjbbForm);         // 3  统计报表
     make(userinfoForm);     // 4  用户信息设置
     make(xtjsForm);         // 5  软件简介
     make(bqxxForm);         // 6  版权信息
@@ -106,6 +115,9 @@ void createAllWindows()
     make(hykzzForm);        // 28 会员卡转帐
     make(hyhkForm);         // 29 会员换卡
     make(dqtxszForm);       // 30 到期提醒设置
+    // 35 打印预览 is made afresh for each report; the statistics reports (36, 47–50, 53, 55, 56,
+    // 58, 59, 61) are report definitions built when printed.
+    make(hyqktjForm);       // 37 会员情况统计
     make(xzdhspForm);       // 38 选择兑换商品
     make(dhslForm);         // 39 修改兑换商品
     make(zjhyxfForm);       // 40 会员消费
@@ -114,6 +126,13 @@ void createAllWindows()
     make(xzxfspForm);       // 43 选择消费商品
     make(zdydjForm);        // 44 自定义单价
     make(hythForm);         // 45 会员退货
+    make(hyxftjForm);       // 46 会员消费统计
+    make(hycztjForm);       // 51 会员充值统计
+    make(dhsptjForm);       // 52 兑换商品统计
+    make(kcsptjForm);       // 54 库存商品统计
+    make(spxftjForm);       // 57 商品消费统计
+    make(zhtjForm);         // 60 综合统计
+    make(ygtctjForm);       // 62 员工提成统计
     make(xjjzForm);         // 63 付款
     make(lhjzForm);         // 65 联合结帐
     make(gzdForm);          // 66 挂帐单
