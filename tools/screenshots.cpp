@@ -13,6 +13,9 @@
 #include "data/clock.h"
 #include "data/OstrelDM.h"
 #include "members/card_services_ui.h"
+#include "reports/ThyqktjForm.h"
+#include "reports/ThyxftjForm.h"
+#include "reports/TtjbbForm.h"
 #include "widgets/dialog_runner.h"
 #include "widgets/messages.h"
 
@@ -133,6 +136,70 @@ static void saveCountAndReturn(const QString& out)
     qv::ui::setDialogScript([](QDialog*) { return int(QDialog::Rejected); });
 }
 
+// The statistics after a day of sales: the hub, the member chart by level and by birth year, the
+// consumption window and the printed goods summary.
+static void saveStatistics(const QString& out)
+{
+    qv::Database& db = mainDb();
+    db.begin();
+    const char* levels[] = {"普通卡", "银卡", "金卡"};
+    for (int i = 0; i < 40; ++i) {
+        db.exec(QStringLiteral("insert into [会员信息] ([会员卡号],[会员姓名],[会员卡等级],[优惠方式],[出生日期],[加入日期],[会员积分],[单位职业]) "
+                               "values(:k,:n,:l,'打折',:b,'2026-03-01 00:00:00',:p,:o)"),
+                {{QStringLiteral("k"), QStringLiteral("10%1").arg(i, 2, 10, QLatin1Char('0'))}, {QStringLiteral("n"), QStringLiteral("会员%1").arg(i)},
+                 {QStringLiteral("l"), QString::fromUtf8(levels[i % 3 == 0 ? 2 : i % 2])},
+                 {QStringLiteral("b"), i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("%1-05-01 00:00:00").arg(1970 + (i * 7) % 30 / 5 * 5))},
+                 {QStringLiteral("p"), i * 10}, {QStringLiteral("o"), i % 2 ? QStringLiteral("教师") : QStringLiteral("职员")}});
+    }
+    const char* goods[] = {"洗剪吹", "烫发", "染发", "护发素", "洗发水"};
+    const double prices[] = {30, 180, 220, 25.5, 45};
+    for (int b = 0; b < 12; ++b) {
+        const QString no = QStringLiteral("20261220%1").arg(b + 1, 3, 10, QLatin1Char('0'));
+        const QString card = QStringLiteral("10%1").arg(b * 3 % 40, 2, 10, QLatin1Char('0'));
+        const QString time = QStringLiteral("2026-12-20 %1:15:00").arg(9 + b % 10, 2, 10, QLatin1Char('0'));
+        const int g = b % 5;
+        const double qty = 1 + b % 2;
+        db.exec(QStringLiteral("insert into [消费商品] ([消费编号],[会员卡号],[会员姓名],[消费日期],[商品编号],[商品名称],[单价],[数量],[折扣率],[折后金额],[所属类别],[操作员]) "
+                               "values(:b,:k,:n,:t,:c,:g,:p,:q,0.9,:a,:cat,'超级用户')"),
+                {{QStringLiteral("b"), no}, {QStringLiteral("k"), card}, {QStringLiteral("n"), QStringLiteral("会员%1").arg(b * 3 % 40)},
+                 {QStringLiteral("t"), time}, {QStringLiteral("c"), QStringLiteral("S%1").arg(g + 1)}, {QStringLiteral("g"), QString::fromUtf8(goods[g])},
+                 {QStringLiteral("p"), prices[g]}, {QStringLiteral("q"), qty}, {QStringLiteral("a"), std::nearbyint(prices[g] * qty * 0.9 * 100) / 100},
+                 {QStringLiteral("cat"), g < 3 ? QStringLiteral("服务") : QStringLiteral("商品")}});
+        db.exec(QStringLiteral("insert into [会员消费] ([消费编号],[会员卡号],[会员姓名],[会员卡等级],[消费日期],[消费金额],[所得积分],[操作员],[收款方式],[结帐状态],[消费次数]) "
+                               "values(:b,:k,:n,'金卡',:t,:a,0,'超级用户','现金','已结帐',0)"),
+                {{QStringLiteral("b"), no}, {QStringLiteral("k"), card}, {QStringLiteral("n"), QStringLiteral("会员%1").arg(b * 3 % 40)},
+                 {QStringLiteral("t"), time}, {QStringLiteral("a"), std::nearbyint(prices[g] * qty * 0.9 * 100) / 100}});
+    }
+    db.commit();
+    qv::ui::setDialogScript([&](QDialog* d) {
+        d->show();
+        if (d->objectName() == QLatin1String("tjbbForm")) {
+            save(d, out + QStringLiteral("/stats_hub.png"));
+        } else if (d->objectName() == QLatin1String("hyqktjForm")) {
+            auto* f = static_cast<ThyqktjForm*>(d);
+            f->pagesTab->setCurrentIndex(1);
+            f->chartCombo->setCurrentIndex(0);
+            f->countClicked();
+            save(d, out + QStringLiteral("/stats_member_chart_level.png"));
+            f->chartCombo->setCurrentIndex(1);
+            f->countClicked();
+            save(d, out + QStringLiteral("/stats_member_chart_birth.png"));
+        } else if (d->objectName() == QLatin1String("hyxftjForm")) {
+            save(d, out + QStringLiteral("/stats_consumption.png"));
+            static_cast<ThyxftjForm*>(d)->pagesTab->setCurrentIndex(2);
+            save(d, out + QStringLiteral("/stats_ranking.png"));
+            static_cast<ThyxftjForm*>(d)->rankButtons.printButton->click();
+        } else if (d->objectName() == QLatin1String("VarnPreview")) {
+            save(d, out + QStringLiteral("/stats_ranking_preview.png"));
+        }
+        return int(QDialog::Rejected);
+    });
+    tjbbForm->showModal();
+    TtjbbForm::openStatistics(hyqktjForm);
+    TtjbbForm::openStatistics(hyxftjForm);
+    qv::ui::setDialogScript([](QDialog*) { return int(QDialog::Rejected); });
+}
+
 int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -171,5 +238,7 @@ int main(int argc, char** argv)
     savePreview(out);
     saveCardDialogs(out);
     saveCountAndReturn(out);
+    qv::setFixedNow(QDateTime(QDate(2026, 12, 20), QTime(19, 0)));
+    saveStatistics(out);
     return 0;
 }

@@ -83,6 +83,13 @@ ThyqktjForm::ThyqktjForm(QWidget* parent) : StatsDialog(QStringLiteral("会员�
     c->setTitleFont(tf);
     c->legend()->hide();
     c->setAnimationOptions(QChart::NoAnimation);
+    // The axes stay; each count replaces the series and the groups along the bottom.
+    m_groupAxis = new QBarCategoryAxis(c);
+    m_countAxis = new QValueAxis(c);
+    m_countAxis->setLabelFormat(QStringLiteral("%d"));
+    m_countAxis->setTitleText(QStringLiteral("人数"));
+    c->addAxis(m_groupAxis, Qt::AlignBottom);
+    c->addAxis(m_countAxis, Qt::AlignLeft);
     chartView = new QChartView(c, chartPage);
     chartView->setObjectName(QStringLiteral("chartView"));
     chartView->setAccessibleName(QStringLiteral("会员情况统计图"));
@@ -167,10 +174,8 @@ void ThyqktjForm::exportClicked()
 void ThyqktjForm::clearChart()
 {
     chart()->removeAllSeries();
-    for (QAbstractAxis* a : chart()->axes()) {
-        chart()->removeAxis(a);
-        delete a;
-    }
+    m_groupAxis->clear();
+    m_countAxis->setRange(0, 1);
 }
 
 void ThyqktjForm::countClicked()
@@ -183,7 +188,8 @@ void ThyqktjForm::countClicked()
             counts = qv::stats::memberCounts(mainDb(), qv::stats::MemberGrouping(choice));
         }))
         return;
-    clearChart();
+    chart()->removeAllSeries();
+    m_groupAxis->clear();
     // One set per group, each with its count in its own category only: every bar its own colour.
     auto* series = new QStackedBarSeries;
     QStringList labels;
@@ -202,16 +208,10 @@ void ThyqktjForm::countClicked()
     series->setLabelsVisible(true);
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     chart()->addSeries(series);
-    auto* x = new QBarCategoryAxis;
-    x->append(labels);
-    auto* y = new QValueAxis;
-    y->setRange(0, most > 0 ? most * 1.15 : 1);
-    y->setLabelFormat(QStringLiteral("%d"));
-    y->setTitleText(QStringLiteral("人数"));
-    chart()->addAxis(x, Qt::AlignBottom);
-    chart()->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
+    m_groupAxis->append(labels);
+    m_countAxis->setRange(0, most > 0 ? most * 1.15 : 1);
+    series->attachAxis(m_groupAxis);
+    series->attachAxis(m_countAxis);
     chart()->setTitle(chartCombo->currentText());
 }
 

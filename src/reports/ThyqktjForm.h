@@ -3,6 +3,8 @@
 #include "reports/stats_dialog_ui.h"
 
 class DataGrid;
+class QBarCategoryAxis;
+class QValueAxis;
 class DateEdit;
 class QChart;
 class QChartView;
@@ -49,6 +51,8 @@ protected:
 private:
     void savePictureClicked();
     void clearChart();
+    QBarCategoryAxis* m_groupAxis;
+    QValueAxis* m_countAxis;
 };
 
 extern ThyqktjForm* hyqktjForm;
