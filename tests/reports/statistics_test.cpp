@@ -4,6 +4,7 @@
 
 #include "data/dataset.h"
 #include "support/test_db.h"
+#include "reports/xlsx_read.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -253,16 +254,6 @@ TEST_F(Stats, MovementsReportSumsAReceiptAndAReturnOfOneItem)
 
 // ---- Excel
 
-namespace {
-QString unzipped(const QString& file, const QString& member)
-{
-    QProcess p;
-    p.start("unzip", {"-p", file, member});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-} // namespace
-
 TEST_F(Stats, ExcelWorkbookHoldsTitlesNumberAndDateCellsAndTheSumsRow)
 {
     db.exec("insert into [会员充值] values('8001','张三','金卡','2026-12-20 09:30:00',100,10,'超级用户','')");
@@ -275,8 +266,8 @@ TEST_F(Stats, ExcelWorkbookHoldsTitlesNumberAndDateCellsAndTheSumsRow)
     const xlsx::Sheet s = xlsx::sheetOf(ds, ds.columns(), "会员充值统计表", "充值时间：2026-12-20 至 2026-12-20", {"交费金额", "优惠金额"});
     QString error;
     ASSERT_TRUE(xlsx::writeXlsx(s, path, &error)) << error.toStdString();
-    const QString sheet = unzipped(path, "xl/worksheets/sheet1.xml");
-    const QString strings = unzipped(path, "xl/sharedStrings.xml");
+    const QString sheet = test::xlsxPart(path, "xl/worksheets/sheet1.xml");
+    const QString strings = test::xlsxPart(path, "xl/sharedStrings.xml");
     ASSERT_FALSE(sheet.isEmpty());
     for (const char* t : {"会员充值统计表", "充值时间：2026-12-20 至 2026-12-20", "交费日期", "张三", "合计"})
         EXPECT_TRUE(strings.contains(QString::fromUtf8(t))) << t;

@@ -19,6 +19,7 @@
 
 #include "support/pdf_tools.h"
 #include "support/ui_support.h"
+#include "reports/xlsx_read.h"
 
 #include <QAction>
 #include <QBarCategoryAxis>
@@ -80,14 +81,6 @@ struct StatsWindows : test::UiFixture {
         return out;
     }
 };
-
-QString unzipped(const QString& file, const QString& member)
-{
-    QProcess p;
-    p.start("unzip", {"-p", file, member});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 } // namespace
 
@@ -375,10 +368,10 @@ TEST_F(StatsWindows, ExportWritesTheRowsTheGridShowsWithTheSums)
     dhsptjForm->buttons.exportButton->click();
     EXPECT_TRUE(proposed.endsWith("/兑换商品统计表.xlsx")) << proposed.toStdString();
     EXPECT_EQ(lastMessage(), "已导出为Excel文件：" + target);
-    const QString strings = unzipped(target, "xl/sharedStrings.xml");
+    const QString strings = test::xlsxPart(target, "xl/sharedStrings.xml");
     EXPECT_TRUE(strings.contains("张三") && strings.contains("兑换时间：2026-12-20 至 2026-12-20"));
     EXPECT_FALSE(strings.contains("李四"));
-    const QString sheet = unzipped(target, "xl/worksheets/sheet1.xml");
+    const QString sheet = test::xlsxPart(target, "xl/worksheets/sheet1.xml");
     // Row 4 the one redemption: quantity and points as numbers, the date a date serial; row 5 the sums.
     EXPECT_TRUE(sheet.contains("<c r=\"F4\"><v>2</v>") && sheet.contains("<c r=\"G4\"><v>200</v>")) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains("<c r=\"C4\" s=\"3\"><v>46376</v>")) << sheet.toStdString();
