@@ -3,6 +3,7 @@
 #include "app/TLoginForm.h"
 #include "app/ini_file.h"
 #include "app/window_registry.h"
+#include "data/db_files.h"
 #include "data/OstrelDM.h"
 #include "data/install_settings.h"
 #include "data/password.h"
@@ -81,8 +82,11 @@ bool startProgram(bool showSplash)
     } catch (const qv::DbError& e) {
         OstrelDMForm->closeDatabase();
         destroySplash();
-        // The provider's own text, under a line that tells the cashier which file failed.
-        showError(QStringLiteral("无法打开数据库文件：") + qv::databasePath() + QLatin1Char('\n') + e.text());
+        // The provider's own text, under a line that tells the cashier which file failed and, where the
+        // provider's words are technical, what they mean.
+        const QString reason = qv::openFailureReason(e.text());
+        showError(QStringLiteral("无法打开数据库文件：") + qv::databasePath() + QLatin1Char('\n') +
+                  (reason.isEmpty() ? QString() : reason + QLatin1Char('\n')) + e.text());
         return false;
     }
     // The windows read their lists as they are made: an error there ends start-up with its text

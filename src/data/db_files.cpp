@@ -124,4 +124,13 @@ void checkDatabaseFile(const QString& path, const QString& key, const QStringLis
             throw DbError(QStringLiteral("“%1”不是本系统的数据文件（缺少表“%2”）").arg(shown(path), t));
 }
 
+QString openFailureReason(const QString& providerText)
+{
+    const auto is = [&](int code) { return providerText == QString::fromUtf8(sqlite3_errstr(code)); };
+    if (is(SQLITE_NOTADB)) return QStringLiteral("该文件不是本系统的数据库，或者它的数据库密码与本机的设置不同。");
+    if (is(SQLITE_CORRUPT)) return QStringLiteral("该文件已损坏或不完整。");
+    if (is(SQLITE_CANTOPEN)) return QStringLiteral("无法在该位置打开或建立文件（文件夹不存在或不能写入）。");
+    return {};
+}
+
 } // namespace qv

@@ -25,4 +25,8 @@ void writeCompactedCopy(const QString& source, const QString& key, const QString
 // Throws DbError with the reason.
 void checkDatabaseFile(const QString& path, const QString& key, const QStringList& tables);
 
+// What the provider's text of a failed open means for the shop, in the cashier's words; empty for a
+// text that needs no explanation.
+QString openFailureReason(const QString& providerText);
+
 } // namespace qv

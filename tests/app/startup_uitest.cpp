@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <optional>
+#include <sqlite3.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -81,4 +84,114 @@ TEST_F(StartUpFile, AFileThatIsNoCompleteDatabaseStopsWithTheFileAndTheReason)
     EXPECT_FALSE(ui::startProgram(false));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].text.startsWith("无法打开数据库文件：" + databasePath() + "\n"));
+}
+
+namespace {
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+// A complete database of ours, made by a start on an empty folder.
+QByteArray realDatabase(const QString& key)
+{
+    QTemporaryDir made;
+    const QString path = made.path() + "/made.zmd";
+    {
+        TOstrelDMForm dm;
+        dm.openDatabase(path, key, QStringLiteral("9627"));
+        dm.closeDatabase();
+    }
+    return bytesOf(path);
+}
+} // namespace
+
+// Every file the program may find where its database should be: it starts on it, or it stops with
+// the file and the reason and leaves the file as it was.
+TEST_F(StartUpFile, EveryBadFileGivesAWorkingStartOrTheReasonAndStaysAsItWas)
+{
+    const QByteArray real = realDatabase(test::kKey);
+    ASSERT_GT(real.size(), 4096);
+    QByteArray garbage(8192, '\0');
+    for (int i = 0; i < garbage.size(); ++i) garbage[i] = char((i * 131 + 7) % 251);
+    QByteArray otherProgram;
+    {
+        QTemporaryDir other;
+        // A plain, unkeyed SQLite file of another program.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(other.path() + "/other.db").constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "create table orders (id INTEGER PRIMARY KEY, item TEXT); insert into orders (item) values('tea');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+        otherProgram = bytesOf(other.path() + "/other.db");
+    }
+    const QByteArray otherKey = realDatabase(QStringLiteral("another-password"));
+    const QString head = "无法打开数据库文件：" + databasePath() + "\n";
+    const QString notOurs = head + "该文件不是本系统的数据库，或者它的数据库密码与本机的设置不同。\nfile is encrypted or is not a database";
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> bytes;  // nothing: no file at all
+        QString message;                  // empty: a working start
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, {}},
+        {"0 bytes", QByteArray(), {}},
+        {"truncated", real.left(real.size() / 2), head + "该文件已损坏或不完整。\ndatabase disk image is malformed"},
+        {"garbage", garbage, notOurs},
+        {"another key", otherKey, notOurs},
+        {"another program", otherProgram, notOurs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shown.clear();
+        QFile::remove(databasePath());
+        if (c.bytes) write(*c.bytes);
+        const bool started = ui::startProgram(false);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(started);
+            EXPECT_TRUE(shown.isEmpty());
+            EXPECT_GT(QFileInfo(databasePath()).size(), 0);
+        } else {
+            EXPECT_FALSE(started);
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_EQ(shown[0].text, c.message);
+            EXPECT_EQ(shown[0].icon, ui::MessageIcon::Error);
+            EXPECT_EQ(LoginForm, nullptr);
+            EXPECT_TRUE(bytesOf(databasePath()) == *c.bytes) << "the file was changed by a failed start";
+        }
+        ui::destroyAllWindows();
+        OstrelDMForm->closeDatabase();
+    }
+}
+
+// A data folder that cannot be made (a file stands where it should be): the reason, and the file untouched.
+TEST_F(StartUpFile, ADataFolderThatCannotBeMadeStopsWithTheReason)
+{
+    const QString folder = QFileInfo(databasePath()).absolutePath();
+    QDir(folder).removeRecursively();
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.write("a file, not a folder");
+    blocker.close();
+    EXPECT_FALSE(ui::startProgram(false));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, "无法打开数据库文件：" + databasePath() +
+                                 "\n无法在该位置打开或建立文件（文件夹不存在或不能写入）。\nunable to open database file");
+    EXPECT_EQ(bytesOf(folder), QByteArray("a file, not a folder"));
+    EXPECT_FALSE(QFileInfo(folder).isDir());
+}
+
+// A data folder without write permission: no file is made in it, and the reason is shown.
+TEST_F(StartUpFile, AReadOnlyDataFolderStopsWithTheReason)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder: the file-in-place-of-folder test covers this case";
+    const QString folder = QFileInfo(databasePath()).absolutePath();
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    EXPECT_FALSE(ui::startProgram(false));
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, "无法打开数据库文件：" + databasePath() +
+                                 "\n无法在该位置打开或建立文件（文件夹不存在或不能写入）。\nunable to open database file");
+    EXPECT_FALSE(QFileInfo::exists(databasePath()));
 }

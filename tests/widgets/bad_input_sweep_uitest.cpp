@@ -14,6 +14,9 @@
 #include "checkout/TygtcForm.h"
 #include "checkout/TzjhyxfForm.h"
 #include "checkout/TgzdForm.h"
+#include "checkout/ThythForm.h"
+#include "checkout/TxfcsForm.h"
+#include "checkout/TxfcssForm.h"
 #include "checkout/TzdydjForm.h"
 #include "checkout/cashier_front_page.h"
 #include "checkout/commissions.h"
@@ -156,6 +159,9 @@ protected:
                 "[累计消费],[剩余次数],[自动升级],[联系电话],[联系地址]) values"
                 "('M1','张三','银卡','','不优惠',50,'可用',200,0,0,0,'139','南街'),"
                 "('M2','李四','银卡','','不优惠',0,'可用',10,0,0,0,'138','北街')");
+        db.exec("update [会员信息] set [剩余次数]=5 where [会员卡号]='M1'");
+        db.exec("insert into [会员计次充值] ([会员卡号],[服务编号],[服务名称],[交费金额],[可用次数],[交费日期]) "
+                "values('M1','F1','洗头',100,5,'2024-01-01 00:00:00')");
         db.exec("insert into [商品类别] ([类别编号],[类别名称]) values('01','饮料')");
         db.exec("insert into [商品信息] ([商品编号],[商品名称],[预售单价],[数量],[最低折扣],[提成比例/金额],[所属类别],[提成类别]) "
                 "values('P1','咖啡',9.99,5,0.85,0.1,'饮料',1),('S1','按摩',50,0,0,5,'服务类',2)");
@@ -278,6 +284,8 @@ Target BadInputSweep::target(const QString& name)
         {"zdydjForm", [] { zdydjForm->price("P1", "咖啡", 9.99, 0.85); }},
         {"ygtcForm", [] { ygtcForm->openSplitForItem("P1", "咖啡", 9.99, "1", 1, commissions::BillSearch); }},
         {"xzdhspForm", [] { xzdhspForm->redeemForCurrentMember(); }},
+        {"xfcsForm", [] { xfcsForm->startCountBill(); }},
+        {"hythForm", [] { hythForm->startReturn(); }},
         {"selctdirectoryForm", [] { selctdirectoryForm->openFor(backupForm->folderEdit); }},
     };
     // Nested windows: the outer one opens through its entry and its button opens the inner one.
@@ -285,6 +293,11 @@ Target BadInputSweep::target(const QString& name)
         return {name, [this] {
                     scripts["zjhyxfForm"] = [](QDialog*) { zjhyxfForm->browseButton->click(); return int(QDialog::Rejected); };
                     zjhyxfForm->startNewBill();
+                }};
+    if (name == "xfcssForm")
+        return {name, [this] {
+                    scripts["xfcsForm"] = [](QDialog*) { xfcsForm->serviceClicked(); return int(QDialog::Rejected); };
+                    xfcsForm->startCountBill();
                 }};
     if (name == "tcszForm")
         return {name, [this] {
@@ -336,7 +349,7 @@ void BadInputSweep::sweep(const Target& t)
     int refusals = 0, notOpened = 0;
     // Texts a number box may not take silently ("", " " and "-0" read as 0; "-100" is a signed box's own).
     // Boxes the action does not read in the fixture's state: the points base counts only when the bill earns points.
-    const QStringList unread = {"zjhyxfForm / AmountEdit 积分基数"};
+    const QStringList unread = {"zjhyxfForm / AmountEdit 积分基数", "hythForm / AmountEdit 积分基数"};
     const QStringList notANumber = {"abc", "1e309", "NaN", "99999999999999999999", "1,5", "１２", "1;DROP TABLE 会员信息",
                                     QString(10000, QChar(u'长')), "😀"};
     QList<QStringList> buttonTexts;
@@ -424,7 +437,7 @@ const char* const kTargets[] = {
     "ygszForm", "splbForm", "spszForm", "dhspForm", "spjthForm", "dqtxszForm", "zjhyxfForm", "xjjzForm",
     "lhjzForm", "gzdForm", "zdydjForm", "ygtcForm", "xzdhspForm", "selctdirectoryForm", "xzxfspForm",
     "tcszForm", "LoginForm", "xtjsForm", "bqxxForm", "czszForm", "sjysForm", "backupForm", "restoreForm",
-    "sjqlForm", "ysgcForm", "dhslForm", "photoForm", "srfForm",
+    "sjqlForm", "ysgcForm", "dhslForm", "photoForm", "srfForm", "xfcsForm", "xfcssForm", "hythForm",
     "page 0", "page 1", "page 2", "page 3", "page 4", "page 5", "page 6", "page 7", "page 8",
 };
 
