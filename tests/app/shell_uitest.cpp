@@ -312,7 +312,8 @@ TEST(StartUp, AWrongDatabasePasswordStopsWithTheError)
     EXPECT_FALSE(ui::startProgram(false));
     ui::setMessageSink({});
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].text, "无法打开数据库文件：" + databasePath() + "\nfile is encrypted or is not a database");
+    EXPECT_EQ(shown[0].text, "无法打开数据库文件：" + databasePath() +
+                                 "\n该文件不是本系统的数据库，或者它的数据库密码与本机的设置不同。\nfile is encrypted or is not a database");
     EXPECT_EQ(shown[0].icon, ui::MessageIcon::Error);
     EXPECT_EQ(LoginForm, nullptr);
     QFile::remove(InstallSettings::defaultPath());

@@ -38,7 +38,7 @@ protected:
     {
         ui::setMessageSink({});
         ui::destroyAllWindows();
-        OstrelDMForm->closeDatabase();
+        if (OstrelDMForm) OstrelDMForm->closeDatabase();
         QFile::remove(InstallSettings::defaultPath());
         setExeDir(QString());
     }
