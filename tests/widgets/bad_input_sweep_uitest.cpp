@@ -70,7 +70,7 @@ const QStringList& hostileTexts()
 
 // The buttons that carry out what a window is for; the others only close or open windows.
 const QStringList kConfirming = {"确定", "保存", "收费确定", "查找", "查询", "确定挂单", "登陆", "用户登陆",
-                                 "恢复", "备份", "增加", "确认退出"};
+                                 "恢复", "备份", "增加", "确认退出", "统计"};
 
 enum class Way { Typed, Pasted, Set };
 
@@ -438,6 +438,7 @@ const char* const kTargets[] = {
     "lhjzForm", "gzdForm", "zdydjForm", "ygtcForm", "xzdhspForm", "selctdirectoryForm", "xzxfspForm",
     "tcszForm", "LoginForm", "xtjsForm", "bqxxForm", "czszForm", "sjysForm", "backupForm", "restoreForm",
     "sjqlForm", "ysgcForm", "dhslForm", "photoForm", "srfForm", "xfcsForm", "xfcssForm", "hythForm",
+    "tjbbForm", "hyqktjForm", "hyxftjForm", "hycztjForm", "spxftjForm", "kcsptjForm", "ygtctjForm", "dhsptjForm", "zhtjForm",
     "page 0", "page 1", "page 2", "page 3", "page 4", "page 5", "page 6", "page 7", "page 8",
 };
 
