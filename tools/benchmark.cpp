@@ -12,9 +12,11 @@
 #include "checkout/bill_lines.h"
 #include "checkout/settlement.h"
 #include "members/card_services.h"
+#include "reports/statistics.h"
 #include "data/OstrelDM.h"
 #include "data/clock.h"
 #include "data/install_settings.h"
+#include "data/values.h"
 #include "widgets/data_grid.h"
 #include "widgets/dialog_runner.h"
 #include "widgets/messages.h"
@@ -400,6 +402,102 @@ QV_BENCH(BM_MemberLookup_Raw, benchmark::kMicrosecond);
 QV_BENCH(BM_Till_StartBill, benchmark::kMillisecond);
 QV_BENCH(BM_Till_SettleTenLines, benchmark::kMillisecond);
 QV_BENCH(BM_Till_SettleTenLines_RawStatements, benchmark::kMillisecond);
+
+// --- statistics: the work tables of a month and of two years -------------------------------
+// Each rebuild is compared with the one GROUP BY statement that computes the same sums over the
+// same rows on the raw connection (the floor: reading and decrypting those rows).
+
+// The last 30 days of the generated data, and all of it.
+const qv::stats::Period& statsPeriod(bool twoYears)
+{
+    static const auto periods = [] {
+        qv::Database& db = OstrelDMForm->mainADOC;
+        const QDate last = qv::dateOf(db.scalar(QStringLiteral("select max([消费日期]) from [会员消费]")));
+        const QDate first = qv::dateOf(db.scalar(QStringLiteral("select min([消费日期]) from [会员消费]")));
+        return std::pair<qv::stats::Period, qv::stats::Period>{{last.addDays(-29), last}, {first, last}};
+    }();
+    return twoYears ? periods.second : periods.first;
+}
+
+void rawGroupBy(benchmark::State& state, const char* sql, bool bareDates, bool twoYears)
+{
+    const qv::stats::Period& p = statsPeriod(twoYears);
+    const QByteArray from = (bareDates ? qv::dbDate(p.from) : qv::periodStart(p.from)).toUtf8();
+    const QByteArray to = (bareDates ? qv::dbDate(p.to) : qv::periodEnd(p.to)).toUtf8();
+    qint64 rows = 0;
+    for (auto _ : state) rows = rawRun(g_raw, sql, {from, to});
+    state.counters["rows"] = double(rows);
+}
+
+const char* const kRankingSql = "select [会员卡号],count(*),sum([消费金额]) from [会员消费] where [消费日期]>=?1 and [消费日期]<=?2 group by [会员卡号]";
+const char* const kGoodsSql = "select [商品编号],sum([数量]),sum([折后金额]) from [消费商品] where [消费日期]>=?1 and [消费日期]<=?2 group by [商品编号]";
+const char* const kCommissionSql =
+    "select [员工姓名],sum(case when [提成类别]=1 then [消费金额]*[数量]*[提成比例]/100 else [数量]*[提成比例] end) from [员工提成] "
+    "where [日期]>=?1 and [日期]<=?2 group by [员工姓名]";
+
+void BM_Stats_RankingMonth(benchmark::State& state)
+{
+    for (auto _ : state) qv::stats::rebuildRanking(OstrelDMForm->mainADOC, statsPeriod(false));
+}
+void BM_Stats_RankingMonth_GroupBy(benchmark::State& state) { rawGroupBy(state, kRankingSql, false, false); }
+
+void BM_Stats_GoodsSummaryMonth(benchmark::State& state)
+{
+    for (auto _ : state) qv::stats::rebuildGoodsSummary(OstrelDMForm->mainADOC, statsPeriod(false));
+}
+void BM_Stats_GoodsSummaryMonth_GroupBy(benchmark::State& state) { rawGroupBy(state, kGoodsSql, false, false); }
+
+// The summary built line by line through the work table: a lookup of the item's row, then an
+// insert or an update, per line.
+void BM_Stats_GoodsSummaryMonth_RowByRow(benchmark::State& state)
+{
+    qv::Database& db = OstrelDMForm->mainADOC;
+    const qv::stats::Period& p = statsPeriod(false);
+    for (auto _ : state) {
+        qv::Transaction t(db);
+        db.exec(QStringLiteral("delete from [商品消费汇总]"));
+        QVector<QVector<QVariant>> lines;
+        db.query(QStringLiteral("select [商品编号],[商品名称],[单价],[数量],[折扣率],[折后金额],[所属类别] from [消费商品] "
+                                "where [消费日期]>=:a and [消费日期]<=:b"),
+                 {{QStringLiteral("a"), qv::periodStart(p.from)}, {QStringLiteral("b"), qv::periodEnd(p.to)}}, nullptr, &lines);
+        for (const auto& l : lines) {
+            QVector<QVector<QVariant>> row;
+            db.query(QStringLiteral("select [消费数量],[合计金额] from [商品消费汇总] where [商品编号]=:spbh"), {{QStringLiteral("spbh"), l[0]}}, nullptr, &row);
+            if (row.isEmpty()) {
+                db.exec(QStringLiteral("insert into [商品消费汇总] values(:a,:b,:c,:d,:e,:f)"),
+                        {{QStringLiteral("a"), l[0]}, {QStringLiteral("b"), l[1]}, {QStringLiteral("c"), qv::roundCent(l[2].toDouble() * l[4].toDouble())},
+                         {QStringLiteral("d"), l[3]}, {QStringLiteral("e"), l[5]}, {QStringLiteral("f"), l[6]}});
+            } else {
+                const double q = row[0][0].toDouble() + l[3].toDouble(), a = row[0][1].toDouble() + l[5].toDouble();
+                db.exec(QStringLiteral("update [商品消费汇总] set [消费数量]=:q,[合计金额]=:a,[单价]=:p where [商品编号]=:spbh"),
+                        {{QStringLiteral("q"), q}, {QStringLiteral("a"), a}, {QStringLiteral("p"), q != 0 ? qv::roundCent(a / q) : a}, {QStringLiteral("spbh"), l[0]}});
+            }
+        }
+        t.commit();
+    }
+}
+
+void BM_Stats_GoodsSummaryTwoYears(benchmark::State& state)
+{
+    for (auto _ : state) qv::stats::rebuildGoodsSummary(OstrelDMForm->mainADOC, statsPeriod(true));
+}
+void BM_Stats_GoodsSummaryTwoYears_GroupBy(benchmark::State& state) { rawGroupBy(state, kGoodsSql, false, true); }
+
+void BM_Stats_CommissionMonth(benchmark::State& state)
+{
+    for (auto _ : state) qv::stats::rebuildCommissionSummary(OstrelDMForm->mainADOC, statsPeriod(false));
+}
+void BM_Stats_CommissionMonth_GroupBy(benchmark::State& state) { rawGroupBy(state, kCommissionSql, true, false); }
+
+QV_BENCH(BM_Stats_RankingMonth, benchmark::kMillisecond);
+QV_BENCH(BM_Stats_RankingMonth_GroupBy, benchmark::kMillisecond);
+QV_BENCH(BM_Stats_GoodsSummaryMonth, benchmark::kMillisecond);
+QV_BENCH(BM_Stats_GoodsSummaryMonth_GroupBy, benchmark::kMillisecond);
+BENCHMARK(BM_Stats_GoodsSummaryMonth_RowByRow)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stats_GoodsSummaryTwoYears)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stats_GoodsSummaryTwoYears_GroupBy)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+QV_BENCH(BM_Stats_CommissionMonth, benchmark::kMillisecond);
+QV_BENCH(BM_Stats_CommissionMonth_GroupBy, benchmark::kMillisecond);
 
 } // namespace
 

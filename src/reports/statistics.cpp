@@ -7,6 +7,37 @@
 
 namespace qv::stats {
 
+namespace {
+
+// Appends rows to a work table, many rows per insert statement: one statement per row would cost
+// more than reading the period. About 64 values a statement: each is bound by name, and longer
+// statements bind more slowly than they save.
+void insertRows(Database& db, const QString& table, const QStringList& columns, const QVector<QVector<QVariant>>& rows)
+{
+    const int perStatement = qMax(1, 64 / int(columns.size()));
+    QString head = QStringLiteral("insert into [%1] (").arg(table);
+    for (int c = 0; c < columns.size(); ++c) head += (c ? QStringLiteral(",[") : QStringLiteral("[")) + columns[c] + QLatin1Char(']');
+    head += QStringLiteral(") values ");
+    for (int first = 0; first < rows.size(); first += perStatement) {
+        const int n = qMin(perStatement, int(rows.size()) - first);
+        QString sql = head;
+        Params params;
+        params.reserve(n * columns.size());
+        for (int r = 0; r < n; ++r) {
+            sql += r ? QStringLiteral(",(") : QStringLiteral("(");
+            for (int c = 0; c < columns.size(); ++c) {
+                const QString name = QStringLiteral("v%1_%2").arg(r).arg(c);
+                sql += (c ? QStringLiteral(",:") : QStringLiteral(":")) + name;
+                params.append({name, rows[first + r].value(c)});
+            }
+            sql += QLatin1Char(')');
+        }
+        db.exec(sql, params);
+    }
+}
+
+} // namespace
+
 Params Period::dateTimeParams(const QString& fromName, const QString& toName) const
 {
     return {{fromName, periodStart(from)}, {toName, periodEnd(to)}};
@@ -55,9 +86,9 @@ void rebuildBirthYears(Database& db)
             ++years[*it].second;
         }
     }
-    for (const auto& y : years)
-        db.exec(QStringLiteral("insert into [出生日期统计] ([出生日期],[人数]) values(:csrq,:rs)"),
-                {{QStringLiteral("csrq"), y.first}, {QStringLiteral("rs"), y.second}});
+    QVector<QVector<QVariant>> out;
+    for (const auto& y : years) out.append({y.first, y.second});
+    insertRows(db, QStringLiteral("出生日期统计"), {QStringLiteral("出生日期"), QStringLiteral("人数")}, out);
     t.commit();
 }
 
@@ -135,14 +166,16 @@ void rebuildRanking(Database& db, const Period& p)
             members.insert(card, {joined.isValid() ? QVariant(dbDate(joined)) : QVariant(), r.value(2).toString(), r.value(3).toInt()});
         }
     }
+    QVector<QVector<QVariant>> out;
+    out.reserve(entries.size());
     for (const Entry& e : entries) {
         const Member m = members.value(e.card);
-        db.exec(QStringLiteral("insert into [会员消费排行] ([会员卡号],[会员姓名],[加入日期],[优惠方式],[会员卡等级],[会员积分],"
-                               "[消费次数],[消费总额]) values(:hykh,:hyxm,:jrrq,:yhfs,:hykdj,:hyjf,:xfcs,:xfze)"),
-                {{QStringLiteral("hykh"), e.card}, {QStringLiteral("hyxm"), e.name}, {QStringLiteral("jrrq"), m.joined},
-                 {QStringLiteral("yhfs"), m.mode}, {QStringLiteral("hykdj"), e.level}, {QStringLiteral("hyjf"), m.points},
-                 {QStringLiteral("xfcs"), e.count}, {QStringLiteral("xfze"), e.total}});
+        out.append({e.card, e.name, m.joined, m.mode, e.level, m.points, e.count, e.total});
     }
+    insertRows(db, QStringLiteral("会员消费排行"),
+               {QStringLiteral("会员卡号"), QStringLiteral("会员姓名"), QStringLiteral("加入日期"), QStringLiteral("优惠方式"),
+                QStringLiteral("会员卡等级"), QStringLiteral("会员积分"), QStringLiteral("消费次数"), QStringLiteral("消费总额")},
+               out);
     t.commit();
 }
 
@@ -179,11 +212,13 @@ void rebuildGoodsSummary(Database& db, const Period& p)
         // The average price paid; with no quantity left (a return of everything) the amount itself.
         e.price = e.quantity != 0 ? roundCent(e.amount / e.quantity) : e.amount;
     }
-    for (const Entry& e : entries)
-        db.exec(QStringLiteral("insert into [商品消费汇总] ([商品编号],[商品名称],[单价],[消费数量],[合计金额],[所属类别]) "
-                               "values(:spbh,:spmc,:dj,:xfsl,:hjje,:sslb)"),
-                {{QStringLiteral("spbh"), e.code}, {QStringLiteral("spmc"), e.name}, {QStringLiteral("dj"), e.price},
-                 {QStringLiteral("xfsl"), e.quantity}, {QStringLiteral("hjje"), e.amount}, {QStringLiteral("sslb"), e.category}});
+    QVector<QVector<QVariant>> out;
+    out.reserve(entries.size());
+    for (const Entry& e : entries) out.append({e.code, e.name, e.price, e.quantity, e.amount, e.category});
+    insertRows(db, QStringLiteral("商品消费汇总"),
+               {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"), QStringLiteral("消费数量"),
+                QStringLiteral("合计金额"), QStringLiteral("所属类别")},
+               out);
     t.commit();
 }
 
@@ -211,9 +246,9 @@ void rebuildCommissionSummary(Database& db, const Period& p)
             totals[*it].second = roundCent(totals[*it].second + c);
         }
     }
-    for (const auto& e : totals)
-        db.exec(QStringLiteral("insert into [员工提成汇总] ([员工姓名],[提成金额]) values(:ygxm,:tcje)"),
-                {{QStringLiteral("ygxm"), e.first}, {QStringLiteral("tcje"), e.second}});
+    QVector<QVector<QVariant>> out;
+    for (const auto& e : totals) out.append({e.first, e.second});
+    insertRows(db, QStringLiteral("员工提成汇总"), {QStringLiteral("员工姓名"), QStringLiteral("提成金额")}, out);
     t.commit();
 }
 
@@ -228,18 +263,20 @@ void rebuildCommissionItems(Database& db, const QString& employee, const Period&
         db.query(QStringLiteral("select [提成比例],[日期],[会员卡号],[会员姓名],[数量],[消费金额],[提成类别] from [员工提成] "
                                 "where [员工姓名]=:ygxm and [日期]>=:begintime and [日期]<=:endtime"),
                  params, nullptr, &items);
+        QVector<QVector<QVariant>> out;
+        out.reserve(items.size());
         for (const auto& i : items) {
             const double share = i.value(0).toDouble(), quantity = i.value(4).toDouble(), price = i.value(5).toDouble();
             const int mode = i.value(6).toInt();
-            const bool byPercentage = mode == commissions::ByPercentage;
-            db.exec(QStringLiteral("insert into [员工提成明细] ([日期],[会员卡号],[会员姓名],[提成类型],[消费总额],[提成比例],[提成金额]) "
-                                   "values(:rq,:hykh,:hyxm,:tclx,:xfze,:tcbl,:tcje)"),
-                    {{QStringLiteral("rq"), i.value(1)}, {QStringLiteral("hykh"), i.value(2)}, {QStringLiteral("hyxm"), i.value(3)},
-                     {QStringLiteral("tclx"), byPercentage ? QStringLiteral("按比例提成") : QStringLiteral("按金额提成")},
-                     {QStringLiteral("xfze"), commissions::consumptionValue(price, quantity)},
-                     {QStringLiteral("tcbl"), byPercentage ? share : 0.0},
-                     {QStringLiteral("tcje"), commissions::commissionAmount(mode, price, quantity, share)}});
+            out.append({i.value(1), i.value(2), i.value(3),
+                        mode == commissions::ByPercentage ? QStringLiteral("按比例提成") : QStringLiteral("按金额提成"),
+                        commissions::consumptionValue(price, quantity), commissions::reportedPercentage(mode, share),
+                        commissions::commissionAmount(mode, price, quantity, share)});
         }
+        insertRows(db, QStringLiteral("员工提成明细"),
+                   {QStringLiteral("日期"), QStringLiteral("会员卡号"), QStringLiteral("会员姓名"), QStringLiteral("提成类型"),
+                    QStringLiteral("消费总额"), QStringLiteral("提成比例"), QStringLiteral("提成金额")},
+                   out);
     }
     t.commit();
 }

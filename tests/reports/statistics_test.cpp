@@ -114,6 +114,18 @@ TEST_F(Stats, RankingSumsEveryBillOfACardIntoOneRowWithTheFirstBillsLevel)
     EXPECT_DOUBLE_EQ(r[1][7].toDouble(), 30.10 + 20.20);
 }
 
+TEST_F(Stats, RankingOfMoreCardsThanOneInsertStatementTakesKeepsEveryCard)
+{
+    db.begin();
+    for (int i = 0; i < 300; ++i) bill(QStringLiteral("B%1").arg(i), QStringLiteral("C%1").arg(i), "金卡", "2026-12-20 12:00:00", i + 1);
+    db.commit();
+    stats::rebuildRanking(db, kToday);
+    const auto r = rows("select count(*),sum([消费总额]),count(distinct [会员卡号]),min([会员卡号]) from [会员消费排行]");
+    EXPECT_EQ(r[0][0].toInt(), 300);
+    EXPECT_DOUBLE_EQ(r[0][1].toDouble(), 300 * 301 / 2);
+    EXPECT_EQ(r[0][2].toInt(), 300);
+}
+
 struct SummaryCase {
     const char* what;
     struct Line {
