@@ -26,8 +26,8 @@ void TsjqlForm::startClicked()
 {
     ysgcForm->begin(QStringLiteral("清理数据"), QStringLiteral("正在清理，请稍候......"));
     try {
-        // A large history takes seconds to delete: the progress window keeps painting meanwhile.
-        // Nothing else reads the connection then, as the lists hold their rows in memory.
+        // A large history takes seconds to delete: the progress window keeps painting meanwhile,
+        // while the lists that read from the connection wait unpainted.
         ysgcForm->runLongStep([] { qv::clearHistory(mainDb()); });
     } catch (const qv::DbError& e) {
         ysgcForm->end();

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -48,6 +49,15 @@ void TysgcForm::end() { hide(); }
 
 void TysgcForm::runLongStep(const std::function<void()>& step)
 {
+    // The lists of the other windows read their rows from the connection as they paint; they
+    // stay as they are on screen until the step is over, so that only the step uses the connection.
+    QList<QPointer<QWidget>> held;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != this && w->isVisible() && w->updatesEnabled()) {
+            w->setUpdatesEnabled(false);
+            held << w;
+        }
+    }
     QEventLoop waiting;
     std::exception_ptr failure;
     std::thread worker([&] {
@@ -61,5 +71,7 @@ void TysgcForm::runLongStep(const std::function<void()>& step)
     // Only painting and timers run meanwhile: the cashier cannot start anything else.
     waiting.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
+    for (const QPointer<QWidget>& w : held)
+        if (w) w->setUpdatesEnabled(true);
     if (failure) std::rethrow_exception(failure);
 }

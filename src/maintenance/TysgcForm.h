@@ -14,8 +14,8 @@ public:
     // Shows the window with its caption and text and lets it paint before the work starts.
     void begin(const QString& caption, const QString& text);
     void end();
-    // Runs a step that does not touch the open connection on a worker thread while this window
-    // keeps painting; the step's exception is passed on here.
+    // Runs a step on a worker thread while this window keeps painting and the other windows wait
+    // unpainted; the step's exception is passed on here.
     void runLongStep(const std::function<void()>& step);
 
     QLabel* captionLabel;

@@ -225,6 +225,7 @@ TEST_F(Maintenance, DataClearingEmptiesHistoryAndClearsTheCashierFront)
     EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
     EXPECT_EQ(messages.size(), 1);  // no question before it
     EXPECT_EQ(ysgcForm->windowTitle(), "清理数据");
+    EXPECT_TRUE(mainForm->updatesEnabled());  // held only while the clearing ran
     EXPECT_EQ(ysgcForm->textLabel->text(), "正在清理，请稍候......");
     EXPECT_TRUE(currentMember().isEmpty());
     EXPECT_EQ(db.scalar("select count(*) from [会员消费]").toInt() + db.scalar("select count(*) from [会员充值]").toInt() +
