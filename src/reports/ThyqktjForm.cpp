@@ -114,6 +114,12 @@ ThyqktjForm::ThyqktjForm(QWidget* parent) : StatsDialog(QStringLiteral("会员�
 
 QChart* ThyqktjForm::chart() const { return chartView->chart(); }
 
+void ThyqktjForm::reject()
+{
+    clearChart();
+    StatsDialog::reject();
+}
+
 QList<qv::DataSet*> ThyqktjForm::dataSets() const { return {&OstrelDMForm->ADODS_hyqktj, &OstrelDMForm->ADODS_csrqtj}; }
 
 void ThyqktjForm::prime()

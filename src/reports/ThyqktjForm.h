@@ -19,6 +19,8 @@ public:
     explicit ThyqktjForm(QWidget* parent = nullptr);
 
     void prime() override;
+    // Leaving also takes the chart's bars away.
+    void reject() override;
 
     QTabWidget* pagesTab;
     // 表格显示

@@ -253,6 +253,7 @@ TEST_F(StatsWindows, MemberListFiltersPrintTheShownMembersAndTheBirthYearChartCo
     // Closing with conditions active; the next opening shows every member again.
     hyqktjForm->reject();
     EXPECT_FALSE(ds.isOpen());
+    EXPECT_TRUE(hyqktjForm->chart()->series().isEmpty());
     hyqktjForm->prime();
     EXPECT_EQ(ds.recordCount(), all);
     EXPECT_TRUE(hyqktjForm->chart()->series().isEmpty());

@@ -1,5 +1,5 @@
 #pragma once
-// Reads one part of a written workbook back (an .xlsx is a zip of XML parts).
+// Reads one file of a written workbook back (an .xlsx is a zip of XML files).
 #include <QProcess>
 #include <QString>
 
