@@ -40,10 +40,12 @@
 #include "points/TxzdhspForm.h"
 #include "reminders/TdqtxszForm.h"
 #include "support/ui_support.h"
+#include "widgets/edits.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -141,6 +143,7 @@ struct Target {
     QString name;                 // a window's object name, or "page N"
     std::function<void()> open;   // brings the window up through its entry point (empty for a page)
     int page = -1;
+    std::function<void(QWidget*)> inside;  // what the cashier does in the window before typing
 };
 
 class BadInputSweep : public test::UiFixture, public ::testing::WithParamInterface<const char*> {
@@ -198,7 +201,7 @@ protected:
         }
         return d;
     }
-    // Stored numbers that no box may produce.
+    // Stored numbers that no box may produce: NaN, infinities, and a negative zero that lists show as "-0".
     QString badNumbers()
     {
         QVector<QVector<QVariant>> tables;
@@ -209,7 +212,8 @@ protected:
             data->db().query("select * from [" + t.value(0).toString() + "]", {}, &cols, &rows);
             for (const auto& r : rows)
                 for (int i = 0; i < r.size(); ++i)
-                    if (r[i].typeId() == QMetaType::Double && !std::isfinite(r[i].toDouble()))
+                    if (r[i].typeId() == QMetaType::Double &&
+                        (!std::isfinite(r[i].toDouble()) || (r[i].toDouble() == 0 && std::signbit(r[i].toDouble()))))
                         return t.value(0).toString() + "." + cols.value(i);
         }
         return {};
@@ -224,7 +228,8 @@ protected:
     Target target(const QString& name);
     // Runs `body` on the window while it is open through its entry point; false when it did not open.
     bool withOpen(const Target& t, const std::function<void(QWidget*)>& body);
-    void sweep(const Target& t);
+    // filled: the other boxes hold plain valid values, so that the action reaches the box under test.
+    void sweep(const Target& t, bool filled);
 
     QTemporaryDir work;
     QString oldCurrent;
@@ -304,6 +309,12 @@ Target BadInputSweep::target(const QString& name)
                     scripts["ygtcForm"] = [](QDialog*) { ygtcForm->addShareButton->click(); return int(QDialog::Rejected); };
                     ygtcForm->openSplitForItem("P1", "咖啡", 9.99, "1", 1, commissions::BillSearch);
                 }};
+    // The joint payment's boxes open when their parts are ticked.
+    if (name == "lhjzForm")
+        return {name, entries.value(name), -1, [](QWidget* w) {
+                    for (QCheckBox* c : w->findChildren<QCheckBox*>())
+                        if (!c->isChecked()) c->click();
+                }};
     if (name.startsWith("page ")) return {name, {}, name.mid(5).toInt()};
     if (entries.contains(name)) return {name, entries.value(name)};
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -325,6 +336,7 @@ bool BadInputSweep::withOpen(const Target& t, const std::function<void(QWidget*)
     bool ran = false;
     scripts[objectName] = [&](QDialog* d) {
         ran = true;
+        if (t.inside) t.inside(d);
         body(d);
         return d->result();
     };
@@ -341,7 +353,7 @@ bool BadInputSweep::withOpen(const Target& t, const std::function<void(QWidget*)
     return ran;
 }
 
-void BadInputSweep::sweep(const Target& t)
+void BadInputSweep::sweep(const Target& t, bool filled)
 {
     QStringList names;
     QStringList initial;
@@ -370,7 +382,7 @@ void BadInputSweep::sweep(const Target& t)
             for (Way way : {Way::Typed, Way::Pasted, Way::Set}) {
                 int buttons = 1;
                 for (int bi = 0; bi < buttons; ++bi) {
-                    const std::string where = (t.name + " / " + names[fi] + " / " + text.left(24) + " / way " +
+                    const std::string where = (t.name + (filled ? " filled" : "") + " / " + names[fi] + " / " + text.left(24) + " / way " +
                                                QString::number(int(way)) + " / button " + QString::number(bi))
                                                   .toStdString();
                     Dump before;
@@ -381,7 +393,13 @@ void BadInputSweep::sweep(const Target& t)
                             ADD_FAILURE() << where << ": the window's boxes changed between openings";
                             return;
                         }
-                        for (int i = 0; i < fields.size(); ++i) setTextOf(fields[i], initial[i]);
+                        for (int i = 0; i < fields.size(); ++i) {
+                            QString v = initial[i];
+                            // A fresh text per case, so that a saved row never makes the next one a duplicate.
+                            if (filled && !qobject_cast<DateEdit*>(fields[i]))
+                                v = numeric[i] ? QStringLiteral("1") : QStringLiteral("B%1").arg(cases);
+                            setTextOf(fields[i], v);
+                        }
                         enter(fields[fi], text, way);
                         const QList<QAbstractButton*> confirm = confirmingButtons(w);
                         buttons = std::max<int>(1, confirm.size());
@@ -425,8 +443,8 @@ void BadInputSweep::sweep(const Target& t)
         }
     }
     EXPECT_EQ(notOpened, 0) << t.name.toStdString() << ": the window stopped opening during the sweep";
-    std::printf("sweep %s: %lld boxes (%lld numeric), %d cases, %d refused\n", qPrintable(t.name),
-                static_cast<long long>(names.size()), static_cast<long long>(numeric.count(true)), cases - casesBefore,
+    std::printf("sweep %s%s: %lld boxes (%lld numeric), %d cases, %d refused\n", qPrintable(t.name),
+                filled ? " (others filled)" : "", static_cast<long long>(names.size()), static_cast<long long>(numeric.count(true)), cases - casesBefore,
                 refusals);
 }
 
@@ -446,7 +464,9 @@ const char* const kTargets[] = {
 
 TEST_P(BadInputSweep, HostileTextInEveryBoxIsRefusedOrKeptWhole)
 {
-    sweep(target(QString::fromUtf8(GetParam())));
+    const Target t = target(QString::fromUtf8(GetParam()));
+    sweep(t, false);
+    sweep(t, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, BadInputSweep, ::testing::ValuesIn(kTargets),
