@@ -1,0 +1,215 @@
+#include "data/clock.h"
+#include "reminders/daily_reminders.h"
+#include "reminders/reminder_settings.h"
+#include "support/test_db.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+void addMember(Database& db, const QString& card, const QString& name, double balance)
+{
+    db.exec("insert into [会员信息] ([会员卡号],[会员姓名],[卡内余额],[当前状态]) values(:k,:n,:b,'可用')", {{"k", card}, {"n", name}, {"b", balance}});
+}
+
+void addEvent(Database& db, const QString& card, const QString& method, const QString& format, const QString& content)
+{
+    db.exec("insert into [事件提醒] ([会员卡号],[会员姓名],[提醒状态],[提醒方式],[提醒格式],[提醒时间],[提醒内容],[联系结果]) "
+            "values(:k,'某人','1:未联系',:m,:f,'',:c,'')",
+            {{"k", card}, {"m", method}, {"f", format}, {"c", content}});
+}
+
+void settings(Database& db, bool daily, bool birthday, int days, bool balance, double amount)
+{
+    db.exec("update [提醒项目] set [每日提醒]=:a,[生日提醒]=:b,[生日提醒天数]=:c,[余额提醒]=:d,[余额提醒金额]=:e",
+            {{"a", daily}, {"b", birthday}, {"c", days}, {"d", balance}, {"e", amount}});
+}
+
+// 每日提醒 as "卡号|方式|内容" lines in table order.
+QStringList dailyRows(Database& db)
+{
+    QVector<QVector<QVariant>> rows;
+    db.query("select [会员卡号],[提醒方式],[提醒内容] from [每日提醒]", {}, nullptr, &rows);
+    QStringList out;
+    for (const auto& r : rows) out << r.value(0).toString() + "|" + r.value(1).toString() + "|" + r.value(2).toString();
+    return out;
+}
+
+} // namespace
+
+TEST(DailyReminders, EventsDueTodayThenLowBalancesAndAMalformedRowSkippedAndNamed)
+{
+    test::TestDb t;
+    Database& db = t.db();
+    const QDate sunday(2024, 3, 10);
+    settings(db, true, true, 3, true, 0);
+    addMember(db, "M1", "欠费", -5);
+    addMember(db, "M2", "刚好", 0);
+    addMember(db, "M3", "一分", 0.01);
+    addEvent(db, "M1", "2:每周", "0000001", "周日");
+    addEvent(db, "M1", "3:每月", "abc", "坏行");
+    addEvent(db, "M2", "1:一次性", "2024-03-10", "一次");
+    addEvent(db, "M2", "1:一次性", "2024-03-11", "明天");
+    addEvent(db, "M3", "3:每月", "10", "十号");
+    addEvent(db, "M3", "4:每年", "0310", "每年");
+    addEvent(db, "M3", "5:生日提醒", "0313", "生日三天后");
+    addEvent(db, "M3", "5:生日提醒", "0314", "生日四天后");
+    addEvent(db, "M3", "2:每周", "1111110", "工作日");
+    db.exec("insert into [每日提醒] ([会员卡号]) values('旧')");
+    db.exec("insert into [到期提醒] ([会员卡号],[事件名称],[到期时间],[备注]) values('M1','续卡','2024-03-10 00:00:00',''),"
+            "('M2','续卡','2024-03-11 00:00:00',''),('已删','续卡','2024-03-10 00:00:00','')");
+
+    const DailyReminders r = generateDailyReminders(db, sunday);
+    EXPECT_TRUE(r.generated);
+    EXPECT_EQ(dailyRows(db), (QStringList{"M1|2:每周|周日", "M2|1:一次性|一次", "M3|3:每月|十号", "M3|4:每年|每年", "M3|5:生日提醒|生日三天后",
+                                          "0000|6:余额提醒|余额不足，请续费！", "M1|6:余额提醒|余额不足，请续费！",
+                                          "M2|6:余额提醒|余额不足，请续费！"}));
+    EXPECT_EQ(r.eventRows, 5);
+    EXPECT_EQ(r.balanceRows, 3);
+    EXPECT_EQ(r.dueDates, 1);  // the deleted member's due date is not counted
+    ASSERT_EQ(r.skipped.size(), 1);
+    EXPECT_EQ(r.skipped.first(), "编号2（会员卡号M1）：提醒方式“3:每月”的提醒格式“abc”不正确！");
+    EXPECT_TRUE(r.showWindow());
+}
+
+TEST(DailyReminders, OffLeavesTheTableAndNothingDueEmptiesIt)
+{
+    test::TestDb t;
+    Database& db = t.db();
+    addEvent(db, "M1", "3:每月", "10", "十号");
+    db.exec("insert into [每日提醒] ([会员卡号],[提醒方式],[提醒内容]) values('旧','1:一次性','上次')");
+
+    settings(db, false, true, 0, true, 1000);
+    DailyReminders r = generateDailyReminders(db, QDate(2024, 3, 10));
+    EXPECT_FALSE(r.generated);
+    EXPECT_FALSE(r.showWindow());
+    EXPECT_EQ(dailyRows(db), QStringList{"旧|1:一次性|上次"});
+
+    settings(db, true, true, 0, false, 1000);
+    r = generateDailyReminders(db, QDate(2024, 3, 11));
+    EXPECT_TRUE(r.generated);
+    EXPECT_FALSE(r.showWindow());
+    EXPECT_TRUE(dailyRows(db).isEmpty());
+}
+
+TEST(DailyReminders, BalanceAmountIsInclusive)
+{
+    test::TestDb t;
+    Database& db = t.db();
+    addMember(db, "M1", "五十", 50);
+    addMember(db, "M2", "多一分", 50.01);
+    settings(db, true, false, 0, true, 50);
+    generateDailyReminders(db, QDate(2024, 3, 10));
+    EXPECT_EQ(dailyRows(db), (QStringList{"0000|6:余额提醒|余额不足，请续费！", "M1|6:余额提醒|余额不足，请续费！"}));
+}
+
+TEST(DailyReminders, BirthdayDaysAhead)
+{
+    struct Case {
+        int daysAhead;
+        QDate day;
+        bool listed;
+    };
+    // Birthday on 12 March.
+    const Case cases[] = {
+        {0, {2024, 3, 12}, true},  {0, {2024, 3, 11}, false}, {0, {2024, 3, 13}, false},
+        {3, {2024, 3, 8}, false},  {3, {2024, 3, 9}, true},   {3, {2024, 3, 10}, true},
+        {3, {2024, 3, 12}, true},  {3, {2024, 3, 13}, false},
+    };
+    test::TestDb t;
+    Database& db = t.db();
+    addEvent(db, "M1", "5:生日提醒", "0312", "生日");
+    for (const Case& c : cases) {
+        settings(db, true, true, c.daysAhead, false, 0);
+        const DailyReminders r = generateDailyReminders(db, c.day);
+        EXPECT_EQ(r.eventRows, c.listed ? 1 : 0) << c.daysAhead << " " << c.day.toString().toStdString();
+    }
+}
+
+// Every day of a leap year and of a common year, through the program's clock: each kind comes due
+// on exactly the days it should, and a 29 February birthday falls on 28 February in 2023.
+TEST(DailyReminders, AYearOfDaysThroughTheClock)
+{
+    test::TestDb t;
+    Database& db = t.db();
+    settings(db, true, true, 0, false, 0);
+    addEvent(db, "M1", "1:一次性", "2024-02-29", "一次");
+    addEvent(db, "M1", "2:每周", "0000001", "周日");
+    addEvent(db, "M1", "3:每月", "31", "月底");
+    addEvent(db, "M1", "4:每年", "0229", "闰日");
+    addEvent(db, "M1", "5:生日提醒", "0229", "生日");
+    addEvent(db, "M1", "5:生日提醒", "0101", "元旦生日");
+    for (const QDate first : {QDate(2023, 1, 1), QDate(2024, 1, 1)}) {
+        for (QDate d = first; d.year() == first.year(); d = d.addDays(1)) {
+            setFixedNow(QDateTime(d, QTime(9, 30)));
+            generateDailyReminders(db, today());
+            QStringList expected;
+            if (d == QDate(2024, 2, 29)) expected << "M1|1:一次性|一次";
+            if (d.dayOfWeek() == Qt::Sunday) expected << "M1|2:每周|周日";
+            if (d.day() == 31) expected << "M1|3:每月|月底";
+            if (d == QDate(2024, 2, 29)) expected << "M1|4:每年|闰日";
+            if (d == QDate(2024, 2, 29) || d == QDate(2023, 2, 28)) expected << "M1|5:生日提醒|生日";
+            if (d.month() == 1 && d.day() == 1) expected << "M1|5:生日提醒|元旦生日";
+            expected << "";  // keeps the lists comparable when nothing is due
+            QStringList got = dailyRows(db);
+            got << "";
+            ASSERT_EQ(got, expected) << d.toString(Qt::ISODate).toStdString();
+        }
+    }
+    setFixedNow({});
+}
+
+TEST(ReminderSettings, SaveStoresTheRowAndRewordsBirthdays)
+{
+    test::TestDb t;
+    Database& db = t.db();
+    addEvent(db, "M1", "5:生日提醒", "0312", "生日");
+    addEvent(db, "M1", "4:每年", "0312", "每年");
+    db.exec("update [事件提醒] set [提醒时间]='03月12号' where [提醒方式]='4:每年'");
+
+    ASSERT_FALSE(saveReminderSettings(db, {true, true, "3", true, "12.5"}));
+    ReminderSettings s = loadReminderSettings(db);
+    EXPECT_TRUE(s.daily && s.birthday && s.balance);
+    EXPECT_EQ(s.birthdayDays, 3);
+    EXPECT_DOUBLE_EQ(s.balanceAmount, 12.5);
+    EXPECT_EQ(db.scalar("select [提醒时间] from [事件提醒] where [提醒方式]='5:生日提醒'").toString(), "生日前3天");
+    EXPECT_EQ(db.scalar("select [提醒时间] from [事件提醒] where [提醒方式]='4:每年'").toString(), "03月12号");
+
+    // Empty boxes: no days ahead, amount 0.
+    ASSERT_FALSE(saveReminderSettings(db, {false, false, "", false, ""}));
+    s = loadReminderSettings(db);
+    EXPECT_FALSE(s.daily || s.birthday || s.balance);
+    EXPECT_EQ(s.birthdayDays, 0);
+    EXPECT_EQ(s.balanceAmount, 0);
+    EXPECT_EQ(db.scalar("select [提醒时间] from [事件提醒] where [提醒方式]='5:生日提醒'").toString(), "生日前0天");
+
+    storeDailyReminders(db, true);
+    EXPECT_TRUE(loadReminderSettings(db).daily);
+}
+
+TEST(ReminderSettings, PastedTextThatIsNotANumberWritesNothing)
+{
+    struct Case {
+        const char *days, *amount, *message, *field;
+    };
+    const Case cases[] = {
+        {"三", "10", "生日提前天数必须是整数！", "days"},
+        {"-1", "10", "生日提前天数必须是整数！", "days"},
+        {"1.5", "10", "生日提前天数必须是整数！", "days"},
+        {"2", "1.2.3", "可用余额必须是数字！", "amount"},
+    };
+    test::TestDb t;
+    Database& db = t.db();
+    for (const Case& c : cases) {
+        const Check r = saveReminderSettings(db, {false, false, QString::fromUtf8(c.days), true, QString::fromUtf8(c.amount)});
+        ASSERT_TRUE(r) << c.days;
+        EXPECT_EQ(r->message, QString::fromUtf8(c.message));
+        EXPECT_TRUE(r->error);
+        EXPECT_EQ(r->field, QString::fromUtf8(c.field));
+    }
+    const ReminderSettings s = loadReminderSettings(db);
+    EXPECT_TRUE(s.daily);  // the fresh database's settings stay
+    EXPECT_FALSE(s.balance);
+}
