@@ -43,6 +43,11 @@ RowFilter RowFilter::contains(const QString& column, const QString& text)
     return f;
 }
 
+RowFilter RowFilter::cardOrName(const QString& text)
+{
+    return contains(QStringLiteral("会员卡号"), text) || contains(QStringLiteral("会员姓名"), text);
+}
+
 RowFilter RowFilter::custom(Binder binder)
 {
     RowFilter f;

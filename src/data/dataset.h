@@ -45,6 +45,8 @@ public:
     // The column's text contains the typed text, taken literally (quotes and "*" match themselves).
     static RowFilter contains(const QString& column, const QString& text);
     static RowFilter custom(Binder binder);
+    // The member searches: 会员卡号 contains the text, or 会员姓名 contains it.
+    static RowFilter cardOrName(const QString& text);
     RowFilter operator&&(const RowFilter& other) const;
     RowFilter operator||(const RowFilter& other) const;
     bool isEmpty() const { return !m_node; }

@@ -65,4 +65,24 @@ void openFrontDueDates(DataSet& xfdqtx, const QString& card, const QDate& day)
     xfdqtx.open();
 }
 
+void openPeriodDueDates(DataSet& dqtx, const QDate& from, const QDate& to)
+{
+    dqtx.close();
+    dqtx.clearFilter();
+    dqtx.setSql(QStringLiteral("select [到期提醒].[会员卡号],[会员信息].[会员姓名],[到期提醒].[事件名称] as [提醒名称],[到期提醒].[到期时间] as [提醒时间],"
+                               "[会员信息].[联系电话],[会员信息].[联系地址],[到期提醒].[备注] as [提醒备注] from [到期提醒],[会员信息]"
+                               " where [到期提醒].[会员卡号]=[会员信息].[会员卡号] and [到期提醒].[到期时间]>=:rq1 and [到期提醒].[到期时间]<=:rq2"));
+    dqtx.clearParams();
+    dqtx.setParam(QStringLiteral("rq1"), from);
+    dqtx.setParam(QStringLiteral("rq2"), to);
+    dqtx.open();
+}
+
+void openTodayDueDates(DataSet& mrdqtx, const QDate& day)
+{
+    mrdqtx.close();
+    mrdqtx.setParam(QStringLiteral("txsj"), day);
+    mrdqtx.open();
+}
+
 } // namespace qv

@@ -37,5 +37,10 @@ QStringList eventNames(Database& db);
 void openMemberDueDates(DataSet& hydqtx, const QString& card);
 // The cashier front's list of the member's due dates of one day (ADOQ_xfdqtx).
 void openFrontDueDates(DataSet& xfdqtx, const QString& card, const QDate& day);
+// The viewer's list (ADOQ_dqtx): every due date of members from the first day to the last, both
+// included.
+void openPeriodDueDates(DataSet& dqtx, const QDate& from, const QDate& to);
+// Today's due dates of the daily window (ADOQ_mrdqtx).
+void openTodayDueDates(DataSet& mrdqtx, const QDate& day);
 
 } // namespace qv

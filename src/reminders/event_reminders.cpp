@@ -159,6 +159,16 @@ EventMoment readMoment(const QString& method, const QString& format, const QStri
     return m;
 }
 
+std::optional<EventRow> loadEventReminder(Database& db, int id)
+{
+    QVector<QVector<QVariant>> rows;
+    db.query(QStringLiteral("select ") + kColumns + QStringLiteral(" from [事件提醒] where [编号]=:bh"), {{QStringLiteral("bh"), id}}, nullptr, &rows);
+    if (rows.isEmpty()) return std::nullopt;
+    const auto& r = rows.first();
+    return EventRow{r.value(0).toInt(),    r.value(1).toString(), r.value(2).toString(), r.value(3).toString(), r.value(4).toString(),
+                    r.value(5).toString(), r.value(6).toString(), r.value(7).toString(), r.value(8).toString()};
+}
+
 Check saveEventReminder(Database& db, const EventEntry& e)
 {
     if (trimmed(e.card).isEmpty()) return refuseNotice(QStringLiteral("请先选择会员，再添加提醒内容！"), eventField::member);

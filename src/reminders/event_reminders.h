@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 namespace qv {
 class Database;
@@ -56,6 +57,13 @@ inline const QString member = QStringLiteral("member"), method = QStringLiteral(
 }
 inline const QString kBirthdayByMemberWindow = QStringLiteral("生日提醒由系统通过会员信息自动生成，无需用户建立！");
 
+// A stored reminder as the change window loads it; nothing when the 编号 is gone.
+struct EventRow {
+    int id = 0;
+    QString card, name, status, method, format, time, content, result;
+};
+std::optional<EventRow> loadEventReminder(Database& db, int id);
+
 // Inserts the reminder, or updates the eight columns of the one with that 编号.
 Check saveEventReminder(Database& db, const EventEntry& e);
 // Deletes the reminder and its row of the page's list.
@@ -64,6 +72,8 @@ void deleteEventReminder(Database& db, int id);
 // Page 3's lists, each rebuilt in 临时事件提醒. A reminder whose moment does not fit its kind is
 // left out of today's list and of the period (全部 still shows it, so it can be put right).
 enum class EventListMode { Today, All };
+// Who opened the reminder window; its list is rebuilt after saving.
+enum class ReminderCaller { EventPage = 1, CashierFront = 2 };
 void fillEventList(Database& db, EventListMode mode, const QDate& today);
 
 struct EventPeriodFilter {

@@ -1,0 +1,44 @@
+#pragma once
+// 每日提醒: today's due dates and today's reminders, shown right after login while daily
+// reminders are on and something is due.
+#include "reminders/daily_reminders.h"
+#include "widgets/dialog_base.h"
+
+class DataGrid;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+class TmrtxForm : public QvDialog {
+    Q_OBJECT
+public:
+    explicit TmrtxForm(QWidget* parent = nullptr);
+
+    // The last step of a login: rebuilds 每日提醒 and shows the window when anything is due.
+    // Returns what the generation found (nothing generated when daily reminders are off or the
+    // database failed; the error is shown).
+    qv::DailyReminders runAfterLogin();
+
+    // 关闭: stores "每次软件启动显示本窗口" as the daily-reminder setting and closes.
+    void closeClicked();
+
+    QLabel* picture;            // blinks every 600 ms while the window is open
+    QTabWidget* pages;          // 到期提醒 / 事件提醒
+    DataGrid* dueGrid;          // ADOQ_mrdqtx
+    DataGrid* eventGrid;        // ADODS_mrtx
+    QLabel* skippedLabel;       // event reminders that could not be read, by 编号
+    QCheckBox* showAgainCheck;  // 每次软件启动显示本窗口
+    QPushButton* closeButton;   // 关闭
+    QTimer* blinkTimer;
+
+protected:
+    void done(int r) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void closeLists();
+};
+
+extern TmrtxForm* mrtxForm;
