@@ -3,6 +3,7 @@
 #include "data/db.h"
 #include "data/values.h"
 #include "reminders/event_due.h"
+#include "reminders/event_reminders.h"
 #include "reminders/reminder_settings.h"
 
 namespace qv {
@@ -17,25 +18,22 @@ DailyReminders generateDailyReminders(Database& db, const QDate& day)
     db.exec(QStringLiteral("delete from [每日提醒]"));
 
     const BirthdaySettings birthdays{s.birthday, s.birthdayDays};
+    // Only what the test needs is read for every row; the due rows are copied by 编号.
     QVector<QVector<QVariant>> rows;
-    db.query(QStringLiteral("select [编号],[会员卡号],[会员姓名],[提醒方式],[提醒格式],[提醒内容] from [事件提醒] order by [编号]"), {},
-             nullptr, &rows);
+    db.query(QStringLiteral("select [编号],[提醒方式],[提醒格式] from [事件提醒] order by [编号]"), {}, nullptr, &rows);
+    QVector<int> due;
     for (const auto& r : rows) {
-        const QString method = r.value(3).toString();
         try {
-            if (!isEventDue(method, r.value(4).toString(), day, birthdays)) continue;
+            if (isEventDue(r.value(1).toString(), r.value(2).toString(), day, birthdays)) due.append(r.value(0).toInt());
         } catch (const EventFormatError& e) {
-            out.skipped << QStringLiteral("编号") + r.value(0).toString() + QStringLiteral("（会员卡号") + r.value(1).toString() +
-                               QStringLiteral("）：") + e.text();
-            continue;
+            const QString card = db.scalar(QStringLiteral("select [会员卡号] from [事件提醒] where [编号]=:bh"), {{QStringLiteral("bh"), r.value(0)}}).toString();
+            out.skipped << QStringLiteral("编号") + r.value(0).toString() + QStringLiteral("（会员卡号") + card + QStringLiteral("）：") + e.text();
         }
-        db.exec(QStringLiteral("insert into [每日提醒] ([会员卡号],[会员姓名],[提醒方式],[提醒内容]) values(:hykh,:hyxm,:txfs,:txnr)"),
-                {{QStringLiteral("hykh"), r.value(1)},
-                 {QStringLiteral("hyxm"), r.value(2)},
-                 {QStringLiteral("txfs"), method},
-                 {QStringLiteral("txnr"), r.value(5)}});
-        ++out.eventRows;
     }
+    rows.clear();
+    const QString columns = QStringLiteral("[会员卡号],[会员姓名],[提醒方式],[提醒内容]");
+    copyEventRows(db, QStringLiteral("[每日提醒]"), columns, columns, due);
+    out.eventRows = int(due.size());
 
     if (s.balance) {
         // Every member in table order, a balance equal to the amount included.

@@ -14,11 +14,14 @@ namespace {
                            QStringLiteral("”不正确！"));
 }
 
-// Two digits of the format as a number, or nothing.
+// Two digits of the format as a number, or nothing. Read in place: the daily reminders run this
+// on every row.
 std::optional<int> twoDigits(const QString& format, int from)
 {
     if (format.size() < from + 2) return std::nullopt;
-    return parseWhole(format.mid(from, 2));
+    const QChar a = format.at(from), b = format.at(from + 1);
+    if (a < QLatin1Char('0') || a > QLatin1Char('9') || b < QLatin1Char('0') || b > QLatin1Char('9')) return std::nullopt;
+    return (a.unicode() - '0') * 10 + (b.unicode() - '0');
 }
 
 } // namespace

@@ -44,22 +44,7 @@ QDate inYear(int year, int month, int day, bool birthday)
     return QDate(year, month, day);
 }
 
-// Copies the rows of 事件提醒 with these 编号 into 临时事件提醒, in pieces the statement can bind.
-void copyRows(Database& db, const QVector<int>& ids)
-{
-    constexpr int kPiece = 400;
-    for (int from = 0; from < ids.size(); from += kPiece) {
-        QStringList marks;
-        Params p;
-        for (int i = from; i < std::min<int>(ids.size(), from + kPiece); ++i) {
-            marks << QStringLiteral(":b%1").arg(i - from);
-            p.append({QStringLiteral("b%1").arg(i - from), ids[i]});
-        }
-        db.exec(QStringLiteral("insert into [临时事件提醒] (") + kColumns + QStringLiteral(") select ") + kColumns +
-                    QStringLiteral(" from [事件提醒] where [编号] in (") + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
-                p);
-    }
-}
+void copyRows(Database& db, const QVector<int>& ids) { copyEventRows(db, QStringLiteral("[临时事件提醒]"), kColumns, kColumns, ids); }
 
 struct EventKey {
     int id;
@@ -78,6 +63,23 @@ QVector<EventKey> eventKeys(Database& db)
 int firstDigit(const QString& s) { return (!s.isEmpty() && s.at(0).isDigit()) ? s.at(0).digitValue() : 0; }
 
 } // namespace
+
+void copyEventRows(Database& db, const QString& target, const QString& targetColumns, const QString& sourceColumns,
+                   const QVector<int>& ids)
+{
+    constexpr int kPiece = 400;
+    for (int from = 0; from < ids.size(); from += kPiece) {
+        QStringList marks;
+        Params p;
+        for (int i = from; i < std::min<int>(ids.size(), from + kPiece); ++i) {
+            marks << QStringLiteral(":b%1").arg(i - from);
+            p.append({QStringLiteral("b%1").arg(i - from), ids[i]});
+        }
+        db.exec(QStringLiteral("insert into ") + target + QStringLiteral(" (") + targetColumns + QStringLiteral(") select ") + sourceColumns +
+                    QStringLiteral(" from [事件提醒] where [编号] in (") + marks.join(QLatin1Char(',')) + QStringLiteral(") order by [编号]"),
+                p);
+    }
+}
 
 const QStringList& eventMethodTexts()
 {

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <array>
 #include <optional>
 
@@ -68,6 +69,11 @@ std::optional<EventRow> loadEventReminder(Database& db, int id);
 Check saveEventReminder(Database& db, const EventEntry& e);
 // Deletes the reminder and its row of the page's list.
 void deleteEventReminder(Database& db, int id);
+
+// Copies the rows of 事件提醒 with these 编号, in 编号 order, by "insert into <target> (<targetColumns>)
+// select <sourceColumns> from [事件提醒] where [编号] in (…)", in pieces the statement can bind.
+void copyEventRows(Database& db, const QString& target, const QString& targetColumns, const QString& sourceColumns,
+                   const QVector<int>& ids);
 
 // Page 3's lists, each rebuilt in 临时事件提醒. A reminder whose moment does not fit its kind is
 // left out of today's list and of the period (全部 still shows it, so it can be put right).
