@@ -45,7 +45,11 @@
 #include "points/TdhslForm.h"
 #include "points/TdhspForm.h"
 #include "points/TxzdhspForm.h"
+#include "reminders/TdqtxForm.h"
 #include "reminders/TdqtxszForm.h"
+#include "reminders/TmrtxForm.h"
+#include "reminders/TtxnrForm.h"
+#include "reminders/TtxnrglForm.h"
 #include "reports/TdhsptjForm.h"
 #include "reports/ThycztjForm.h"
 #include "reports/ThyqktjForm.h"
@@ -115,6 +119,9 @@ void createAllWindows()
     make(hykzzForm);        // 28 会员卡转帐
     make(hyhkForm);         // 29 会员换卡
     make(dqtxszForm);       // 30 到期提醒设置
+    make(txnrForm);         // 31 添加提醒内容
+    make(txnrglForm);       // 32 提醒内容过滤
+    make(dqtxForm);         // 33 到期提醒查看
     // 35 打印预览 is made afresh for each report; the statistics reports (36, 47–50, 53, 55, 56,
     // 58, 59, 61) are report definitions built when printed.
     make(hyqktjForm);       // 37 会员情况统计
@@ -134,6 +141,7 @@ void createAllWindows()
     make(zhtjForm);         // 60 综合统计
     make(ygtctjForm);       // 62 员工提成统计
     make(xjjzForm);         // 63 付款
+    make(mrtxForm);         // 64 每日提醒
     make(lhjzForm);         // 65 联合结帐
     make(gzdForm);          // 66 挂帐单
     make(photoForm);        // 68 会员照片

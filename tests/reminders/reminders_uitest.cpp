@@ -1,0 +1,313 @@
+#include "data/OstrelDM.h"
+#include "data/clock.h"
+#include "members/pick_list_ui.h"
+#include "reminders/TdqtxForm.h"
+#include "reminders/TmrtxForm.h"
+#include "reminders/TtxnrForm.h"
+#include "reminders/TtxnrglForm.h"
+#include "reminders/reminder_settings.h"
+#include "support/ui_support.h"
+#include "widgets/data_grid.h"
+#include "widgets/edits.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+using namespace qv;
+using qv::ui::MessageIcon;
+
+class Reminders : public test::UiFixture {
+protected:
+    void SetUp() override
+    {
+        UiFixture::SetUp();
+        setFixedNow(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));  // a Sunday
+        addMember("1001", "张三", 120);
+        addMember("1002", "李四", -3);
+        addMember("2001", "王五", 0.5);
+    }
+    void TearDown() override
+    {
+        UiFixture::TearDown();
+        setFixedNow(QDateTime());
+    }
+    Database& db() { return data->db(); }
+    void addMember(const QString& card, const QString& name, double balance)
+    {
+        db().exec("insert into [会员信息] ([会员卡号],[会员姓名],[卡内余额],[当前状态],[联系电话],[联系地址]) values(:k,:n,:b,'可用','13900000000','东街1号')",
+                  {{"k", card}, {"n", name}, {"b", balance}});
+    }
+    int addEvent(const QString& card, const QString& method, const QString& format, const QString& time, const QString& content)
+    {
+        db().exec("insert into [事件提醒] ([会员卡号],[会员姓名],[提醒状态],[提醒方式],[提醒格式],[提醒时间],[提醒内容],[联系结果]) "
+                  "values(:k,'张三','2:已联系',:m,:f,:t,:c,'已回电')",
+                  {{"k", card}, {"m", method}, {"f", format}, {"t", time}, {"c", content}});
+        return int(db().lastInsertId());
+    }
+    void addDue(const QString& card, const QDate& day, const QString& name)
+    {
+        db().exec("insert into [到期提醒] ([会员卡号],[事件名称],[到期时间],[备注]) values(:k,:n,:d,'备注')", {{"k", card}, {"n", name}, {"d", day}});
+    }
+    QString row(const QString& columns, int id)
+    {
+        return db().scalar("select " + columns + " from [事件提醒] where [编号]=:b", {{"b", id}}).toString();
+    }
+};
+
+// ---- the daily reminder window
+
+TEST_F(Reminders, DailyWindowShowsDueDatesFirstBlinksAndItsBoxSwitchesDailyRemindersOff)
+{
+    db().exec("update [提醒项目] set [每日提醒]=1,[余额提醒]=1,[余额提醒金额]=0");
+    addDue("1001", today(), "续卡");
+    addEvent("1001", "2:每周", "0000001", "七", "周日回访");
+    bool blinked = false;
+    scripts["mrtxForm"] = [&](QDialog*) {
+        EXPECT_EQ(mrtxForm->pages->currentWidget(), mrtxForm->dueGrid);
+        EXPECT_EQ(OstrelDMForm->ADOQ_mrdqtx.recordCount(), 1);
+        EXPECT_EQ(OstrelDMForm->ADOQ_mrdqtx.text("提醒事件"), "续卡");
+        EXPECT_EQ(OstrelDMForm->ADODS_mrtx.columns(), (QStringList{"会员卡号", "会员姓名", "提醒方式", "提醒内容"}));
+        EXPECT_EQ(OstrelDMForm->ADODS_mrtx.recordCount(), 3);  // the weekly row, "0000" and 李四
+        EXPECT_TRUE(mrtxForm->showAgainCheck->isChecked());
+        EXPECT_TRUE(mrtxForm->skippedLabel->isHidden());
+        EXPECT_EQ(mrtxForm->blinkTimer->interval(), 600);
+        EXPECT_TRUE(mrtxForm->blinkTimer->isActive());
+        const bool shown = mrtxForm->picture->isVisible();
+        blinked = QTest::qWaitFor([&] { return mrtxForm->picture->isVisible() != shown; }, 3000);
+        mrtxForm->showAgainCheck->setChecked(false);
+        mrtxForm->closeButton->click();
+        return mrtxForm->result();
+    };
+    mrtxForm->runAfterLogin();
+    EXPECT_TRUE(dialogsShown.contains("mrtxForm"));
+    EXPECT_TRUE(blinked);
+    EXPECT_FALSE(mrtxForm->blinkTimer->isActive());
+    EXPECT_FALSE(loadReminderSettings(db()).daily);
+    EXPECT_FALSE(OstrelDMForm->ADODS_mrtx.isOpen());
+    EXPECT_FALSE(OstrelDMForm->ADOQ_mrdqtx.isOpen());
+}
+
+TEST_F(Reminders, DailyWindowClosedByItsCloseBoxKeepsTheSetting)
+{
+    db().exec("update [提醒项目] set [每日提醒]=1");
+    addEvent("1001", "3:每月", "10", "10号", "十号回访");
+    addEvent("1002", "4:每年", "12", "", "坏行");
+    scripts["mrtxForm"] = [&](QDialog* d) {
+        EXPECT_EQ(mrtxForm->pages->currentWidget(), mrtxForm->eventGrid);  // no due dates today
+        EXPECT_FALSE(mrtxForm->skippedLabel->isHidden());
+        EXPECT_TRUE(mrtxForm->skippedLabel->text().contains("编号2（会员卡号1002）：提醒方式“4:每年”的提醒格式“12”不正确！"));
+        mrtxForm->showAgainCheck->setChecked(false);
+        d->reject();
+        return d->result();
+    };
+    mrtxForm->runAfterLogin();
+    EXPECT_TRUE(dialogsShown.contains("mrtxForm"));
+    EXPECT_TRUE(loadReminderSettings(db()).daily);
+}
+
+TEST_F(Reminders, NoDailyWindowWhenOffOrNothingIsDue)
+{
+    db().exec("insert into [每日提醒] ([会员卡号],[提醒内容]) values('1001','上次')");
+    db().exec("update [提醒项目] set [每日提醒]=0");
+    addDue("1001", today(), "续卡");
+    mrtxForm->runAfterLogin();
+    EXPECT_TRUE(dialogsShown.isEmpty());
+    EXPECT_EQ(db().scalar("select count(*) from [每日提醒]").toInt(), 1);
+
+    db().exec("delete from [到期提醒]");
+    db().exec("update [提醒项目] set [每日提醒]=1,[余额提醒]=0");
+    addDue("1001", today().addDays(1), "明天");
+    mrtxForm->runAfterLogin();
+    EXPECT_TRUE(dialogsShown.isEmpty());
+    EXPECT_EQ(db().scalar("select count(*) from [每日提醒]").toInt(), 0);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// ---- the reminder window
+
+TEST_F(Reminders, AddingNeedsAMemberFoundBySearch)
+{
+    txnrForm->prepareAdd(EventListMode::Today);
+    EXPECT_EQ(txnrForm->kindCombo->currentText(), "1:一次性");
+    EXPECT_EQ(txnrForm->statusCombo->currentText(), "1:未联系");
+    EXPECT_EQ(txnrForm->dateEdit->text(), "2024-03-10");
+    EXPECT_EQ(txnrForm->monthDayCombo->currentText(), "10");
+    EXPECT_EQ(txnrForm->monthCombo->currentText(), "03");
+    EXPECT_EQ(txnrForm->momentGroup->title(), "一次性提醒");
+    EXPECT_TRUE(txnrForm->searchEdit->isEnabled());
+    txnrForm->saveButton->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, "请先选择会员，再添加提醒内容！");
+    EXPECT_EQ(messages[0].icon, MessageIcon::Notice);
+
+    txnrForm->show();
+    txnrForm->searchEdit->setText("李");
+    txnrForm->searchButton->click();
+    ASSERT_TRUE(txnrForm->memberList->isVisible());
+    EXPECT_EQ(OstrelDMForm->ADODS_txhy.recordCount(), 1);
+    txnrForm->memberList->OkButton->click();
+    EXPECT_EQ(txnrForm->cardValue->text(), "1002");
+    EXPECT_EQ(txnrForm->nameValue->text(), "李四");
+    EXPECT_FALSE(txnrForm->memberList->isVisible());
+    EXPECT_FALSE(OstrelDMForm->ADODS_txhy.isFiltered());
+
+    txnrForm->dateEdit->setText("2024-04-01");
+    txnrForm->contentEdit->setText("  复诊  ");
+    txnrForm->saveButton->click();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(db().scalar("select [会员卡号]||'|'||[会员姓名]||'|'||[提醒方式]||'|'||[提醒格式]||'|'||[提醒时间]||'|'||[提醒内容]||'|'||[提醒状态] "
+                          "from [事件提醒]").toString(),
+              "1002|李四|1:一次性|2024-04-01|2024-04-01|复诊|1:未联系");
+    txnrForm->hide();
+}
+
+TEST_F(Reminders, ChoosingTheBirthdayKindFallsBackToYearly)
+{
+    txnrForm->prepareAdd(EventListMode::Today);
+    txnrForm->kindCombo->setCurrentIndex(1);
+    txnrForm->kindChosen(1);
+    EXPECT_EQ(txnrForm->momentGroup->title(), "每周提醒");
+    EXPECT_EQ(txnrForm->momentPages->currentIndex(), 1);
+    txnrForm->kindCombo->setCurrentIndex(4);
+    txnrForm->kindChosen(4);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, "生日提醒由系统通过会员信息自动生成，无需用户建立！");
+    EXPECT_EQ(messages[0].icon, MessageIcon::Notice);
+    EXPECT_EQ(txnrForm->kindCombo->currentText(), "4:每年");
+    EXPECT_EQ(txnrForm->momentGroup->title(), "每年提醒");
+    EXPECT_EQ(txnrForm->momentPages->currentIndex(), 3);
+}
+
+// Each kind's stored form is read back into the change window and saved back unchanged.
+TEST_F(Reminders, TheChangeWindowReadsEveryKindBack)
+{
+    struct Case {
+        QString method, format, time, title;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"1:一次性", "2024-05-06", "2024-05-06", "一次性提醒", [] { EXPECT_EQ(txnrForm->dateEdit->text(), "2024-05-06"); }},
+        {"2:每周", "1010100", "一三五", "每周提醒",
+         [] {
+             QString ticks;
+             for (QCheckBox* c : txnrForm->weekdayChecks) ticks += c->isChecked() ? "1" : "0";
+             EXPECT_EQ(ticks, "1010100");
+         }},
+        {"3:每月", "05", "05号", "每月提醒", [] { EXPECT_EQ(txnrForm->monthDayCombo->currentText(), "05"); }},
+        {"4:每年", "1225", "12月25号", "每年提醒",
+         [] {
+             EXPECT_EQ(txnrForm->monthCombo->currentText(), "12");
+             EXPECT_EQ(txnrForm->yearDayCombo->currentText(), "25");
+         }},
+        {"5:生日提醒", "0229", "生日前3天", "生日提醒",
+         [] {
+             EXPECT_EQ(txnrForm->dateEdit->text(), "2024-02-29");
+             EXPECT_FALSE(txnrForm->dateEdit->isEnabled());
+             EXPECT_FALSE(txnrForm->kindCombo->isEnabled());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method.toStdString());
+        const int id = addEvent("1001", c.method, c.format, c.time, "回访");
+        ASSERT_TRUE(txnrForm->prepareChange(id, ReminderCaller::EventPage));
+        EXPECT_FALSE(txnrForm->adding());
+        EXPECT_EQ(txnrForm->kindCombo->currentText(), c.method);
+        EXPECT_EQ(txnrForm->statusCombo->currentText(), "2:已联系");
+        EXPECT_EQ(txnrForm->contentEdit->text(), "回访");
+        EXPECT_EQ(txnrForm->resultEdit->text(), "已回电");
+        EXPECT_EQ(txnrForm->cardValue->text(), "1001");
+        EXPECT_EQ(txnrForm->momentGroup->title(), c.title);
+        if (c.method != "5:生日提醒") EXPECT_TRUE(txnrForm->kindCombo->isEnabled());
+        c.check();
+        txnrForm->saveButton->click();
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_EQ(row("[提醒方式]||'|'||[提醒格式]||'|'||[提醒时间]||'|'||[提醒状态]", id), c.method + "|" + c.format + "|" + c.time + "|2:已联系");
+    }
+    EXPECT_EQ(db().scalar("select count(*) from [事件提醒]").toInt(), 5);
+}
+
+TEST_F(Reminders, TheCashierFrontsMemberIsFixed)
+{
+    txnrForm->prepareAddFor("2001", "王五");
+    txnrForm->show();
+    EXPECT_FALSE(txnrForm->searchEdit->isVisible());
+    EXPECT_FALSE(txnrForm->searchButton->isEnabled());
+    EXPECT_EQ(txnrForm->nameValue->text(), "王五");
+    txnrForm->kindCombo->setCurrentIndex(2);
+    txnrForm->kindChosen(2);
+    txnrForm->monthDayCombo->setCurrentIndex(30);
+    txnrForm->saveButton->click();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(txnrForm->isVisible());
+    EXPECT_EQ(db().scalar("select [会员卡号]||'|'||[提醒格式]||'|'||[提醒时间] from [事件提醒]").toString(), "2001|31|31号");
+}
+
+TEST_F(Reminders, FilterRefusesAStartAfterTheEnd)
+{
+    txnrglForm->prepare();
+    EXPECT_EQ(txnrglForm->fromEdit->text(), "2024-03-10");
+    EXPECT_EQ(txnrglForm->toEdit->text(), "2024-03-10");
+    EXPECT_EQ(txnrglForm->statusCombo->currentText(), "全部");
+    EXPECT_EQ(txnrglForm->kindCombo->currentText(), "全部");
+    txnrglForm->fromEdit->setText("2024-03-11");
+    txnrglForm->okButton->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, "起始日期不能大于截止日期！");
+    EXPECT_EQ(messages[0].icon, MessageIcon::Notice);
+    EXPECT_NE(txnrglForm->result(), QDialog::Accepted);
+}
+
+// ---- the due-date viewer
+
+TEST_F(Reminders, ViewerListsTodayThenTheChosenDaysAndSearches)
+{
+    addDue("1001", today().addDays(-1), "昨天");
+    addDue("1001", today(), "今天");
+    addDue("1002", today().addDays(3), "三天后");
+    addDue("1002", today().addDays(4), "四天后");
+    addDue("9999", today(), "已删会员");
+    auto names = [] {
+        QStringList out;
+        DataSet& ds = OstrelDMForm->ADOQ_dqtx;
+        for (ds.first(); !ds.eof(); ds.next()) out << ds.text("提醒名称");
+        return out;
+    };
+    dqtxForm->prepare();
+    EXPECT_TRUE(dqtxForm->todayRadio->isChecked());
+    EXPECT_EQ(dqtxForm->daysEdit->text(), "0");
+    EXPECT_FALSE(dqtxForm->daysEdit->isEnabled());
+    EXPECT_EQ(OstrelDMForm->ADOQ_dqtx.columns(), (QStringList{"会员卡号", "会员姓名", "提醒名称", "提醒时间", "联系电话", "联系地址", "提醒备注"}));
+    EXPECT_EQ(names(), QStringList{"今天"});
+
+    dqtxForm->queryRadio->click();
+    EXPECT_TRUE(dqtxForm->daysEdit->isEnabled());
+    dqtxForm->daysEdit->setText("3");
+    dqtxForm->viewClicked();
+    EXPECT_EQ(names(), (QStringList{"今天", "三天后"}));
+    dqtxForm->searchEdit->setText("李");
+    dqtxForm->viewClicked();
+    EXPECT_EQ(names(), QStringList{"三天后"});
+    dqtxForm->daysEdit->clear();
+    dqtxForm->searchEdit->clear();
+    dqtxForm->viewClicked();
+    EXPECT_EQ(dqtxForm->daysEdit->text(), "0");
+    EXPECT_EQ(names(), QStringList{"今天"});
+    dqtxForm->todayRadio->click();
+    EXPECT_EQ(dqtxForm->daysEdit->text(), "0");
+    EXPECT_FALSE(dqtxForm->daysEdit->isEnabled());
+
+    dqtxForm->searchEdit->setText("张");
+    dqtxForm->viewClicked();
+    dqtxForm->reject();
+    EXPECT_FALSE(OstrelDMForm->ADOQ_dqtx.isFiltered());
+    EXPECT_FALSE(OstrelDMForm->ADOQ_dqtx.isOpen());
+}
