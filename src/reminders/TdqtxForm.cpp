@@ -36,6 +36,7 @@ TdqtxForm::TdqtxForm(QWidget* parent) : QvDialog(QStringLiteral("到期提醒查
     viewButton = new QPushButton(QStringLiteral("查看"), this);
     printButton = new QPushButton(QStringLiteral("打印"), this);
     for (QPushButton* b : {viewButton, printButton}) b->setAutoDefault(false);
+    printButton->setEnabled(false);  // until the printed list is wired to the report engine
     top->addWidget(todayRadio);
     top->addSpacing(12);
     top->addWidget(queryRadio);
@@ -109,6 +110,7 @@ void TdqtxForm::viewClicked()
 
 void TdqtxForm::printClicked()
 {
+    // The printed list comes with the report engine.
 }
 
 void TdqtxForm::done(int r)
