@@ -3,6 +3,7 @@
 #include "data/OstrelDM.h"
 #include "data/clock.h"
 #include "data/values.h"
+#include "reminders/TdqtxreportForm.h"
 #include "reminders/due_dates.h"
 #include "widgets/data_grid.h"
 #include "widgets/input_conventions.h"
@@ -36,7 +37,6 @@ TdqtxForm::TdqtxForm(QWidget* parent) : QvDialog(QStringLiteral("到期提醒查
     viewButton = new QPushButton(QStringLiteral("查看"), this);
     printButton = new QPushButton(QStringLiteral("打印"), this);
     for (QPushButton* b : {viewButton, printButton}) b->setAutoDefault(false);
-    printButton->setEnabled(false);  // until the printed list is wired to the report engine
     top->addWidget(todayRadio);
     top->addSpacing(12);
     top->addWidget(queryRadio);
@@ -110,7 +110,7 @@ void TdqtxForm::viewClicked()
 
 void TdqtxForm::printClicked()
 {
-    // The printed list comes with the report engine.
+    TdqtxreportForm(OstrelDMForm->ADOQ_dqtx, qv::now()).preview(this);
 }
 
 void TdqtxForm::done(int r)

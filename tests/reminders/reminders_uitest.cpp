@@ -2,6 +2,9 @@
 #include "data/clock.h"
 #include "members/pick_list_ui.h"
 #include "reminders/TdqtxForm.h"
+#include "reminders/TdqtxreportForm.h"
+#include "reports/TVarnPreview.h"
+#include "support/pdf_tools.h"
 #include "reminders/TmrtxForm.h"
 #include "reminders/TtxnrForm.h"
 #include "reminders/TtxnrglForm.h"
@@ -12,6 +15,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QPrintPreviewWidget>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -310,4 +316,72 @@ TEST_F(Reminders, ViewerListsTodayThenTheChosenDaysAndSearches)
     dqtxForm->reject();
     EXPECT_FALSE(OstrelDMForm->ADOQ_dqtx.isFiltered());
     EXPECT_FALSE(OstrelDMForm->ADOQ_dqtx.isOpen());
+}
+
+// 打印 prints the rows the viewer shows, as filtered, in the print preview; saved as PDF.
+TEST_F(Reminders, ViewerPrintsItsListToPdf)
+{
+    addDue("1001", today(), "续卡");
+    addDue("1002", today().addDays(2), "疗程到期");
+    addDue("2001", today().addDays(2), "回访客户");
+    QTemporaryDir dir;
+    const QString target = dir.filePath("due.pdf");
+    qv::report::Report printed;
+    int pages = 0;
+    scripts["VarnPreview"] = [&](QDialog* d) {
+        auto* w = static_cast<TVarnPreview*>(d);
+        printed = w->report();
+        pages = w->pagesPreview->pageCount();
+        w->savePdfAction->trigger();
+        w->closeButton->click();
+        return d->result();
+    };
+    scripts["savePdfDialog"] = [&](QDialog* d) {
+        auto* f = qobject_cast<QFileDialog*>(d);
+        f->selectFile(target);
+        d->accept();
+        return f->result();
+    };
+    setFixedNow(QDateTime(QDate(2024, 3, 10), QTime(14, 5, 9)));
+    dqtxForm->prepare();
+    dqtxForm->queryRadio->click();
+    dqtxForm->daysEdit->setText("2");
+    dqtxForm->searchEdit->setText("李");
+    dqtxForm->viewClicked();
+    dqtxForm->printButton->click();
+
+    EXPECT_EQ(dialogsShown, QStringList({"VarnPreview", "savePdfDialog"}));
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(printed.title, "到期提醒统计");
+    EXPECT_EQ(QVector<double>({printed.marginTopMm, printed.marginBottomMm, printed.marginLeftMm, printed.marginRightMm}),
+              QVector<double>({10, 10, 9, 9}));
+    QStringList captions;
+    for (const auto& c : printed.columns) captions << c.caption;
+    EXPECT_EQ(captions, (QStringList{"会员卡号", "会员姓名", "提醒名称", "提醒时间", "联系电话", "联系地址", "提醒备注"}));
+    EXPECT_TRUE(printed.ruledCells);
+    ASSERT_EQ(printed.titleLines.size(), 1);
+    EXPECT_EQ(printed.titleLines[0].left, "打印时间：2024-03-10 14:05:09");
+    EXPECT_EQ(printed.rows, (QVector<QStringList>{{"1002", "李四", "疗程到期", "2024-03-12", "13900000000", "东街1号", "备注"}}));
+    EXPECT_EQ(test::pdfPages(target), 1);
+    const QSizeF page = test::pdfPageSizeMm(target);
+    EXPECT_NEAR(page.width(), 210, 0.5);
+    EXPECT_NEAR(page.height(), 297, 0.5);
+    const QString text = test::pdfText(target);
+    for (const char* s : {"到期提醒统计", "打印时间：2024-03-10 14:05:09", "会员卡号", "提醒备注", "疗程到期", "2024-03-12"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+    EXPECT_FALSE(text.contains("回访客户"));
+}
+
+// An empty list still prints: its title and column titles.
+TEST_F(Reminders, EmptyDueDateListStillPrints)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("empty.pdf");
+    dqtxForm->prepare();
+    QString error;
+    ASSERT_TRUE(TdqtxreportForm(OstrelDMForm->ADOQ_dqtx, now()).writePdf(target, &error)) << error.toStdString();
+    EXPECT_EQ(test::pdfPages(target), 1);
+    const QString text = test::pdfText(target);
+    EXPECT_TRUE(text.contains("到期提醒统计"));
+    EXPECT_TRUE(text.contains("联系地址"));
 }
