@@ -160,7 +160,7 @@ TEST_F(Reminders, AddingNeedsAMemberFoundBySearch)
     txnrForm->searchButton->click();
     ASSERT_TRUE(txnrForm->memberList->isVisible());
     EXPECT_EQ(OstrelDMForm->ADODS_txhy.recordCount(), 1);
-    txnrForm->memberList->OkButton->click();
+    txnrForm->memberList->okButton->click();
     EXPECT_EQ(txnrForm->cardValue->text(), "1002");
     EXPECT_EQ(txnrForm->nameValue->text(), "李四");
     EXPECT_FALSE(txnrForm->memberList->isVisible());
