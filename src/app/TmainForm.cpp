@@ -10,6 +10,7 @@
 #include "app/TxtjsForm.h"
 #include "app/exit_copy.h"
 #include "app/main_page.h"
+#include "app/other_settings_page.h"
 #include "app/rights_ui.h"
 #include "app/session.h"
 #include "checkout/cashier_front_page.h"
@@ -22,10 +23,14 @@
 #include "maintenance/TrestoreForm.h"
 #include "maintenance/TsjqlForm.h"
 #include "maintenance/TsjysForm.h"
+#include "maintenance/clearing_block_ui.h"
 #include "members/card_settings_page.h"
 #include "members/hierarchy_page.h"
 #include "members/member_list_page.h"
 #include "points/points_page.h"
+#include "reminders/TdqtxForm.h"
+#include "reminders/TmrtxForm.h"
+#include "reminders/event_reminders_page.h"
 #include "reports/ThyqktjForm.h"
 #include "reports/TtjbbForm.h"
 #include "widgets/messages.h"
@@ -101,10 +106,12 @@ TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent)
     m_pages[0] = new CashierFrontPage(pagesTab);
     m_pages[1] = new MemberListPage(pagesTab);
     m_pages[2] = new HierarchyPage(pagesTab);
-    m_pages[3] = new TitledPage(QStringLiteral("事件提醒"), pagesTab);
+    m_pages[3] = new EventRemindersPage(pagesTab);
     m_pages[4] = new CardSettingsPage(pagesTab);
     m_pages[5] = new GoodsPage(pagesTab);
-    m_pages[6] = new TitledPage(QStringLiteral("其它设置"), pagesTab);
+    auto* otherSettings = new OtherSettingsPage(pagesTab);
+    otherSettings->addBlock(new ClearingBlock);
+    m_pages[6] = otherSettings;
     m_pages[7] = new PointsPage(pagesTab);
     m_pages[8] = new EmployeesPage(pagesTab);
     for (MainPage* p : m_pages) pagesTab->addWidget(p);
@@ -241,9 +248,11 @@ void TmainForm::pageButtonClicked(int index)
     if (target >= 0) {
         showPage(target);
         m_pages[target]->activate();
+    } else if (m_mode == 3) {
+        dqtxForm->prepare();
+        dqtxForm->showModal();
     }
-    // Mode 1 button 2 opens the member statistics, primed as from the statistics hub; mode 3
-    // button 2 the due-date viewer, which comes with the reminder part of the program.
+    // Mode 1 button 2 opens the member statistics, primed as from the statistics hub.
     if (m_mode == 1 && index == 1) TtjbbForm::openStatistics(hyqktjForm);
 }
 
@@ -311,7 +320,8 @@ void TmainForm::afterLogin()
     qv::setCurrentShopName(shop);
     setOperatorPanel(qv::currentOperator());
     showMaximized();
-    // The day's reminders are built here by the reminder part of the program.
+    // The day's reminders, and their window when anything is due.
+    mrtxForm->runAfterLogin();
 }
 
 void TmainForm::requestExit()

@@ -1,6 +1,7 @@
 #include "reminders/TtxnrForm.h"
 
 #include "checkout/cashier_front_page.h"
+#include "checkout/current_member.h"
 #include "data/OstrelDM.h"
 #include "data/clock.h"
 #include "data/values.h"
@@ -154,6 +155,25 @@ TtxnrForm::TtxnrForm(QWidget* parent) : QvDialog(QStringLiteral("添加提醒内
     connect(memberList, &PickList::cancelled, this, &TtxnrForm::memberCancelled);
     connect(saveButton, &QPushButton::clicked, this, &TtxnrForm::saveClicked);
     finishSetup(true);
+
+    // The cashier front's 事件提醒 buttons open this window for its member.
+    if (cashierFront) {
+        cashierFront->addEventReminder = [this](const QString& card) {
+            prepareAddFor(card, qv::currentMember().name());
+            showModal();
+        };
+        cashierFront->modifyEventReminder = [this](int id) {
+            if (prepareChange(id, qv::ReminderCaller::CashierFront)) showModal();
+        };
+    }
+}
+
+TtxnrForm::~TtxnrForm()
+{
+    if (cashierFront) {
+        cashierFront->addEventReminder = nullptr;
+        cashierFront->modifyEventReminder = nullptr;
+    }
 }
 
 void TtxnrForm::reset(const QDate& today)

@@ -17,7 +17,9 @@ class QStackedWidget;
 class TtxnrForm : public QvDialog {
     Q_OBJECT
 public:
+    // Sets the cashier front's event-reminder hooks; the destructor takes them back.
     explicit TtxnrForm(QWidget* parent = nullptr);
+    ~TtxnrForm() override;
 
     // A new reminder from the event page: no member chosen, member search open, kind 1:一次性,
     // status 1:未联系, today's date and day lists.

@@ -1,4 +1,8 @@
+#include "app/TmainForm.h"
+#include "app/other_settings_page.h"
+#include "checkout/cashier_front_page.h"
 #include "data/OstrelDM.h"
+#include "maintenance/clearing_block_ui.h"
 #include "data/clock.h"
 #include "members/pick_list_ui.h"
 #include "reminders/TdqtxForm.h"
@@ -8,10 +12,12 @@
 #include "reminders/TmrtxForm.h"
 #include "reminders/TtxnrForm.h"
 #include "reminders/TtxnrglForm.h"
+#include "reminders/event_reminders_page.h"
 #include "reminders/reminder_settings.h"
 #include "support/ui_support.h"
 #include "widgets/data_grid.h"
 #include "widgets/edits.h"
+#include "widgets/shape_button.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -232,7 +239,9 @@ TEST_F(Reminders, TheChangeWindowReadsEveryKindBack)
         EXPECT_EQ(txnrForm->resultEdit->text(), "已回电");
         EXPECT_EQ(txnrForm->cardValue->text(), "1001");
         EXPECT_EQ(txnrForm->momentGroup->title(), c.title);
-        if (c.method != "5:生日提醒") EXPECT_TRUE(txnrForm->kindCombo->isEnabled());
+        if (c.method != "5:生日提醒") {
+            EXPECT_TRUE(txnrForm->kindCombo->isEnabled());
+        }
         c.check();
         txnrForm->saveButton->click();
         EXPECT_TRUE(messages.isEmpty());
@@ -384,4 +393,184 @@ TEST_F(Reminders, EmptyDueDateListStillPrints)
     const QString text = test::pdfText(target);
     EXPECT_TRUE(text.contains("到期提醒统计"));
     EXPECT_TRUE(text.contains("联系地址"));
+}
+
+// ---- the main window: login, page 6, page 3, the viewer's shaped button, the cashier front
+
+TEST_F(Reminders, LoginShowsTheDailyWindowWhenSomethingIsDue)
+{
+    db().exec("update [提醒项目] set [每日提醒]=1,[余额提醒]=1,[余额提醒金额]=0");
+    scripts["mrtxForm"] = [](QDialog* d) {
+        EXPECT_TRUE(mainForm->isVisible());  // the main window is up first
+        EXPECT_EQ(OstrelDMForm->ADODS_mrtx.recordCount(), 2);  // "0000" and 李四
+        d->reject();
+        return d->result();
+    };
+    login();
+    EXPECT_EQ(dialogsShown, QStringList{"mrtxForm"});
+}
+
+TEST_F(Reminders, OtherSettingsPageSavesTheReminderSettings)
+{
+    auto* page = static_cast<OtherSettingsPage*>(mainForm->page(6));
+    ASSERT_NE(page->findChild<ClearingBlock*>(), nullptr);
+    // A fresh database: daily and birthday reminders on, 0 days, balance reminders off.
+    EXPECT_TRUE(page->dailyCheck->isChecked());
+    EXPECT_TRUE(page->birthdayCheck->isChecked());
+    EXPECT_EQ(page->daysEdit->text(), "0");
+    EXPECT_FALSE(page->balanceCheck->isChecked());
+    EXPECT_EQ(page->amountEdit->text(), "0.00");
+
+    const int id = addEvent("1001", "5:生日提醒", "0312", "生日前0天", "生日");
+    page->daysEdit->clear();
+    page->balanceCheck->setChecked(true);
+    page->amountEdit->setText("20");
+    page->dailyCheck->setChecked(false);
+    page->okButton->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, "信息保存成功！");
+    EXPECT_EQ(messages[0].icon, MessageIcon::Notice);
+    EXPECT_EQ(page->daysEdit->text(), "0");
+    ReminderSettings s = loadReminderSettings(db());
+    EXPECT_FALSE(s.daily);
+    EXPECT_TRUE(s.balance);
+    EXPECT_DOUBLE_EQ(s.balanceAmount, 20);
+
+    page->daysEdit->setText("3");
+    page->okButton->click();
+    EXPECT_EQ(loadReminderSettings(db()).birthdayDays, 3);
+    EXPECT_EQ(row("[提醒时间]", id), "生日前3天");
+
+    page->daysEdit->setText("1.5");  // pasted past the key filter
+    page->okButton->click();
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages[2].text, "生日提前天数必须是整数！");
+    EXPECT_EQ(messages[2].icon, MessageIcon::Error);
+    EXPECT_EQ(loadReminderSettings(db()).birthdayDays, 3);
+}
+
+TEST_F(Reminders, EventPageListsTodayAllAndAPeriod)
+{
+    db().exec("update [提醒项目] set [生日提醒]=1,[生日提醒天数]=2");
+    addEvent("1001", "2:每周", "0000001", "七", "周日回访");
+    addEvent("1002", "3:每月", "11", "11号", "明天回访");
+    addEvent("2001", "5:生日提醒", "0312", "生日前2天", "生日");
+    auto* page = static_cast<EventRemindersPage*>(mainForm->page(3));
+    DataSet& list = OstrelDMForm->ADODS_tmpsjtx;
+    auto contents = [&] {
+        QStringList out;
+        for (list.first(); !list.eof(); list.next()) out << list.text("提醒内容");
+        return out;
+    };
+    login();
+    ASSERT_TRUE(mainForm->switchMode(3));
+    EXPECT_EQ(mainForm->currentPage(), 3);
+    page->searchClicked();
+    EXPECT_EQ(contents(), (QStringList{"生日", "周日回访"}));  // newest first
+    EXPECT_TRUE(page->remindersGrid->isColumnHidden(list.columnIndex("编号")));
+    EXPECT_TRUE(page->remindersGrid->isColumnHidden(list.columnIndex("提醒格式")));
+    page->searchEdit->setText("2001");
+    page->searchClicked();
+    EXPECT_EQ(contents(), QStringList{"生日"});
+    page->allClicked();
+    EXPECT_EQ(page->listMode(), EventListMode::All);
+    EXPECT_EQ(contents(), (QStringList{"生日", "明天回访", "周日回访"}));
+
+    scripts["txnrglForm"] = [](QDialog* d) {
+        txnrglForm->toEdit->setText("2024-03-11");
+        txnrglForm->kindCombo->setCurrentIndex(3);  // 每月
+        txnrglForm->okButton->click();
+        return d->result();
+    };
+    page->filterClicked();
+    EXPECT_EQ(contents(), QStringList{"明天回访"});
+    EXPECT_EQ(page->listMode(), EventListMode::All);  // the filter keeps the mode
+
+    // Adding rebuilds the list in its mode.
+    scripts["txnrForm"] = [](QDialog* d) {
+        EXPECT_TRUE(txnrForm->adding());
+        txnrForm->searchEdit->setText("1001");
+        txnrForm->searchButton->click();
+        txnrForm->memberList->okButton->click();
+        txnrForm->contentEdit->setText("新加");
+        txnrForm->saveButton->click();
+        return d->result();
+    };
+    page->addButton->click();
+    EXPECT_EQ(contents(), (QStringList{"新加", "生日", "明天回访", "周日回访"}));
+
+    // Changing the selected row; then deleting it after the question.
+    list.first();
+    scripts["txnrForm"] = [](QDialog* d) {
+        EXPECT_FALSE(txnrForm->adding());
+        EXPECT_EQ(txnrForm->contentEdit->text(), "新加");
+        txnrForm->contentEdit->setText("改过");
+        txnrForm->saveButton->click();
+        return d->result();
+    };
+    page->changeButton->click();
+    EXPECT_EQ(contents().value(0), "改过");
+    list.first();
+    answers << false;
+    page->deleteButton->click();
+    EXPECT_EQ(contents().size(), 4);
+    list.first();
+    page->deleteButton->click();
+    ASSERT_GE(messages.size(), 2);
+    EXPECT_EQ(messages.last().text, "您确定删除本记录吗？");
+    EXPECT_EQ(messages.last().title, "删除");
+    EXPECT_EQ(contents(), (QStringList{"生日", "明天回访", "周日回访"}));
+    EXPECT_EQ(db().scalar("select count(*) from [事件提醒]").toInt(), 3);
+}
+
+TEST_F(Reminders, TheShapedButtonOfModeThreeOpensTheViewer)
+{
+    addDue("1001", today(), "续卡");
+    int rows = -1;
+    scripts["dqtxForm"] = [&](QDialog* d) {
+        rows = OstrelDMForm->ADOQ_dqtx.recordCount();
+        EXPECT_TRUE(dqtxForm->todayRadio->isChecked());
+        d->reject();
+        return d->result();
+    };
+    login();
+    ASSERT_TRUE(mainForm->switchMode(3));
+    mainForm->pageButtons[1]->click();
+    EXPECT_EQ(dialogsShown, (QStringList{"mrtxForm", "dqtxForm"}));  // the due date shows at login too
+    EXPECT_EQ(rows, 1);
+}
+
+TEST_F(Reminders, CashierFrontAddsAndChangesTheMembersEventReminders)
+{
+    login();
+    CashierFrontPage* front = cashierFront;
+    ASSERT_TRUE(front->loadMember("1001", true));
+    front->eventRadio->click();
+    scripts["txnrForm"] = [](QDialog* d) {
+        EXPECT_FALSE(txnrForm->searchEdit->isVisibleTo(txnrForm));
+        EXPECT_EQ(txnrForm->cardValue->text(), "1001");
+        EXPECT_EQ(txnrForm->nameValue->text(), "张三");
+        txnrForm->contentEdit->setText("今天回访");
+        txnrForm->saveButton->click();  // one-off, today
+        return d->result();
+    };
+    front->addReminderButton->click();
+    DataSet& mine = OstrelDMForm->ADODS_tmpgrtx;
+    ASSERT_EQ(mine.recordCount(), 1);
+    EXPECT_EQ(mine.text("提醒内容"), "今天回访");
+    EXPECT_EQ(mine.text("提醒时间"), "2024-03-10");
+
+    scripts["txnrForm"] = [](QDialog* d) {
+        EXPECT_FALSE(txnrForm->adding());
+        EXPECT_EQ(txnrForm->dateEdit->text(), "2024-03-10");
+        txnrForm->resultEdit->setText("已约");
+        txnrForm->statusCombo->setCurrentIndex(1);
+        txnrForm->saveButton->click();
+        return d->result();
+    };
+    front->modifyReminderButton->click();
+    ASSERT_EQ(mine.recordCount(), 1);
+    EXPECT_EQ(mine.text("联系结果"), "已约");
+    EXPECT_EQ(mine.text("提醒状态"), "2:已联系");
+    EXPECT_EQ(dialogsShown, (QStringList{"txnrForm", "txnrForm"}));
 }
