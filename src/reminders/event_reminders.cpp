@@ -60,6 +60,13 @@ QVector<EventKey> eventKeys(Database& db)
     return keys;
 }
 
+// Empties the page's list. An empty list is left alone: the main window builds today's list at
+// every start, and a start with nothing to list must not write to the file.
+void clearEventList(Database& db)
+{
+    if (db.scalar(QStringLiteral("select count(*) from [临时事件提醒]")).toInt() > 0) db.exec(QStringLiteral("delete from [临时事件提醒]"));
+}
+
 int firstDigit(const QString& s) { return (!s.isEmpty() && s.at(0).isDigit()) ? s.at(0).digitValue() : 0; }
 
 } // namespace
@@ -220,7 +227,7 @@ void fillEventList(Database& db, EventListMode mode, const QDate& today)
 {
     Transaction tx(db);
     const BirthdaySettings birthdays = loadBirthdaySettings(db);
-    db.exec(QStringLiteral("delete from [临时事件提醒]"));
+    clearEventList(db);
     if (mode == EventListMode::All) {
         const QString where = birthdays.on ? QString() : QStringLiteral(" where [提醒方式] is null or [提醒方式] not like '5%'");
         db.exec(QStringLiteral("insert into [临时事件提醒] (") + kColumns + QStringLiteral(") select ") + kColumns +
@@ -286,7 +293,7 @@ Check fillEventPeriod(Database& db, const EventPeriodFilter& f)
     if (f.from > f.to) return refuseNotice(QStringLiteral("起始日期不能大于截止日期！"));
     Transaction tx(db);
     const bool birthdaysOn = loadBirthdaySettings(db).on;
-    db.exec(QStringLiteral("delete from [临时事件提醒]"));
+    clearEventList(db);
     QVector<int> ids;
     for (const EventKey& k : eventKeys(db)) {
         if (f.status != 0 && firstDigit(k.status) != f.status) continue;
