@@ -38,7 +38,10 @@
 #include "members/TyhfsForm.h"
 #include "points/TdhspForm.h"
 #include "points/TxzdhspForm.h"
+#include "reminders/TdqtxForm.h"
 #include "reminders/TdqtxszForm.h"
+#include "reminders/TtxnrForm.h"
+#include "reminders/TtxnrglForm.h"
 #include "support/ui_support.h"
 #include "widgets/edits.h"
 
@@ -292,6 +295,10 @@ Target BadInputSweep::target(const QString& name)
         {"xfcsForm", [] { xfcsForm->startCountBill(); }},
         {"hythForm", [] { hythForm->startReturn(); }},
         {"selctdirectoryForm", [] { selctdirectoryForm->openFor(backupForm->folderEdit); }},
+        {"txnrForm", [] { txnrForm->prepareAddFor("M1", "张三"); ui::runModal(txnrForm); }},
+        {"txnrForm page", [] { txnrForm->prepareAdd(EventListMode::Today); ui::runModal(txnrForm); }},
+        {"txnrglForm", [] { txnrglForm->prepare(); ui::runModal(txnrglForm); }},
+        {"dqtxForm", [] { dqtxForm->prepare(); ui::runModal(dqtxForm); }},
     };
     // Nested windows: the outer one opens through its entry and its button opens the inner one.
     if (name == "xzxfspForm")
@@ -456,6 +463,7 @@ const char* const kTargets[] = {
     "lhjzForm", "gzdForm", "zdydjForm", "ygtcForm", "xzdhspForm", "selctdirectoryForm", "xzxfspForm",
     "tcszForm", "LoginForm", "xtjsForm", "bqxxForm", "czszForm", "sjysForm", "backupForm", "restoreForm",
     "sjqlForm", "ysgcForm", "dhslForm", "photoForm", "srfForm", "xfcsForm", "xfcssForm", "hythForm",
+    "txnrForm", "txnrForm page", "txnrglForm", "dqtxForm", "mrtxForm",
     "tjbbForm", "hyqktjForm", "hyxftjForm", "hycztjForm", "spxftjForm", "kcsptjForm", "ygtctjForm", "dhsptjForm", "zhtjForm",
     "page 0", "page 1", "page 2", "page 3", "page 4", "page 5", "page 6", "page 7", "page 8",
 };
