@@ -53,8 +53,8 @@ TdqtxForm::TdqtxForm(QWidget* parent) : QvDialog(QStringLiteral("到期提醒查
     col->addLayout(top);
     dueGrid = new DataGrid(QStringLiteral("到期提醒"), &OstrelDMForm->ADOQ_dqtx, {}, this);
     dueGrid->horizontalHeader()->setStretchLastSection(true);
+    dueGrid->setMinimumSize(800, 380);
     col->addWidget(dueGrid, 1);
-    setMinimumSize(820, 460);
 
     connect(todayRadio, &QRadioButton::clicked, this, &TdqtxForm::todayClicked);
     connect(queryRadio, &QRadioButton::clicked, this, &TdqtxForm::queryClicked);

@@ -69,7 +69,10 @@ TmrtxForm::TmrtxForm(QWidget* parent) : QvDialog(QStringLiteral("每日提醒"),
         "QTabBar::tab:selected { background: rgb(190,210,240); border-color: rgb(60,90,160); }"));
     dueGrid = new DataGrid(QStringLiteral("到期提醒"), &OstrelDMForm->ADOQ_mrdqtx, {}, pages);
     eventGrid = new DataGrid(QStringLiteral("事件提醒"), &OstrelDMForm->ADODS_mrtx, {}, pages);
-    for (DataGrid* g : {dueGrid, eventGrid}) g->horizontalHeader()->setStretchLastSection(true);
+    for (DataGrid* g : {dueGrid, eventGrid}) {
+        g->horizontalHeader()->setStretchLastSection(true);
+        g->setMinimumSize(520, 260);
+    }
     pages->addTab(dueGrid, QStringLiteral("到期提醒"));
     pages->addTab(eventGrid, QStringLiteral("事件提醒"));
     col->addWidget(pages, 1);
@@ -88,7 +91,6 @@ TmrtxForm::TmrtxForm(QWidget* parent) : QvDialog(QStringLiteral("每日提醒"),
     bottom->addWidget(closeButton);
     col->addLayout(bottom);
     row->addLayout(col, 1);
-    setMinimumSize(640, 380);
 
     blinkTimer = new QTimer(this);
     blinkTimer->setInterval(600);
