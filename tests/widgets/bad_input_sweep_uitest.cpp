@@ -21,6 +21,7 @@
 #include "checkout/cashier_front_page.h"
 #include "checkout/commissions.h"
 #include "data/clock.h"
+#include "data/values.h"
 #include "goods/TspjthForm.h"
 #include "goods/TsplbForm.h"
 #include "goods/TspszForm.h"
@@ -403,8 +404,11 @@ void BadInputSweep::sweep(const Target& t, bool filled)
                         for (int i = 0; i < fields.size(); ++i) {
                             QString v = initial[i];
                             // A fresh text per case, so that a saved row never makes the next one a duplicate.
-                            if (filled && !qobject_cast<DateEdit*>(fields[i]))
+                            if (filled && qobject_cast<DateEdit*>(fields[i])) {
+                                if (!parseDate(v)) v = QStringLiteral("2024-05-06");
+                            } else if (filled) {
                                 v = numeric[i] ? QStringLiteral("1") : QStringLiteral("B%1").arg(cases);
+                            }
                             setTextOf(fields[i], v);
                         }
                         enter(fields[fi], text, way);
