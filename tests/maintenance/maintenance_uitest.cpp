@@ -14,6 +14,7 @@
 #include "maintenance/clearing_block_ui.h"
 #include "support/ui_support.h"
 #include "widgets/edits.h"
+#include "widgets/shape_button.h"
 
 #include <QAction>
 #include <QApplication>
@@ -311,4 +312,19 @@ TEST_F(Maintenance, MenuChecksEachRightBeforeItsWindow)
         item->trigger();
         EXPECT_EQ(dialogsShown, QStringList{QString::fromUtf8(c.window)});
     }
+}
+
+TEST_F(Maintenance, ClearingBlockSitsOnTheOtherSettingsPage)
+{
+    auto* block = mainForm->page(6)->findChild<ClearingBlock*>();
+    ASSERT_TRUE(block);
+    ASSERT_TRUE(mainForm->switchMode(4));
+    mainForm->pageButtons[2]->click();  // 其它设置
+    EXPECT_EQ(mainForm->currentPage(), 6);
+    EXPECT_TRUE(block->isVisible());
+    data->db().exec("update [会员信息] set [会员积分]=9,[累计消费]=12 where [会员卡号]='0000'");
+    block->pointsCheck->setChecked(true);
+    block->okButton->click();
+    EXPECT_EQ(lastMessage(), "清除数据完成！");
+    EXPECT_EQ(data->db().scalar("select [会员积分]+[累计消费] from [会员信息] where [会员卡号]='0000'").toInt(), 0);
 }
