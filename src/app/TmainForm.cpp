@@ -43,6 +43,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QStatusBar>
 #include <QPainter>
 #include <QToolBar>
@@ -204,16 +205,37 @@ void TmainForm::FormCreate()
     m_mode = 1;
     applyModeButtons();
     showPage(0);
-    openMainLists();
+    // The login window comes up before any list is read: the pages open their lists one at a
+    // time while the password is typed, and whatever is left when the operator logs in (or a
+    // page is shown) is opened then.
+    m_listsToOpen = 9;
+    QTimer::singleShot(0, this, &TmainForm::openNextPageLists);
 }
 
 void TmainForm::openMainLists()
 {
+    m_listsToOpen = 0;
     for (MainPage* p : m_pages) p->openLists();
 }
 
+void TmainForm::openNextPageLists()
+{
+    if (m_listsToOpen <= 0) return;
+    m_pages[9 - m_listsToOpen--]->openLists();
+    if (m_listsToOpen > 0) QTimer::singleShot(0, this, &TmainForm::openNextPageLists);
+}
+
+void TmainForm::openPendingLists()
+{
+    while (m_listsToOpen > 0) m_pages[9 - m_listsToOpen--]->openLists();
+}
+
 MainPage* TmainForm::page(int index) const { return (index >= 0 && index < 9) ? m_pages[index] : nullptr; }
-void TmainForm::showPage(int page) { pagesTab->setCurrentIndex(page); }
+void TmainForm::showPage(int page)
+{
+    openPendingLists();
+    pagesTab->setCurrentIndex(page);
+}
 int TmainForm::currentPage() const { return pagesTab->currentIndex(); }
 
 void TmainForm::applyModeButtons()
@@ -319,6 +341,7 @@ void TmainForm::afterLogin()
     setShopName(shop);
     qv::setCurrentShopName(shop);
     setOperatorPanel(qv::currentOperator());
+    openPendingLists();
     showMaximized();
     // The day's reminders, and their window when anything is due.
     mrtxForm->runAfterLogin();

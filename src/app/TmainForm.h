@@ -16,6 +16,8 @@ public:
 
     // Opening the main window's lists: every page's grids, today's events, the empty cashier front.
     void openMainLists();
+    // The lists not opened yet since start-up, now.
+    void openPendingLists();
     // Mode 1–4: checks the mode's right; a refusal changes nothing. Returns whether the mode changed.
     bool switchMode(int mode);
     int mode() const { return m_mode; }
@@ -53,8 +55,11 @@ private:
     void buildToolbar();
     void applyModeButtons();
 
+    void openNextPageLists();
+
     int m_mode = 1;
     bool m_exiting = false;
+    int m_listsToOpen = 0;  // the last pages whose lists are still to be opened after start-up
     MainPage* m_pages[9] = {};
 };
 

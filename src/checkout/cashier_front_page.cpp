@@ -315,7 +315,8 @@ void CashierFrontPage::openMemberLists(const QString& card)
             qv::ui::showError(e.text());
         }
     }
-    for (DataGrid* g : {billsGrid, billGoodsGrid, remindersGrid, redeemedGrid, hangBillsGrid}) g->resizeColumnsToContents();
+    // No column sizing here: each grid fits its columns to the rows on screen as they come, and
+    // never narrows them, so a lookup does not re-measure five grids.
 }
 
 void CashierFrontPage::openGoodsOfCurrentBill()

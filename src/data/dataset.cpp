@@ -5,13 +5,14 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace qv {
 
 void TextColumn::append(QStringView text)
 {
-    const qsizetype start = m_pool.size();
-    m_pool.append(text);
-    m_spans.append({qint32(start), qint32(text.size())});
+    m_spans.append({0, 0});
+    set(int(m_spans.size()) - 1, text);
 }
 
 void TextColumn::set(int row, QStringView text)
@@ -19,6 +20,48 @@ void TextColumn::set(int row, QStringView text)
     const qsizetype start = m_pool.size();
     m_pool.append(text);
     endText(row, start);
+}
+
+void TextColumn::endText(int row, qsizetype start)
+{
+    m_spans[row] = {qint32(start), qint32(m_pool.size() - start)};
+    m_byStart.append({qint32(start), row});
+}
+
+void TextColumn::remove(int row)
+{
+    m_spans.remove(row);
+    QVector<QPair<qint32, int>> kept;
+    kept.reserve(m_byStart.size());
+    for (const auto& [start, r] : m_byStart) {
+        if (r != row) kept.append({start, r > row ? r - 1 : r});
+    }
+    m_byStart = std::move(kept);
+}
+
+void TextColumn::markContaining(QStringView needle, std::vector<char>* rows) const
+{
+    if (needle.isEmpty()) {
+        std::fill(rows->begin(), rows->end(), 1);
+        return;
+    }
+    const QStringView all(m_pool);
+    qsizetype from = 0;
+    while ((from = all.indexOf(needle, from)) >= 0) {
+        // The text this hit starts in: the last one starting at or before it.
+        auto it = std::upper_bound(m_byStart.begin(), m_byStart.end(), from,
+                                   [](qsizetype at, const QPair<qint32, int>& e) { return at < e.first; });
+        if (it == m_byStart.begin()) { ++from; continue; }
+        --it;
+        const auto& span = m_spans[it->second];
+        const bool current = span.first == it->first;  // not a text replaced since
+        if (current && from + needle.size() <= span.first + span.second) {
+            (*rows)[size_t(it->second)] = 1;
+            from = span.first + span.second;  // the row is in: on to the next text
+        } else {
+            ++from;
+        }
+    }
 }
 
 struct RowFilter::Node {
@@ -128,7 +171,7 @@ std::vector<char> matchNode(const Node* n, int rows, const std::function<const T
         if (n->kind == Node::Equals) {
             for (int i = 0; i < rows; ++i) r[size_t(i)] = t->at(i) == want;
         } else {
-            for (int i = 0; i < rows; ++i) r[size_t(i)] = t->at(i).contains(want);
+            t->markContaining(want, &r);
         }
         return r;
     }

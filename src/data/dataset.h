@@ -23,14 +23,18 @@ public:
     // The text of a value as filters compare it (QVariant::toString), at the end or in place.
     void append(QStringView text);
     void set(int row, QStringView text);
-    void remove(int row) { m_spans.remove(row); }
+    void remove(int row);
     // For readers that append a row's text to pool() themselves: it started at `start`.
     QString* pool() { return &m_pool; }
-    void endText(int row, qsizetype start) { m_spans[row] = {qint32(start), qint32(m_pool.size() - start)}; }
+    void endText(int row, qsizetype start);
+    // Marks the rows whose text contains `needle` (as QStringView::contains), searching the packed
+    // buffer as a whole rather than row by row.
+    void markContaining(QStringView needle, std::vector<char>* rows) const;
 
 private:
     QString m_pool;
-    QVector<QPair<qint32, qint32>> m_spans;
+    QVector<QPair<qint32, qint32>> m_spans;  // per row: start and length in m_pool
+    QVector<QPair<qint32, int>> m_byStart;   // (start, row) in pool order; replaced texts stay behind
 };
 
 // A row filter on the rows in memory: equality, literal substring, and/or of those.

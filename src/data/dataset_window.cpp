@@ -1,6 +1,10 @@
 #include "data/dataset_window.h"
 
+#include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
+#include <climits>
 
 namespace qv {
 
@@ -139,8 +143,21 @@ std::unique_ptr<RowWindow> RowWindow::open(Database& db, const QString& name, co
     QString keySql = QStringLiteral("select %1.rowid from %1").arg(t);
     if (!parts->where.isEmpty()) keySql += QLatin1Char(' ') + parts->where;
     keySql += parts->orderBy.isEmpty() ? QStringLiteral(" order by %1.rowid").arg(t) : QLatin1Char(' ') + parts->orderBy;
+    // Ordered by one column of the list: its texts come with the keys (from the same index).
+    const int orderColumn = w->orderColumn();
+    if (orderColumn >= 0) keySql.replace(0, QStringLiteral("select %1.rowid").arg(t).size(), QStringLiteral("select %1.rowid,%2").arg(t, w->columnExpression(orderColumn)));
     Cursor keys(db, keySql, params);
-    while (keys.next()) w->m_keys.append(keys.int64(0));
+    TextColumn texts;
+    QString* pool = texts.pool();
+    while (keys.next()) {
+        w->m_keys.append(keys.int64(0));
+        if (orderColumn < 0) continue;
+        const qsizetype start = pool->size();
+        keys.appendText(1, pool);
+        texts.resize(int(w->m_keys.size()));
+        texts.endText(int(w->m_keys.size()) - 1, start);
+    }
+    if (orderColumn >= 0) w->m_texts.emplace(orderColumn, std::move(texts));
     return w;
 }
 
@@ -219,7 +236,7 @@ void RowWindow::append(qint64 key, const QVector<QVariant>& row)
 {
     m_keys.append(key);
     m_pinned[key] = row;
-    if (m_rawValid) m_raw.insert(key, int(m_keys.size()) - 1);
+    m_rawValid = false;
     for (auto& [c, texts] : m_texts) texts.append(row.value(c).toString());
 }
 
@@ -230,19 +247,44 @@ void RowWindow::remove(int raw)
     m_cache.erase(key);
     m_pinned.erase(key);
     m_rawValid = false;
-    m_raw.clear();
     for (auto& [c, texts] : m_texts) texts.remove(raw);
 }
 
 int RowWindow::rawOf(qint64 key)
 {
     if (!m_rawValid) {
-        m_raw.clear();
-        m_raw.reserve(m_keys.size());
-        for (int i = 0; i < m_keys.size(); ++i) m_raw.insert(m_keys[i], i);
+        // Rowids are nearly dense: a table from rowid to row position, or sorted pairs when sparse.
+        qint64 top = 0, bottom = 0;
+        for (qint64 k : m_keys) { top = std::max(top, k); bottom = std::min(bottom, k); }
+        m_dense = bottom >= 0 && top < 4 * qint64(m_keys.size()) + 4096;
+        m_rawByKey.clear();
+        m_sortedKeys.clear();
+        if (m_dense) {
+            m_rawByKey.fill(-1, top + 1);
+            for (int i = 0; i < m_keys.size(); ++i) m_rawByKey[m_keys[i]] = i;
+        } else {
+            m_sortedKeys.reserve(m_keys.size());
+            for (int i = 0; i < m_keys.size(); ++i) m_sortedKeys.append({m_keys[i], i});
+            std::sort(m_sortedKeys.begin(), m_sortedKeys.end());
+        }
         m_rawValid = true;
     }
-    return m_raw.value(key, -1);
+    if (m_dense) return key >= 0 && key < m_rawByKey.size() ? m_rawByKey[key] : -1;
+    const auto it = std::lower_bound(m_sortedKeys.begin(), m_sortedKeys.end(), qMakePair(key, INT_MIN));
+    return it != m_sortedKeys.end() && it->first == key ? it->second : -1;
+}
+
+int RowWindow::orderColumn() const
+{
+    // "order by [X]" or "order by [X] DESC" on a column the list reads from its table.
+    static const QRegularExpression one(QStringLiteral("^order\\s+by\\s*\\[([^\\]]+)\\](\\s+(asc|desc))?$"), QRegularExpression::CaseInsensitiveOption);
+    const auto m = one.match(m_parts.orderBy);
+    if (!m.hasMatch()) return -1;
+    for (int c = 0; c < m_origins.size(); ++c) {
+        const auto& o = m_origins[c];
+        if (o.second == m.captured(1) && o.first.compare(m_parts.table, Qt::CaseInsensitive) == 0) return c;
+    }
+    return -1;
 }
 
 QString RowWindow::columnExpression(int c) const
@@ -266,7 +308,10 @@ const TextColumn& RowWindow::texts(int c)
         // Only this column, in any order the database likes (a covering index if there is one).
         const QString t = QLatin1Char('[') + m_parts.table + QLatin1Char(']');
         QString sql = QStringLiteral("select %1.rowid,%2 from %1").arg(t, expr);
-        if (!m_parts.where.isEmpty()) sql += QLatin1Char(' ') + m_parts.where;
+        // Rows outside the list are passed over below, so a condition that keeps most of the table
+        // is left out: the column alone can then come from an index holding it.
+        if (!m_parts.where.isEmpty() && 2 * qint64(size()) < m_db.scalar(QStringLiteral("select max(rowid) from %1").arg(t)).toLongLong())
+            sql += QLatin1Char(' ') + m_parts.where;
         Cursor cur(m_db, sql, m_params);
         QString* pool = col.pool();
         while (cur.next()) {

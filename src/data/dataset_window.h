@@ -53,6 +53,7 @@ private:
     const QVector<QVariant>* held(qint64 key) const;
     int rawOf(qint64 key);
     QString columnExpression(int c) const;
+    int orderColumn() const;  // the result column the statement is ordered by alone, or -1
 
     Database& m_db;
     SelectParts m_parts;
@@ -63,8 +64,11 @@ private:
     std::unordered_map<qint64, QVector<QVariant>> m_cache;
     std::deque<std::vector<qint64>> m_pages;
     std::unordered_map<qint64, QVector<QVariant>> m_pinned;
-    QHash<qint64, int> m_raw;
+    // Row position by rowid, rebuilt after an append or delete.
     bool m_rawValid = false;
+    bool m_dense = true;
+    QVector<int> m_rawByKey;
+    QVector<QPair<qint64, int>> m_sortedKeys;
     std::unordered_map<int, TextColumn> m_texts;
 };
 

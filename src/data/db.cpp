@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <sqlite3.h>
 
 namespace qv {
@@ -76,6 +77,7 @@ void Database::open(const QString& path, const QString& key, bool createIfMissin
         throw DbError(text);
     }
     m_db = db;
+    ++m_generation;
     m_path = path;
     m_key = key;
     m_depth = 0;
@@ -225,9 +227,14 @@ void Cursor::appendText(int c, QString* out) const
     switch (sqlite3_column_type(m_st, c)) {
     case SQLITE_NULL: return;
     case SQLITE_TEXT: {
-        // SQLite hands out its own UTF-16 form; no QString is made per value.
-        const auto* u = static_cast<const QChar*>(sqlite3_column_text16(m_st, c));
-        out->append(u, sqlite3_column_bytes16(m_st, c) / 2);
+        // Decoded straight into the end of out: no string is made per value.
+        const char* u = reinterpret_cast<const char*>(sqlite3_column_text(m_st, c));
+        const int n = sqlite3_column_bytes(m_st, c);
+        const qsizetype at = out->size();
+        out->resize(at + n);  // UTF-16 never has more units than UTF-8 has bytes
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QChar* end = utf8.appendToBuffer(out->data() + at, QByteArrayView(u, n));
+        out->resize(end - out->constData());
         return;
     }
     default: out->append(columnValue(m_st, c).toString());
@@ -271,6 +278,12 @@ void Database::rollback()
     m_rollbackOnly = true;
     if (--m_depth > 0) return;
     if (m_db && !sqlite3_get_autocommit(m_db)) execScript(QStringLiteral("rollback"));
+}
+
+QString Database::changeStamp()
+{
+    if (!m_db) return {};
+    return QStringLiteral("%1/%2/%3").arg(m_generation).arg(sqlite3_total_changes(m_db)).arg(scalar(QStringLiteral("pragma data_version")).toLongLong());
 }
 
 QStringList Database::tableColumns(const QString& table)

@@ -63,6 +63,10 @@ public:
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
 
+    // Changes whenever the file's contents may have changed: any write through this connection, a
+    // commit by another connection, or the file opened again. Equal stamps: nothing changed.
+    QString changeStamp();
+
     // Column names of a table in table order (cached; used by write-through row sets).
     QStringList tableColumns(const QString& table);
 
@@ -78,6 +82,7 @@ private:
     QString m_key;
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    quint64 m_generation = 0;  // one more at each open
     QHash<QString, QStringList> m_tableColumns;
 };
 

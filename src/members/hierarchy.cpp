@@ -1,43 +1,9 @@
 #include "members/hierarchy.h"
 
-#include "data/db.h"
 
 #include <QHash>
 
 namespace qv {
-
-QVector<HierarchyMember> hierarchyMembers(Database& db)
-{
-    QVector<QVector<QVariant>> rows;
-    db.query(QStringLiteral("select [会员卡号],[会员姓名],[介绍人] from [会员信息] where [会员卡号]<>'0000' order by [会员卡号]"), {}, nullptr,
-             &rows);
-    QVector<HierarchyMember> out;
-    out.reserve(rows.size());
-    for (const auto& r : rows) out.append({r.value(0).toString(), r.value(1).toString(), r.value(2).toString()});
-    return out;
-}
-
-QVector<HierarchyNode> buildHierarchy(const QVector<HierarchyMember>& members)
-{
-    QVector<HierarchyNode> nodes;
-    nodes.reserve(members.size() + 1);
-    nodes.append({QString(), QStringLiteral("所有会员"), -1, {}});
-    // Card number → its node. The root's card is empty, so members without an introducer land there.
-    // A card already present keeps its first node: that is the one a scan in index order finds.
-    QHash<QString, int> byCard;
-    byCard.reserve(members.size() + 1);
-    byCard.insert(QString(), 0);
-    for (const HierarchyMember& m : members) {
-        const auto it = byCard.constFind(m.introducer);
-        if (it == byCard.constEnd()) continue;
-        const int parent = it.value();
-        const int index = int(nodes.size());
-        nodes.append({m.card, m.card + QLatin1Char(':') + m.name, parent, {}});
-        nodes[parent].children.append(index);
-        if (!byCard.contains(m.card)) byCard.insert(m.card, index);
-    }
-    return nodes;
-}
 
 HierarchyModel::HierarchyModel(QObject* parent) : QAbstractItemModel(parent) { clear(); }
 
@@ -58,15 +24,21 @@ void HierarchyModel::build(DataSet& members)
     const TextColumn* names = members.columnTexts(QStringLiteral("会员姓名"));
     const TextColumn* intros = members.columnTexts(QStringLiteral("介绍人"));
     if (!cards || !names || !intros) { clear(); return; }
+    build(*cards, *names, *intros);
+}
+
+void HierarchyModel::build(const TextColumn& cards, const TextColumn& names, const TextColumn& introducers)
+{
     beginResetModel();
-    m_cards = *cards;
-    m_names = *names;
-    const int n = cards->size();
+    m_cards = cards;
+    m_names = names;
+    const TextColumn* intros = &introducers;
+    const int n = cards.size();
     m_member = {-1};
     m_parent = {-1};
     m_member.reserve(n + 1);
     m_parent.reserve(n + 1);
-    // Card number → its first node, as buildHierarchy: the root holds the empty card, so members
+    // Card number → its first node. The root holds the empty card, so members
     // without an introducer go under it; one whose introducer has no node yet is left out.
     QHash<QStringView, int> byCard;
     byCard.reserve(n + 1);

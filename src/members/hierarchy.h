@@ -1,6 +1,7 @@
 #pragma once
-// The member hierarchy by introducer: a root "所有会员" and one node per member under the node of
-// its introducer, built in one pass over the members in card-number order.
+// The member hierarchy by introducer: a root "所有会员" and one node per member under the first
+// node of its introducer, built in one pass over the members in card-number order; a member whose
+// introducer has no node yet when it is reached is left out.
 #include "data/dataset.h"
 
 #include <QAbstractItemModel>
@@ -8,28 +9,6 @@
 #include <QVector>
 
 namespace qv {
-class Database;
-
-struct HierarchyMember {
-    QString card;
-    QString name;
-    QString introducer;
-};
-
-struct HierarchyNode {
-    QString card;  // empty for the root
-    QString text;  // card + ":" + name; "所有会员" for the root
-    int parent = -1;
-    QVector<int> children;  // in the order they were added
-};
-
-// Members other than "0000", in card-number order, with their introducers.
-QVector<HierarchyMember> hierarchyMembers(Database& db);
-
-// Node 0 is the root. A member goes under the first node holding its introducer's card number
-// (the root when it has none); a member whose introducer has no node yet is left out.
-QVector<HierarchyNode> buildHierarchy(const QVector<HierarchyMember>& members);
-
 // The card number of a node text: the text before the first ":".
 QString nodeCard(const QString& nodeText);
 QString nodeName(const QString& nodeText);
@@ -45,6 +24,8 @@ public:
     // Builds from a list of members in card-number order with the columns 会员卡号, 会员姓名 and
     // 介绍人 (ADODS_listdjhy), walked in order and unfiltered. clear() leaves the root alone.
     void build(DataSet& members);
+    // The same from the three columns, row for row.
+    void build(const TextColumn& cards, const TextColumn& names, const TextColumn& introducers);
     void clear();
 
     int nodeCount() const { return int(m_parent.size()); }

@@ -13,8 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,8 +25,11 @@ HierarchyPage::HierarchyPage(QWidget* parent) : MainPage(QStringLiteral("会员�
     auto* treeBox = new QGroupBox(QStringLiteral("会员分级列表"), this);
     cardEdit = new QLineEdit(treeBox);
     qv::ui::registerInputMethodField(cardEdit);
-    membersTree = new QTreeWidget(treeBox);
+    membersTree = new QTreeView(treeBox);
+    membersModel = new qv::HierarchyModel(this);
+    membersTree->setModel(membersModel);
     membersTree->setHeaderHidden(true);
+    membersTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     membersTree->setAccessibleName(QStringLiteral("会员分级列表"));
     membersTree->setUniformRowHeights(true);
     auto* treeCol = new QVBoxLayout(treeBox);
@@ -72,9 +74,9 @@ HierarchyPage::HierarchyPage(QWidget* parent) : MainPage(QStringLiteral("会员�
     row->addLayout(rightCol, 1);
 
     connect(cardEdit, &QLineEdit::returnPressed, this, &HierarchyPage::cardEntered);
-    connect(membersTree, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* item) { memberPressed(item); });
+    connect(membersTree, &QTreeView::pressed, this, &HierarchyPage::memberPressed);
     // The keyboard reaches the same summary with Enter on a node.
-    connect(membersTree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { memberPressed(item); });
+    connect(membersTree, &QTreeView::activated, this, &HierarchyPage::memberPressed);
 }
 
 void HierarchyPage::openLists()
@@ -102,35 +104,42 @@ void HierarchyPage::showAllMembers()
 void HierarchyPage::buildTree()
 {
     cardEdit->clear();
-    membersTree->clear();
-    QVector<qv::HierarchyNode> nodes;
+    // The members' card numbers, names and introducers are read once; the view makes the nodes
+    // it shows, so only the root's children exist on screen until a node is expanded.
+    // Nothing written since the last build: the same tree, shown afresh with only the root open.
+    QString stamp;
     try {
-        nodes = qv::buildHierarchy(qv::hierarchyMembers(mainDb()));
+        stamp = mainDb().changeStamp();
+    } catch (const qv::DbError&) {
+    }
+    if (!stamp.isEmpty() && stamp == m_builtStamp && OstrelDMForm->ADODS_hydjxx.isOpen()) {
+        membersTree->collapseAll();
+        membersTree->setCurrentIndex({});
+        membersTree->scrollToTop();
+        membersTree->expand(membersModel->index(0, 0));
+        showAllMembers();
+        return;
+    }
+    m_builtStamp.clear();
+    qv::DataSet& members = OstrelDMForm->ADODS_listdjhy;
+    try {
+        members.close();
+        members.open();
+        membersModel->build(members);
+        m_builtStamp = stamp;
     } catch (const qv::DbError& e) {
         qv::ui::showError(e.text());
-        nodes = qv::buildHierarchy({});
+        membersModel->clear();
     }
-    // Items are made first and linked to their parents in one go, then the root enters the tree once.
-    QVector<QTreeWidgetItem*> items(nodes.size());
-    for (int i = 0; i < nodes.size(); ++i) {
-        items[i] = new QTreeWidgetItem(QStringList{nodes[i].text});
-        items[i]->setData(0, Qt::UserRole, nodes[i].card);
-    }
-    for (int i = 0; i < nodes.size(); ++i) {
-        if (nodes[i].children.isEmpty()) continue;
-        QList<QTreeWidgetItem*> children;
-        children.reserve(nodes[i].children.size());
-        for (int c : nodes[i].children) children.append(items[c]);
-        items[i]->addChildren(children);
-    }
-    membersTree->addTopLevelItem(items[0]);
-    items[0]->setExpanded(true);
+    members.close();
+    membersTree->expand(membersModel->index(0, 0));
     // The member grid follows the members as they are now, like the tree.
     try {
         OstrelDMForm->ADODS_hydjxx.close();
         OstrelDMForm->ADODS_hydjxx.open();
     } catch (const qv::DbError& e) {
         qv::ui::showError(e.text());
+        m_builtStamp.clear();
     }
     showAllMembers();
 }
@@ -139,24 +148,25 @@ void HierarchyPage::cardEntered()
 {
     const QString card = qv::trimmed(cardEdit->text());
     if (card.isEmpty()) return;
-    for (QTreeWidgetItemIterator it(membersTree); *it; ++it) {
-        if (qv::nodeCard((*it)->text(0)) == card) {
-            membersTree->setCurrentItem(*it);
-            membersTree->scrollToItem(*it);
-            membersTree->setFocus();
-            return;
-        }
-    }
+    const int node = membersModel->findCard(card);
+    if (node < 0) return;
+    for (int up = membersModel->parentNode(node); up >= 0; up = membersModel->parentNode(up))
+        membersTree->expand(membersModel->indexOfNode(up));
+    const QModelIndex index = membersModel->indexOfNode(node);
+    membersTree->setCurrentIndex(index);
+    membersTree->scrollTo(index);
+    membersTree->setFocus();
 }
 
-void HierarchyPage::memberPressed(QTreeWidgetItem* item)
+void HierarchyPage::memberPressed(const QModelIndex& index)
 {
-    if (!item) return;
-    if (!item->parent()) {
+    const int node = qv::HierarchyModel::nodeOf(index);
+    if (node < 0) return;
+    if (node == 0) {
         showAllMembers();
         return;
     }
-    const QString text = item->text(0);
+    const QString text = membersModel->nodeText(node);
     const QString card = qv::nodeCard(text);
     const QString name = qv::nodeName(text);
     cardLabel->setText(card);

@@ -4,8 +4,11 @@
 class DataGrid;
 class QLabel;
 class QLineEdit;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QModelIndex;
+class QTreeView;
+namespace qv {
+class HierarchyModel;
+}
 
 // Page 2, 会员多级显示: members under their introducers, the chosen member and the members he introduced.
 class HierarchyPage : public MainPage {
@@ -17,7 +20,8 @@ public:
     void activate() override;
 
     QLineEdit* cardEdit;
-    QTreeWidget* membersTree;
+    QTreeView* membersTree;  // over membersModel: nodes are made as they are expanded
+    qv::HierarchyModel* membersModel;
     QLabel* cardLabel;
     QLabel* nameLabel;
     QLabel* joinedLabel;
@@ -29,8 +33,9 @@ public:
 
     void buildTree();
     void cardEntered();
-    void memberPressed(QTreeWidgetItem* item);
+    void memberPressed(const QModelIndex& index);
 
 private:
     void showAllMembers();
+    QString m_builtStamp;  // the file's change stamp when the tree was last read
 };

@@ -92,6 +92,9 @@ void MemberListPage::openLists()
         OstrelDMForm->ADODS_hyxx.close();
         OstrelDMForm->ADODS_hyxx.clearFilter();
         OstrelDMForm->ADODS_hyxx.open();
+        // The list holds only the rows on screen; the two searched columns are read now, so that
+        // the first search scans them at once.
+        OstrelDMForm->ADODS_hyxx.prefetchColumns({QStringLiteral("会员卡号"), QStringLiteral("会员姓名")});
     } catch (const qv::DbError& e) {
         qv::ui::showError(e.text());
     }

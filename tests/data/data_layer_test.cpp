@@ -355,3 +355,25 @@ TEST(DataSet, ReopenedWithAnotherTextItShowsTheRowsAndColumnsOfTheNewText)
     EXPECT_EQ(ds.text("员工姓名"), "乙");
     EXPECT_TRUE(ds.value("提成比例(%)").isNull());
 }
+
+TEST(Connection, ChangeStampMovesWithEveryWriteAndReopen)
+{
+    test::TestDb t;
+    Database& db = t.db();
+    const QString before = db.changeStamp();
+    db.scalar("select count(*) from [会员信息]");
+    EXPECT_EQ(db.changeStamp(), before);  // reading changes nothing
+    db.exec("insert into [员工信息] ([员工姓名]) values('甲')");
+    const QString afterWrite = db.changeStamp();
+    EXPECT_NE(afterWrite, before);
+    {
+        Database other;  // another till on the same file
+        other.open(t.path(), test::kKey);
+        other.exec("insert into [员工信息] ([员工姓名]) values('乙')");
+    }
+    const QString afterOther = db.changeStamp();
+    EXPECT_NE(afterOther, afterWrite);
+    db.close();
+    db.open(t.path(), test::kKey);
+    EXPECT_NE(db.changeStamp(), afterOther);  // a file opened again is another file as far as anyone knows
+}

@@ -3,24 +3,61 @@
 #include "support/test_db.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <gtest/gtest.h>
 
 using namespace qv;
 
 namespace {
+
+// The tree as the page built it before it was made on demand: every node made at once, in one
+// pass over the members in card-number order. The model must hold this tree node for node.
+struct RefNode {
+    QString card;
+    QString text;
+    QVector<int> children;
+};
+
+QVector<RefNode> referenceTree(Database& db)
+{
+    QVector<QVector<QVariant>> rows;
+    db.query("select [会员卡号],[会员姓名],[介绍人] from [会员信息] where [会员卡号]<>'0000' order by [会员卡号]", {}, nullptr, &rows);
+    QVector<RefNode> nodes{{QString(), "所有会员", {}}};
+    QHash<QString, int> byCard{{QString(), 0}};
+    for (const auto& r : rows) {
+        const auto it = byCard.constFind(r.value(2).toString());
+        if (it == byCard.constEnd()) continue;
+        const QString card = r.value(0).toString();
+        nodes[it.value()].children.append(int(nodes.size()));
+        nodes.append({card, card + ':' + r.value(1).toString(), {}});
+        if (!byCard.contains(card)) byCard.insert(card, int(nodes.size()) - 1);
+    }
+    return nodes;
+}
+
 // Node texts under a node, in order.
-QStringList childTexts(const QVector<HierarchyNode>& nodes, int index)
+QStringList childTexts(const HierarchyModel& model, int node)
 {
     QStringList out;
-    for (int c : nodes[index].children) out << nodes[c].text;
+    for (int i = 0; i < model.childCount(node); ++i) out << model.nodeText(model.childNode(node, i));
     return out;
 }
-int nodeOf(const QVector<HierarchyNode>& nodes, const QString& card)
+
+int nodeOf(const HierarchyModel& model, const QString& card)
 {
-    for (int i = 0; i < nodes.size(); ++i)
-        if (nodes[i].card == card) return i;
+    for (int i = 1; i < model.nodeCount(); ++i)
+        if (model.nodeCardOf(i) == card) return i;
     return -1;
 }
+
+void buildFrom(Database& db, HierarchyModel* model)
+{
+    DataSet list(db, "ADODS_listdjhy", "select [会员卡号],[会员姓名],[介绍人] from [会员信息] where [会员卡号]<>'0000' order by [会员卡号]");
+    list.setWindowed(true);
+    list.open();
+    model->build(list);
+}
+
 } // namespace
 
 TEST(Hierarchy, MembersGoUnderTheirIntroducerAndOneWhoseIntroducerSortsAfterIsLeftOut)
@@ -41,14 +78,15 @@ TEST(Hierarchy, MembersGoUnderTheirIntroducerAndOneWhoseIntroducerSortsAfterIsLe
         db.exec("insert into [会员信息] ([会员卡号],[会员姓名],[介绍人]) values(:a,:b,:c)", {{"a", r[0]}, {"b", r[1]}, {"c", r[2]}});
     db.exec("insert into [会员信息] ([会员卡号],[会员姓名]) values('A011','壬')");  // no introducer at all (null)
 
-    const auto nodes = buildHierarchy(hierarchyMembers(db));
-    EXPECT_EQ(nodes[0].text, "所有会员");
-    EXPECT_TRUE(nodes[0].card.isEmpty());
-    EXPECT_EQ(childTexts(nodes, 0), (QStringList{"A001:甲", "A009:庚", "A011:壬"}));
-    EXPECT_EQ(childTexts(nodes, nodeOf(nodes, "A001")), (QStringList{"A002:乙", "A010:辛"}));
-    EXPECT_EQ(childTexts(nodes, nodeOf(nodes, "A002")), (QStringList{"A006:己"}));
-    for (const char* missing : {"A003", "A004", "A005", "0000"}) EXPECT_EQ(nodeOf(nodes, missing), -1) << missing;
-    EXPECT_EQ(nodes.size(), 7);
+    HierarchyModel model;
+    buildFrom(db, &model);
+    EXPECT_EQ(model.nodeText(0), "所有会员");
+    EXPECT_TRUE(model.nodeCardOf(0).isEmpty());
+    EXPECT_EQ(childTexts(model, 0), (QStringList{"A001:甲", "A009:庚", "A011:壬"}));
+    EXPECT_EQ(childTexts(model, nodeOf(model, "A001")), (QStringList{"A002:乙", "A010:辛"}));
+    EXPECT_EQ(childTexts(model, nodeOf(model, "A002")), (QStringList{"A006:己"}));
+    for (const char* missing : {"A003", "A004", "A005", "0000"}) EXPECT_EQ(nodeOf(model, missing), -1) << missing;
+    EXPECT_EQ(model.nodeCount(), 7);
 }
 
 TEST(Hierarchy, NodeTextSplitsAtTheFirstColon)
@@ -62,28 +100,29 @@ TEST(Hierarchy, NodeTextSplitsAtTheFirstColon)
 TEST(Hierarchy, OneHundredThousandMembersBuildQuickly)
 {
     // Deep chains and wide fans: every member introduced by the one ten places before it.
-    QVector<HierarchyMember> members;
+    TextColumn cards, names, intros;
     const int n = 100000;
-    members.reserve(n);
     for (int i = 0; i < n; ++i) {
-        const QString card = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
-        const QString intro = i < 10 ? QString() : QStringLiteral("%1").arg(i - 10, 6, 10, QLatin1Char('0'));
-        members.append({card, QStringLiteral("会员%1").arg(i), intro});
+        cards.append(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
+        names.append(QStringLiteral("会员%1").arg(i));
+        intros.append(i < 10 ? QString() : QStringLiteral("%1").arg(i - 10, 6, 10, QLatin1Char('0')));
     }
     QElapsedTimer timer;
     timer.start();
-    const auto nodes = buildHierarchy(members);
+    HierarchyModel model;
+    model.build(cards, names, intros);
     const qint64 ms = timer.elapsed();
-    EXPECT_EQ(nodes.size(), n + 1);
-    EXPECT_EQ(nodes[0].children.size(), 10);
-    EXPECT_EQ(nodes[nodeOf(nodes, "099989")].children.size(), 1);
-    EXPECT_LT(ms, 2000) << "building took " << ms << " ms";
+    EXPECT_EQ(model.nodeCount(), n + 1);
+    EXPECT_EQ(model.childCount(0), 10);
+    EXPECT_EQ(model.childCount(model.findCard("099989")), 1);
+    EXPECT_EQ(model.nodeText(model.childNode(model.findCard("099979"), 0)), "099989:会员99989");
+    EXPECT_LT(ms, 500) << "building took " << ms << " ms";
 }
 
 namespace {
 
 // The model's subtree under `index` against today's nodes under `node`, node for node.
-void expectSameSubtree(const HierarchyModel& model, const QModelIndex& index, const QVector<HierarchyNode>& nodes, int node, int* seen)
+void expectSameSubtree(const HierarchyModel& model, const QModelIndex& index, const QVector<RefNode>& nodes, int node, int* seen)
 {
     ++*seen;
     ASSERT_EQ(model.data(index, Qt::DisplayRole).toString(), nodes[node].text);
@@ -123,7 +162,7 @@ TEST(Hierarchy, TheTreeModelHoldsTheSameTreeNodeForNode)
         db.exec("insert into [会员信息] ([会员卡号],[会员姓名],[介绍人]) values(:a,:b,:c)", {{"a", card}, {"b", QStringLiteral("会员%1").arg(i)}, {"c", intro}});
     }
     tx.commit();
-    const QVector<HierarchyNode> today = buildHierarchy(hierarchyMembers(db));
+    const QVector<RefNode> today = referenceTree(db);
 
     for (const bool windowed : {true, false}) {
         SCOPED_TRACE(windowed ? "windowed list" : "whole list");

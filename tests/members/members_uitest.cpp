@@ -32,8 +32,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
+#include <QTreeView>
+#include <functional>
 
 using namespace qv;
 using qv::ui::MessageIcon;
@@ -605,27 +605,38 @@ TEST_F(Members, HierarchyTreeFindAndClick)
     mainDb().exec("update [会员信息] set [会员积分]=35,[累计消费]=120.5 where [会员卡号]='H001'");
     mainForm->showPage(2);
     hierarchyPage()->activate();
-    QTreeWidget* tree = hierarchyPage()->membersTree;
-    ASSERT_EQ(tree->topLevelItemCount(), 1);
-    QTreeWidgetItem* root = tree->topLevelItem(0);
-    EXPECT_EQ(root->text(0), "所有会员");
-    EXPECT_TRUE(root->isExpanded());
-    QStringList all;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) all << (*it)->text(0);
-    EXPECT_EQ(all, (QStringList{"所有会员", "H001:甲", "H002:乙", "H009:庚"}));
+    QTreeView* tree = hierarchyPage()->membersTree;
+    QAbstractItemModel* model = tree->model();
+    ASSERT_EQ(model->rowCount(), 1);
+    const QModelIndex root = model->index(0, 0);
+    EXPECT_EQ(root.data().toString(), "所有会员");
+    EXPECT_TRUE(tree->isExpanded(root));
+    // Every node, from the top, in the order the tree shows them.
+    const auto allNodes = [&] {
+        QStringList all;
+        const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& i) {
+            all << i.data().toString();
+            for (int r = 0; r < model->rowCount(i); ++r) walk(model->index(r, 0, i));
+        };
+        walk(root);
+        return all;
+    };
+    EXPECT_EQ(allNodes(), (QStringList{"所有会员", "H001:甲", "H002:乙", "H009:庚"}));
+    EXPECT_FALSE(tree->isExpanded(model->index(0, 0, root)));  // only the root is opened
 
     hierarchyPage()->cardEdit->setText(" H002 ");
     Q_EMIT hierarchyPage()->cardEdit->returnPressed();
-    ASSERT_TRUE(tree->currentItem());
-    EXPECT_EQ(tree->currentItem()->text(0), "H002:乙");
+    ASSERT_TRUE(tree->currentIndex().isValid());
+    EXPECT_EQ(tree->currentIndex().data().toString(), "H002:乙");
+    EXPECT_TRUE(tree->isExpanded(tree->currentIndex().parent()));  // its introducer opened to show it
     hierarchyPage()->cardEdit->setText("H003");
     Q_EMIT hierarchyPage()->cardEdit->returnPressed();
-    EXPECT_EQ(tree->currentItem()->text(0), "H002:乙");
+    EXPECT_EQ(tree->currentIndex().data().toString(), "H002:乙");
     hierarchyPage()->cardEdit->setText("  ");  // a blank box does nothing either
     Q_EMIT hierarchyPage()->cardEdit->returnPressed();
-    EXPECT_EQ(tree->currentItem()->text(0), "H002:乙");
+    EXPECT_EQ(tree->currentIndex().data().toString(), "H002:乙");
 
-    hierarchyPage()->memberPressed(root->child(0));
+    hierarchyPage()->memberPressed(model->index(0, 0, root));
     EXPECT_EQ(hierarchyPage()->cardLabel->text(), "H001");
     EXPECT_EQ(hierarchyPage()->nameLabel->text(), "甲");
     EXPECT_EQ(hierarchyPage()->joinedLabel->text(), "2024-05-01");
@@ -643,6 +654,35 @@ TEST_F(Members, HierarchyTreeFindAndClick)
     EXPECT_TRUE(hierarchyPage()->introducedGrid->isColumnHidden(OstrelDMForm->ADODS_hydjxx.columnIndex("介绍人")));
 }
 
+TEST_F(Members, HierarchyShownAgainStartsClosedAndFollowsNewMembers)
+{
+    addMember("H001", "甲");
+    addMember("H002", "乙", "H001");
+    mainForm->showPage(2);
+    HierarchyPage* page = hierarchyPage();
+    page->activate();
+    QTreeView* tree = page->membersTree;
+    const QModelIndex root = tree->model()->index(0, 0);
+    page->cardEdit->setText("H002");
+    Q_EMIT page->cardEdit->returnPressed();
+    ASSERT_TRUE(tree->isExpanded(tree->model()->index(0, 0, root)));
+    page->memberPressed(tree->currentIndex());
+    page->activate();  // nothing written meanwhile
+    EXPECT_TRUE(page->cardEdit->text().isEmpty());
+    EXPECT_FALSE(tree->currentIndex().isValid());
+    EXPECT_TRUE(tree->isExpanded(root));
+    EXPECT_FALSE(tree->isExpanded(tree->model()->index(0, 0, root)));
+    EXPECT_EQ(page->gridTitleLabel->text(), "所有会员");
+    EXPECT_EQ(OstrelDMForm->ADODS_hydjxx.recordCount(), 3);
+
+    addMember("H003", "丙", "H001");
+    page->activate();
+    const QModelIndex first = tree->model()->index(0, 0, tree->model()->index(0, 0));
+    ASSERT_EQ(tree->model()->rowCount(first), 2);
+    EXPECT_EQ(tree->model()->index(1, 0, first).data().toString(), "H003:丙");
+    EXPECT_EQ(OstrelDMForm->ADODS_hydjxx.recordCount(), 4);
+}
+
 TEST_F(Members, HierarchyOfOneHundredThousandMembersBuildsQuickly)
 {
     {
@@ -658,8 +698,13 @@ TEST_F(Members, HierarchyOfOneHundredThousandMembersBuildsQuickly)
     timer.start();
     hierarchyPage()->activate();
     const qint64 ms = timer.elapsed();
+    const QAbstractItemModel* model = hierarchyPage()->membersTree->model();
     int nodes = 0;
-    for (QTreeWidgetItemIterator it(hierarchyPage()->membersTree); *it; ++it) ++nodes;
+    const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& i) {
+        ++nodes;
+        for (int r = 0; r < model->rowCount(i); ++r) walk(model->index(r, 0, i));
+    };
+    walk(model->index(0, 0));
     EXPECT_EQ(nodes, 100001);
     EXPECT_LT(ms, 5000) << "building took " << ms << " ms";
 }
@@ -688,7 +733,7 @@ TEST_F(Members, ScreenshotsOfTheMemberWindowAndTheHierarchyPage)
     mainForm->switchMode(2);
     mainForm->pageButtonClicked(1);
     hierarchyPage()->membersTree->expandAll();
-    hierarchyPage()->memberPressed(hierarchyPage()->membersTree->topLevelItem(0)->child(0));
+    hierarchyPage()->memberPressed(hierarchyPage()->membersTree->model()->index(0, 0, hierarchyPage()->membersTree->model()->index(0, 0)));
     const QPixmap page = mainForm->grab();
     EXPECT_TRUE(page.save(dir + "/hierarchy_page.png"));
     mainForm->showPage(1);

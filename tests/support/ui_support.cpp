@@ -32,6 +32,7 @@ void UiFixture::SetUp()
         return r;
     });
     ui::createAllWindows();
+    mainForm->openPendingLists();  // as once the password has been typed: every page's lists open
 }
 
 void UiFixture::TearDown()

@@ -1,0 +1,42 @@
+// The login window comes up before the main window reads its big lists; they are open by the time
+// the operator is in, whether the password took long to type or not.
+#include "app/TmainForm.h"
+#include "app/window_registry.h"
+#include "support/ui_support.h"
+
+#include <QApplication>
+
+using namespace qv;
+
+namespace {
+
+// The program as it is right after start-up: windows made, nothing left to run yet.
+class MainLists : public test::UiFixture {
+protected:
+    void SetUp() override
+    {
+        test::UiFixture::SetUp();
+        ui::destroyAllWindows();
+        for (DataSet* ds : OstrelDMForm->sharedObjects()) ds->close();
+        ui::createAllWindows();
+    }
+    static QList<DataSet*> bigLists() { return {&OstrelDMForm->ADODS_hyxx, &OstrelDMForm->ADODS_hydjxx}; }
+};
+
+} // namespace
+
+TEST_F(MainLists, AreReadWhileThePasswordIsTyped)
+{
+    for (DataSet* ds : bigLists()) EXPECT_FALSE(ds->isOpen()) << ds->name().toStdString();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();  // the operator is typing
+    for (DataSet* ds : bigLists()) EXPECT_TRUE(ds->isOpen()) << ds->name().toStdString();
+    EXPECT_TRUE(OstrelDMForm->ADOQ_xfxx.isOpen());  // the empty cashier front
+}
+
+TEST_F(MainLists, AreAllOpenOnceLoggedInEvenWithoutWaiting)
+{
+    ASSERT_FALSE(OstrelDMForm->ADODS_hyxx.isOpen());
+    login();
+    for (DataSet* ds : bigLists()) EXPECT_TRUE(ds->isOpen()) << ds->name().toStdString();
+    EXPECT_TRUE(OstrelDMForm->ADOQ_xfxx.isOpen());
+}
