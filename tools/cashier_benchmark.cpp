@@ -2,7 +2,10 @@
 // the same work done straight through the SQLCipher C API (the floor) and beside the same program
 // on an empty database.
 //
-//   quorvia_cashier_benchmark <generated file> [--runs N] [--typing-ms MS]
+//   quorvia_cashier_benchmark <generated file> [--runs N] [--typing-ms MS] [--compare OTHER]
+//
+// --compare runs the children of another build of this tool (an earlier version of the program)
+// on the same copy, interleaved with this build's, so both see the same machine load.
 //
 // Every run starts the program afresh as a child process (QT_QPA_PLATFORM=offscreen) in a
 // temporary program folder holding a copy of the file (data/member.zmd): start-up, the login window,
@@ -347,7 +350,13 @@ QString programFolder(QTemporaryDir& dir, const QString& source)
     return path;
 }
 
-int parentMain(int argc, char** argv, const QString& source, int runs, int typingMs)
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QString();
+}
+
+int parentMain(int argc, char** argv, const QString& source, int runs, int typingMs, const QString& compare)
 {
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
@@ -381,11 +390,13 @@ int parentMain(int argc, char** argv, const QString& source, int runs, int typin
     }
     out << "数据库: " << source << "  会员 " << members << "  消费单 " << bills << "  消费商品 " << lines << "  文件 "
         << QString::number(QFileInfo(source).size() / 1048576.0, 'f', 1) << " MB\n";
-    out << "每项为 " << runs << " 次的中位数; 输入密码用时 " << typingMs << " ms\n";
+    out << "每项为 " << runs << " 次的中位数; 输入密码用时 " << typingMs << " ms; 负载 " << loadAverage() << '\n';
+    if (!compare.isEmpty()) out << "对照程序: " << compare << '\n';
     out.flush();
 
-    Figures big, empty;
+    Figures big, empty, before;
     for (int i = 0; i < runs; ++i) {
+        if (!compare.isEmpty() && !runChild(compare, bigHome.path(), cards, typingMs, &before)) { err << "子进程失败 (对照程序)\n"; return 1; }
         if (!runChild(self, bigHome.path(), cards, typingMs, &big)) { err << "子进程失败 (大数据库)\n"; return 1; }
         if (!runChild(self, emptyHome.path(), {}, typingMs, &empty)) { err << "子进程失败 (空数据库)\n"; return 1; }
     }
@@ -432,10 +443,14 @@ int parentMain(int argc, char** argv, const QString& source, int runs, int typin
         {"hwm_after_hierarchy_mb", "peak memory (VmHWM) after the hierarchy (MB)"},
         {"rss_at_end_mb", "resident memory at the end (MB)"},
     };
-    out << QStringLiteral("\n| %1 | %2 | %3 | %4 |\n|---|---|---|---|\n").arg("step", "this database", "empty database", "raw SQLCipher");
+    const bool compared = !compare.isEmpty();
+    out << "\n| step |" << (compared ? " earlier build |" : "") << " this build | empty database | raw SQLCipher |\n|---|---|---|---|"
+        << (compared ? "---|" : "") << '\n';
     for (const auto& [k, caption] : rows) {
         const auto cell = [](double v) { return v < 0 ? QStringLiteral("—") : QString::number(v, 'f', v < 10 ? 2 : 1); };
-        out << "| " << caption << " | " << cell(median(big.value(k))) << " | " << cell(median(empty.value(k))) << " | "
+        out << "| " << caption << " | ";
+        if (compared) out << cell(median(before.value(k))) << " | ";
+        out << cell(median(big.value(k))) << " | " << cell(median(empty.value(k))) << " | "
             << (floor.contains(k) ? cell(floor.value(k)) : QStringLiteral("—")) << " |\n";
     }
     out << "\n原始数据 (每次运行):\n";
@@ -444,8 +459,13 @@ int parentMain(int argc, char** argv, const QString& source, int runs, int typin
         for (double v : it.value()) out << ' ' << QString::number(v, 'f', 2);
         out << "   | 空:";
         for (double v : empty.value(it.key())) out << ' ' << QString::number(v, 'f', 2);
+        if (compared) {
+            out << "   | 对照:";
+            for (double v : before.value(it.key())) out << ' ' << QString::number(v, 'f', 2);
+        }
         out << '\n';
     }
+    out << "负载 (结束时): " << loadAverage() << '\n';
     return 0;
 }
 
@@ -453,7 +473,7 @@ int parentMain(int argc, char** argv, const QString& source, int runs, int typin
 
 int main(int argc, char** argv)
 {
-    QString child, source;
+    QString child, source, compare;
     QStringList cards;
     int runs = 5, typingMs = 1000;
     for (int i = 1; i < argc; ++i) {
@@ -463,13 +483,14 @@ int main(int argc, char** argv)
         else if (a == QLatin1String("--cards")) { cards = next.split(QLatin1Char(','), Qt::SkipEmptyParts); ++i; }
         else if (a == QLatin1String("--typing-ms")) { typingMs = next.toInt(); ++i; }
         else if (a == QLatin1String("--runs")) { runs = std::max(1, next.toInt()); ++i; }
+        else if (a == QLatin1String("--compare")) { compare = next; ++i; }
         else source = a;
     }
     if (!child.isEmpty()) return childMain(argc, argv, child, cards, typingMs);
     if (source.isEmpty()) source = qEnvironmentVariable("QUORVIA_BENCH_DB");
     if (source.isEmpty() || !QFile::exists(source)) {
-        err << "用法: quorvia_cashier_benchmark <quorvia_generate 生成的数据库> [--runs N] [--typing-ms MS]  (或设置 QUORVIA_BENCH_DB)\n";
+        err << "用法: quorvia_cashier_benchmark <quorvia_generate 生成的数据库> [--runs N] [--typing-ms MS] [--compare 另一版本]  (或设置 QUORVIA_BENCH_DB)\n";
         return 2;
     }
-    return parentMain(argc, argv, source, runs, typingMs);
+    return parentMain(argc, argv, source, runs, typingMs, compare);
 }
