@@ -5,6 +5,7 @@
 #include "app/window_registry.h"
 #include "data/db_files.h"
 #include "data/OstrelDM.h"
+#include "data/clock.h"
 #include "data/install_settings.h"
 #include "data/password.h"
 #include "widgets/card_picture.h"
@@ -13,6 +14,7 @@
 #include "widgets/value_labels.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -89,6 +91,9 @@ bool startProgram(bool showSplash)
                   (reason.isEmpty() ? QString() : reason + QLatin1Char('\n')) + e.text());
         return false;
     }
+    // The backup window proposes this folder; it exists from the first start so that a first
+    // backup with the proposal works (a folder the operator types is never created).
+    QDir().mkpath(qv::dataDir() + QStringLiteral("backup"));
     // The windows read their lists as they are made: an error there ends start-up with its text
     // instead of crossing main() outside any handler.
     try {

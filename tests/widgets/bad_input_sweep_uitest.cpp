@@ -144,6 +144,8 @@ QString describe(QWidget* f)
 }
 
 struct Target {
+    Target(QString n = {}, std::function<void()> o = {}, int p = -1, std::function<void(QWidget*)> i = {})
+        : name(std::move(n)), open(std::move(o)), page(p), inside(std::move(i)) {}
     QString name;                 // a window's object name, or "page N"
     std::function<void()> open;   // brings the window up through its entry point (empty for a page)
     int page = -1;
@@ -440,9 +442,10 @@ void BadInputSweep::sweep(const Target& t, bool filled)
                     }
                     const Dump after = dump();
                     if (!refused && numeric[fi] && way == Way::Set && notANumber.contains(text) &&
-                        !unread.contains(t.name + " / " + names[fi]))
+                        !unread.contains(t.name + " / " + names[fi])) {
                         EXPECT_EQ(changes(before, after), QString())
                             << where << " (" << pressed.toStdString() << "): a number box took text that is no number without a word";
+                    }
                     if (refused) {
                         ++refusals;
                         EXPECT_EQ(changes(before, after), QString())
