@@ -21,14 +21,12 @@ void deleteSelectedBill()
             m.setBalance(d->balance);
             m.setRemaining(d->remaining);
         }
-        if (OstrelDMForm->ADODS_hyxx.isOpen()) OstrelDMForm->ADODS_hyxx.requery();
-        if (OstrelDMForm->ADODS_spxx.isOpen()) OstrelDMForm->ADODS_spxx.requery();
     } catch (const qv::DbError& e) {
         showError(e.text());
     }
-    // The list shows what is stored now, and the goods of the bill that is current in it.
+    // The lists show what is stored now, and the goods of the bill that is current in the bill list.
     if (cashierFront) {
-        cashierFront->reloadBills();
+        cashierFront->reloadAfterBill();
         cashierFront->reloadHangBills();
     }
 }

@@ -104,7 +104,7 @@ void TxzdhspForm::reloadSelection()
 {
     int total = 0;
     try {
-        for (const auto& g : qv::points::selection(mainDb())) total += g.points;
+        total = qv::points::selectionPoints(mainDb());
     } catch (const qv::DbError&) {
     }
     // The member's points and what the selection costs, so the cashier sees what is left.
@@ -155,7 +155,7 @@ void TxzdhspForm::saveClicked()
 {
     int total = 0;
     try {
-        for (const auto& g : qv::points::selection(mainDb())) total += g.points;
+        total = qv::points::selectionPoints(mainDb());
     } catch (const qv::DbError& e) {
         qv::ui::showError(e.text());
         return;

@@ -60,6 +60,13 @@ QVector<SelectedGift> selection(Database& db)
     return out;
 }
 
+int selectionPoints(Database& db)
+{
+    int total = 0;
+    for (const SelectedGift& g : selection(db)) total += g.points;
+    return total;
+}
+
 void clearSelection(Database& db) { db.exec(QStringLiteral("delete from [临时兑换商品]")); }
 
 RedemptionOutcome saveRedemption(Database& db, const QString& card, const QString& name)

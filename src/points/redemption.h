@@ -39,6 +39,8 @@ struct SelectedGift {
 // there. Returns the refusal, or nothing when the row was added.
 Check addToSelection(Database& db, const QString& code, const QString& name, int unitPoints, const QString& unitsText);
 QVector<SelectedGift> selection(Database& db);
+// The points the selection costs.
+int selectionPoints(Database& db);
 void clearSelection(Database& db);
 
 struct Redeemed {

@@ -146,35 +146,28 @@ static int refused_for_writing(const char* path, int flags)
     return strncmp(path, ro, strlen(ro)) == 0;
 }
 
-int open(const char* path, int flags, ...)
-{
-    static int (*real)(const char*, int, ...) = 0;
-    if (!real) real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
-    mode_t mode = 0;
-    if (flags & O_CREAT) {
-        va_list ap;
-        va_start(ap, flags);
-        mode = (mode_t)va_arg(ap, int);
-        va_end(ap);
+/* open and open64 differ only in the function they pass on to. */
+#define QV_OPEN_REFUSING_WRITES(name)                                      \
+    int name(const char* path, int flags, ...)                             \
+    {                                                                      \
+        static int (*real)(const char*, int, ...) = 0;                     \
+        if (!real) real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, #name); \
+        mode_t mode = 0;                                                   \
+        if (flags & O_CREAT) {                                             \
+            va_list ap;                                                    \
+            va_start(ap, flags);                                           \
+            mode = (mode_t)va_arg(ap, int);                                \
+            va_end(ap);                                                    \
+        }                                                                  \
+        if (refused_for_writing(path, flags)) {                            \
+            errno = EACCES;                                                \
+            return -1;                                                     \
+        }                                                                  \
+        return real(path, flags, mode);                                    \
     }
-    if (refused_for_writing(path, flags)) { errno = EACCES; return -1; }
-    return real(path, flags, mode);
-}
 
-int open64(const char* path, int flags, ...)
-{
-    static int (*real)(const char*, int, ...) = 0;
-    if (!real) real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open64");
-    mode_t mode = 0;
-    if (flags & O_CREAT) {
-        va_list ap;
-        va_start(ap, flags);
-        mode = (mode_t)va_arg(ap, int);
-        va_end(ap);
-    }
-    if (refused_for_writing(path, flags)) { errno = EACCES; return -1; }
-    return real(path, flags, mode);
-}
+QV_OPEN_REFUSING_WRITES(open)
+QV_OPEN_REFUSING_WRITES(open64)
 
 #define QV_FILE_BOUNDARY(ret, name, kind, params, args)                    \
     ret name params                                                        \
