@@ -55,8 +55,9 @@ Check saveMemberNote(Database& db, const QString& card, const QString& note)
 
 void clearPersonalReminders(Database& db) { db.exec(s("delete from [临时个人提醒]")); }
 
-void fillPersonalReminders(Database& db, const QString& card, const QDate& day)
+QStringList fillPersonalReminders(Database& db, const QString& card, const QDate& day)
 {
+    QStringList skipped;
     Transaction tx(db);
     const BirthdaySettings birthdays = loadBirthdaySettings(db);
     clearPersonalReminders(db);
@@ -65,7 +66,12 @@ void fillPersonalReminders(Database& db, const QString& card, const QDate& day)
                "where [会员卡号]=:hykh order by [编号]"),
              {{QStringLiteral("hykh"), card}}, nullptr, &rows);
     for (const auto& r : rows) {
-        if (!isEventDue(r.value(4).toString(), r.value(5).toString(), day, birthdays)) continue;
+        try {
+            if (!isEventDue(r.value(4).toString(), r.value(5).toString(), day, birthdays)) continue;
+        } catch (const EventFormatError& e) {
+            skipped << s("编号") + r.value(0).toString() + s("：") + e.text();
+            continue;
+        }
         db.exec(s("insert into [临时个人提醒] ([编号],[提醒时间],[会员姓名],[提醒状态],[提醒方式],[提醒格式],[提醒内容],[联系结果]) "
                   "values(:bh,:txsj,:hyxm,:txzt,:txfs,:txgs,:txnr,:lxjg)"),
                 {{QStringLiteral("bh"), r.value(0)},
@@ -78,6 +84,7 @@ void fillPersonalReminders(Database& db, const QString& card, const QDate& day)
                  {QStringLiteral("lxjg"), r.value(7)}});
     }
     tx.commit();
+    return skipped;
 }
 
 void deletePersonalReminder(Database& db, int id)

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace qv {
@@ -29,8 +30,10 @@ FrontLoad loadFrontMember(Database& db, const QString& card, bool byEnter);
 // 保存备注: the trimmed note of the current member.
 Check saveMemberNote(Database& db, const QString& card, const QString& note);
 
-// Empties 临时个人提醒 and fills it with the member's event reminders due on the day.
-void fillPersonalReminders(Database& db, const QString& card, const QDate& day);
+// Empties 临时个人提醒 and fills it with the member's event reminders due on the day. A reminder
+// whose kind or moment does not fit its kind is left out so that the others still show; the ones
+// left out are named, one text each: "编号7：提醒方式“x”不正确！".
+QStringList fillPersonalReminders(Database& db, const QString& card, const QDate& day);
 void clearPersonalReminders(Database& db);
 // Deletes an event reminder and its row of 临时个人提醒.
 void deletePersonalReminder(Database& db, int id);

@@ -290,7 +290,8 @@ void CashierFrontPage::openLists()
     noteEdit->clear();
     qv::currentMember().clear();
     closeSelection();
-    dueRadio->setChecked(true);
+    // The reminder choice stays as it is (到期提醒 when the window is made): after a restore,
+    // compaction or clearing its list is shown empty.
     openMemberLists(qv::kNoMemberCard);
 }
 
@@ -336,8 +337,14 @@ void CashierFrontPage::showReminders(const QString& card)
         dm->ADODS_tmpgrtx.close();
         remindersGrid->setDataSet(&dm->ADODS_tmpgrtx);
         try {
-            if (card == qv::kNoMemberCard) qv::clearPersonalReminders(mainDb());
-            else qv::fillPersonalReminders(mainDb(), card, qv::today());
+            if (card == qv::kNoMemberCard) {
+                qv::clearPersonalReminders(mainDb());
+            } else {
+                // A malformed reminder is left out so that the member's others still show; it is
+                // logged here, and the daily reminder window names it.
+                for (const QString& s : qv::fillPersonalReminders(mainDb(), card, qv::today()))
+                    qWarning("个人提醒（会员卡号%s）: %s", qPrintable(card), qPrintable(s));
+            }
         } catch (const qv::DbError&) {
             // The fill rolled back: show the list empty rather than another member's reminders.
             qv::clearPersonalReminders(mainDb());

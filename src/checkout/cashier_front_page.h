@@ -20,7 +20,8 @@ class CashierFrontPage : public MainPage {
     Q_OBJECT
 public:
     explicit CashierFrontPage(QWidget* parent = nullptr);
-    // The cleared state: empty search box, note and panel, 到期提醒 chosen, every list empty.
+    // The cleared state: empty search box, note and panel, every list empty; the reminder list
+    // keeps its choice (到期提醒 or 事件提醒), 到期提醒 when the window is made.
     void openLists() override;
 
     // Loads the member with this card number into the panel and the lists. byEnter: a missing

@@ -49,11 +49,16 @@ bool qv::ui::currentMemberConfirmed(const QString& noMemberMessage)
         showWarning(noMemberMessage);
         return false;
     }
-    if (!verifyMemberPassword(m.card(), m.name())) {
-        showWarning(QStringLiteral("密码错误，请重新输入！"));
+    bool confirmed = false;
+    try {
+        confirmed = verifyMemberPassword(m.card(), m.name());
+    } catch (const DbError& e) {
+        // The member could not be read: the error, not a wrong password.
+        showError(e.text());
         return false;
     }
-    return true;
+    if (!confirmed) showWarning(QStringLiteral("密码错误，请重新输入！"));
+    return confirmed;
 }
 
 BillMemberGroup::BillMemberGroup(const QString& levelCaption, QWidget* parent) : QGroupBox(QStringLiteral("会员信息"), parent)

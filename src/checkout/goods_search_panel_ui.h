@@ -16,7 +16,8 @@ class QToolButton;
 
 namespace qv::ui {
 // The start of a bill, count bill or return: a current member (else the warning noMemberMessage)
-// whose member password, when he has one, is confirmed (else "密码错误，请重新输入！").
+// whose member password, when he has one, is confirmed (else "密码错误，请重新输入！"). A database
+// error reading the member shows the error alone and stops the start.
 bool currentMemberConfirmed(const QString& noMemberMessage);
 } // namespace qv::ui
 

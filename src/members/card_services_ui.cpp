@@ -77,13 +77,8 @@ void openCountRecharge(const QString& card)
 
 bool verifyMemberPassword(const QString& card, const QString& name)
 {
-    try {
-        const auto m = readCardMember(mainDb(), card);
-        if (m && m->password.isEmpty()) return true;
-    } catch (const DbError& e) {
-        showError(e.text());
-        return false;
-    }
+    const auto m = readCardMember(mainDb(), card);
+    if (m && m->password.isEmpty()) return true;
     return hymmForm->verify(card, name);
 }
 

@@ -29,7 +29,8 @@ void openRecharge(const QString& card);
 void openCountRecharge(const QString& card);
 
 // Verify mode of the member password window for checkout, count consumption and returns: true
-// when the member has no password or it was entered correctly. Shows nothing itself.
+// when the member has no password or it was entered correctly. Shows nothing itself; a database
+// error reading the member is thrown, so that the caller can tell it from a wrong password.
 bool verifyMemberPassword(const QString& card, const QString& name);
 
 } // namespace qv::ui

@@ -6,6 +6,7 @@
 #include "data/password.h"
 #include "data/values.h"
 #include "members/levels.h"
+#include "reminders/reminder_settings.h"
 
 namespace qv {
 
@@ -208,9 +209,9 @@ Check addMember(Database& db, const MemberEntry& e)
             {{QStringLiteral("hykh"), m.card},
              {QStringLiteral("hyxm"), m.name},
              {QStringLiteral("txzt"), s("1:未联系")},
-             {QStringLiteral("txfs"), s("5:生日提醒")},
+             {QStringLiteral("txfs"), kBirthdayMethod},
              {QStringLiteral("txgs"), txt(birthdayFormat(m.birthDate))},
-             {QStringLiteral("txsj"), s("生日前") + QString::number(daysAhead) + s("天")},
+             {QStringLiteral("txsj"), birthdayWording(daysAhead)},
              {QStringLiteral("txnr"), s("生日提醒")},
              {QStringLiteral("lxjg"), txt(QString())}});
 
@@ -254,7 +255,7 @@ Check modifyMember(Database& db, const MemberEntry& e)
                                "[会员照片]=:hyzp,[会员折扣]=:hyzk where [会员卡号]=:hykh"),
             p);
     db.exec(QStringLiteral("update [事件提醒] set [提醒格式]=:txgs where [会员卡号]=:hykh and [提醒方式]=:txfs"),
-            {{QStringLiteral("txgs"), txt(birthdayFormat(m.birthDate))}, {QStringLiteral("hykh"), m.card}, {QStringLiteral("txfs"), s("5:生日提醒")}});
+            {{QStringLiteral("txgs"), txt(birthdayFormat(m.birthDate))}, {QStringLiteral("hykh"), m.card}, {QStringLiteral("txfs"), kBirthdayMethod}});
     tx.commit();
     return std::nullopt;
 }

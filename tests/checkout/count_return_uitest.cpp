@@ -86,6 +86,25 @@ TEST_F(CountAndReturn, TheFrontRefusesBothWithoutAMemberAndAWrongPassword)
     EXPECT_FALSE(dialogsShown.contains("xfcsForm"));
 }
 
+// A member that cannot be read when a bill, count bill or return starts: the database error
+// alone, not a wrong password, and no window opens.
+TEST_F(CountAndReturn, ADatabaseErrorReadingThePasswordIsNotAWrongPassword)
+{
+    data->db().exec("update [会员信息] set [会员密码]='1234' where [会员卡号]='M1'");
+    ASSERT_TRUE(cashierFront->loadMember("M1", true));
+    data->db().exec("alter table [会员信息] rename to [会员信息_旧]");
+    for (QPushButton* start : {cashierFront->addBillButton, cashierFront->countBillButton, cashierFront->returnButton}) {
+        messages.clear();
+        dialogsShown.clear();
+        start->click();
+        ASSERT_EQ(messages.size(), 1) << start->text().toStdString();
+        EXPECT_EQ(messages[0].icon, MessageIcon::Error);
+        EXPECT_TRUE(messages[0].text.contains("会员信息")) << messages[0].text.toStdString();
+        EXPECT_TRUE(dialogsShown.isEmpty()) << dialogsShown.join(",").toStdString();
+    }
+    data->db().exec("alter table [会员信息_旧] rename to [会员信息]");
+}
+
 TEST_F(CountAndReturn, ACountBillOfTwoServicesWithACommissionSplit)
 {
     scripts["xfcsForm"] = [this](QDialog* d) {

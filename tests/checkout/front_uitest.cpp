@@ -284,25 +284,44 @@ TEST_F(Front, EscapeClosesTheSelectionList)
     EXPECT_FALSE(OstrelDMForm->ADODS_xfhy.isOpen());
 }
 
-// A malformed event reminder of the member being loaded shows its error, but the member's other
-// lists are still opened: the previous member's hang bills and redemptions must not stay on show.
-TEST_F(Front, AMalformedEventReminderDoesNotLeaveThePreviousMembersLists)
+// A member's malformed event reminder is left out of the front's list without a message; the
+// member's other reminders due today are listed.
+TEST_F(Front, AMalformedEventReminderIsLeftOutAndTheOthersListed)
+{
+    data->db().exec("insert into [事件提醒] ([会员卡号],[会员姓名],[提醒状态],[提醒方式],[提醒格式],[提醒时间],[提醒内容]) values"
+                    "('1001','张三','1:未联系','2:每周','0000001','每周日','回访'),('1001','张三','1:未联系','3:每月','十号','','坏'),"
+                    "('1001','张三','1:未联系','3:每月','10','10号','续卡')");
+    front()->eventRadio->click();
+    enter("1001");
+    EXPECT_TRUE(messages.isEmpty());
+    DataSet& events = OstrelDMForm->ADODS_tmpgrtx;
+    ASSERT_EQ(events.recordCount(), 2);
+    EXPECT_EQ(events.row(0).value(events.columnIndex("提醒内容")).toString(), "回访");
+    EXPECT_EQ(events.row(1).value(events.columnIndex("提醒内容")).toString(), "续卡");
+}
+
+// A reminder list that fails to open shows its error, but the member's other lists are still
+// opened: the previous member's hang bills and redemptions must not stay on show.
+TEST_F(Front, AFailingReminderListDoesNotLeaveThePreviousMembersLists)
 {
     Database& db = data->db();
     db.exec("insert into [挂帐单] ([挂帐单号],[挂帐时间],[挂帐金额],[会员卡号],[会员姓名]) values('G1','2024-03-09 10:00:00',20,'1001','张三')");
     db.exec("insert into [兑换商品记录] ([会员卡号],[会员姓名],[兑换日期],[商品编号],[商品名称],[兑换数量],[兑换分数],[剩余积分]) "
             "values('1001','张三','2024-03-09 00:00:00','D1','毛巾',1,50,70)");
     db.exec("insert into [事件提醒] ([会员卡号],[会员姓名],[提醒状态],[提醒方式],[提醒格式],[提醒时间],[提醒内容]) values"
-            "('1001','张三','1:未联系','2:每周','1111111','每天','回访'),('2002','王五','1:未联系','x','','','坏')");
+            "('1001','张三','1:未联系','2:每周','1111111','每天','回访')");
     enter("1001");
     front()->eventRadio->click();
     ASSERT_EQ(OstrelDMForm->ADODS_tmpgrtx.recordCount(), 1);
     ASSERT_EQ(OstrelDMForm->ADOQ_gzd.recordCount(), 1);
     ASSERT_EQ(OstrelDMForm->ADOQ_jfhsp.recordCount(), 1);
 
+    db.exec("alter table [提醒项目] rename to [提醒项目_旧]");  // the birthday settings cannot be read
     enter("2002");
+    db.exec("alter table [提醒项目_旧] rename to [提醒项目]");
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(messages[0].text.contains("提醒项目"));
     EXPECT_EQ(front()->cardLabel->text(), "2002");
     EXPECT_EQ(OstrelDMForm->ADOQ_xfxx.recordCount(), 0);
     EXPECT_EQ(OstrelDMForm->ADOQ_gzd.recordCount(), 0);

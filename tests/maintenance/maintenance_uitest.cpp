@@ -13,6 +13,7 @@
 #include "maintenance/TysgcForm.h"
 #include "maintenance/clearing_block_ui.h"
 #include "support/ui_support.h"
+#include "widgets/data_grid.h"
 #include "widgets/edits.h"
 #include "widgets/shape_button.h"
 
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 using namespace qv;
@@ -162,6 +164,37 @@ TEST_F(Maintenance, RestoreBringsBackTheBackupIntoEveryList)
     EXPECT_EQ(memberCount(), 2);
     ASSERT_TRUE(OstrelDMForm->ADODS_hyxx.isOpen());
     EXPECT_EQ(OstrelDMForm->ADODS_hyxx.recordCount(), 2);
+}
+
+// After a restore the front is cleared and its reminder list keeps the choice it had, shown empty
+// although the restored file holds the member's reminders due today.
+TEST_F(Maintenance, RestoreKeepsTheFrontsReminderChoiceAndShowsItEmpty)
+{
+    data->db().exec("insert into [事件提醒] ([会员卡号],[会员姓名],[提醒状态],[提醒方式],[提醒格式],[提醒时间],[提醒内容]) "
+                    "values('1001','张三','1:未联系','2:每周','1111111','每天','回访')");
+    data->db().exec("insert into [到期提醒] ([会员卡号],[事件名称],[到期时间],[备注]) values('1001','续卡','2024-03-05 00:00:00','')");
+    backUp();
+    EXPECT_TRUE(cashierFront->dueRadio->isChecked());  // as the window was made
+    for (const bool events : {true, false}) {
+        cashierFront->cardEdit->setText("1001");
+        QTest::keyClick(cashierFront->cardEdit, Qt::Key_Return);
+        (events ? cashierFront->eventRadio : cashierFront->dueRadio)->click();
+        DataSet& shown = events ? OstrelDMForm->ADODS_tmpgrtx : OstrelDMForm->ADOQ_xfdqtx;
+        ASSERT_EQ(shown.recordCount(), 1);
+        scripts["restoreForm"] = [&](QDialog* d) {
+            restoreForm->fileEdit->setText(QDir::toNativeSeparators(backupFolder + "/member.zmb"));
+            restoreForm->restoreButton->click();
+            return d->result();
+        };
+        ASSERT_EQ(restoreForm->openWindow(), QDialog::Accepted);
+        EXPECT_EQ(lastMessage(), "恭喜，您已经恢复数据成功！");
+        EXPECT_TRUE(currentMember().isEmpty());
+        EXPECT_EQ(cashierFront->eventRadio->isChecked(), events);
+        EXPECT_EQ(cashierFront->dueRadio->isChecked(), !events);
+        EXPECT_EQ(cashierFront->remindersGrid->dataSet(), &shown);
+        EXPECT_TRUE(shown.isOpen());
+        EXPECT_EQ(shown.recordCount(), 0) << events;
+    }
 }
 
 TEST_F(Maintenance, RestoreOfThePresetFolderKeepsTheDataAndTheCashierFront)

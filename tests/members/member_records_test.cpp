@@ -4,6 +4,7 @@
 #include "data/password.h"
 #include "members/levels.h"
 #include "members/member_records.h"
+#include "reminders/reminder_settings.h"
 #include "support/test_db.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +224,9 @@ TEST_F(MemberRecords, BirthdayReminderWithOrWithoutABirthDate)
     EXPECT_EQ(rows[0][6].toString(), "生日提醒");
     EXPECT_EQ(rows[0][7].toString(), "");
     EXPECT_EQ(rows[1][4].toString(), "");
+    // The settings page rewrites every birthday wording for the same days the same way.
+    ASSERT_FALSE(saveReminderSettings(db(), {false, true, "3", false, "0"}));
+    EXPECT_EQ(db().scalar("select [提醒时间] from [事件提醒] where [会员卡号]='M006'").toString(), rows[0][5].toString());
 
     // Modifying rewrites the format only; the days text stays as registered.
     db().exec("update [提醒项目] set [生日提醒天数]=7");

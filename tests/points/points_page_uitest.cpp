@@ -165,6 +165,7 @@ TEST_F(PointsPageUi, SaveRefusalsFocusTheirFieldAndWriteNothingAndSuccessIsAnExc
     const Case cases[] = {
         {true, "0", "5", "如果启用会员积分制，则积分基数不能是空或零！", MessageIcon::Warning, page->amountPerPointEdit},
         {true, "", "5", "如果启用会员积分制，则积分基数不能是空或零！", MessageIcon::Warning, page->amountPerPointEdit},
+        {false, "1.2.3", "5", "积分基数必须是数字！", MessageIcon::Error, page->amountPerPointEdit},
         {false, "10", "99999999999", "推荐奖励分数不能大于2147483647！", MessageIcon::Error, page->referralPointsEdit},
     };
     for (const Case& c : cases) {

@@ -64,6 +64,11 @@ TEST(PointsSettingsRow, NumbersThatAreNotNumbersAreRefused)
 {
     test::TestDb t;
     EXPECT_EQ(savePointsSettings(t.db(), {true, "1.2.3", false, "0", "0", 1}).message, "积分基数必须是数字！");
+    // The base is stored with points off as well, so it must be a number then too.
+    const Outcome off = savePointsSettings(t.db(), {false, "abc", true, "5", "0", 1});
+    EXPECT_EQ(off.message, "积分基数必须是数字！");
+    EXPECT_EQ(off.field, "base");
+    EXPECT_FALSE(loadPointsSettings(t.db()).referral);
     const Outcome threshold = savePointsSettings(t.db(), {true, "10", false, "0", ".", 1});
     EXPECT_EQ(threshold.message, "累计消费金额必须是数字！");
     EXPECT_EQ(threshold.field, "threshold");

@@ -97,10 +97,15 @@ TEST(EventDue, TheCashierFrontListsOnlyTheMembersRemindersDueToday)
     EXPECT_EQ(db.scalar("select count(*) from [临时个人提醒]").toInt(), 1);
     EXPECT_EQ(db.scalar("select count(*) from [事件提醒] where [编号]=1").toInt(), 0);
 
-    // A malformed row stops the fill and leaves the previous list.
-    add("M1", "3:每月", "abc");
-    EXPECT_THROW(fillPersonalReminders(db, "M1", today), DbError);
-    EXPECT_EQ(db.scalar("select count(*) from [临时个人提醒]").toInt(), 1);
+    // One malformed row between two good ones due today: left out and named, the two listed.
+    add("M1", "3:每月", "abc");     // 5
+    add("M1", "2:每周", "0000001"); // 6, due on Sundays
+    EXPECT_EQ(fillPersonalReminders(db, "M1", today), QStringList{"编号5：提醒方式“3:每月”的提醒格式“abc”不正确！"});
+    rows.clear();
+    db.query("select [编号] from [临时个人提醒] order by [编号]", {}, nullptr, &rows);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0][0].toInt(), 3);
+    EXPECT_EQ(rows[1][0].toInt(), 6);
 }
 
 TEST(EventDue, TheCashierFrontListsBirthdaysOnlyWhileBirthdayRemindersAreOn)
