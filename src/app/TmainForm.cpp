@@ -221,13 +221,14 @@ void TmainForm::openMainLists()
 void TmainForm::openNextPageLists()
 {
     if (m_listsToOpen <= 0) return;
-    m_pages[9 - m_listsToOpen--]->openLists();
+    m_pages[9 - m_listsToOpen--]->openListsSoon();
     if (m_listsToOpen > 0) QTimer::singleShot(0, this, &TmainForm::openNextPageLists);
 }
 
 void TmainForm::openPendingLists()
 {
     while (m_listsToOpen > 0) m_pages[9 - m_listsToOpen--]->openLists();
+    for (MainPage* p : m_pages) p->finishLists();
 }
 
 MainPage* TmainForm::page(int index) const { return (index >= 0 && index < 9) ? m_pages[index] : nullptr; }
@@ -343,8 +344,9 @@ void TmainForm::afterLogin()
     setOperatorPanel(qv::currentOperator());
     openPendingLists();
     showMaximized();
-    // The day's reminders, and their window when anything is due.
-    mrtxForm->runAfterLogin();
+    // The day's reminders, and their window when anything is due: read while the main window
+    // already answers.
+    mrtxForm->startAfterLogin();
 }
 
 void TmainForm::requestExit()

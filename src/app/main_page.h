@@ -10,6 +10,10 @@ public:
     const QString& title() const { return m_title; }
     // Opens the page's grids (part of opening the main window's lists).
     virtual void openLists() {}
+    // The same, where a page can spread a long reading over idle turns of the event loop (the
+    // main window opens its pages' lists while the password is typed); finishLists completes it.
+    virtual void openListsSoon() { openLists(); }
+    virtual void finishLists() {}
     // Runs when a shaped button brings the page up (the hierarchy page builds its tree here).
     virtual void activate() {}
 

@@ -6,6 +6,7 @@
 #include "reminders/reminder_settings.h"
 #include "widgets/data_grid.h"
 #include "widgets/messages.h"
+#include "widgets/slice_runner.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -96,24 +97,68 @@ TmrtxForm::TmrtxForm(QWidget* parent) : QvDialog(QStringLiteral("每日提醒"),
     blinkTimer->setInterval(600);
     connect(blinkTimer, &QTimer::timeout, this, [this] { picture->setVisible(!picture->isVisible()); });
     connect(closeButton, &QPushButton::clicked, this, &TmrtxForm::closeClicked);
+    runner = new SliceRunner(this);
     finishSetup(false);
 }
 
 qv::DailyReminders TmrtxForm::runAfterLogin()
 {
-    qv::DailyReminders r;
-    TOstrelDMForm* dm = OstrelDMForm;
+    runner->cancel();
+    m_run.reset();
     try {
-        r = qv::generateDailyReminders(mainDb(), qv::today());
-        if (!r.generated) return r;
-        dm->ADODS_mrtx.close();
-        dm->ADODS_mrtx.open();
-        qv::openTodayDueDates(dm->ADOQ_mrdqtx, qv::today());
+        qv::DailyReminderRun run(mainDb(), qv::today());
+        return present(run.write());
     } catch (const qv::DbError& e) {
-        closeLists();
-        qv::ui::showError(e.text());
+        fail(e);
         return {};
     }
+}
+
+void TmrtxForm::startAfterLogin()
+{
+    runner->cancel();
+    try {
+        m_run = std::make_unique<qv::DailyReminderRun>(mainDb(), qv::today());
+    } catch (const qv::DbError& e) {
+        fail(e);
+        return;
+    }
+    runner->start(
+        [this] {
+            try {
+                return m_run->step(2048);
+            } catch (const qv::DbError& e) {
+                fail(e);
+                return true;
+            }
+        },
+        [this] {
+            const std::unique_ptr<qv::DailyReminderRun> run = std::move(m_run);
+            try {
+                present(run->write());
+            } catch (const qv::DbError& e) {
+                fail(e);
+            }
+        });
+}
+
+void TmrtxForm::finishNow() { runner->finishNow(); }
+
+void TmrtxForm::fail(const qv::DbError& e)
+{
+    runner->cancel();
+    closeLists();
+    // The program is closing (the database is closed): nothing to tell.
+    if (mainDb().isOpen()) qv::ui::showError(e.text());
+}
+
+qv::DailyReminders TmrtxForm::present(const qv::DailyReminders& r)
+{
+    if (!r.generated) return r;
+    TOstrelDMForm* dm = OstrelDMForm;
+    dm->ADODS_mrtx.close();
+    dm->ADODS_mrtx.open();
+    qv::openTodayDueDates(dm->ADOQ_mrdqtx, qv::today());
     for (const QString& s : r.skipped) qWarning("每日提醒: %s", qPrintable(s));
     if (dm->ADODS_mrtx.isEmpty() && dm->ADOQ_mrdqtx.isEmpty() && r.skipped.isEmpty()) {
         closeLists();

@@ -4,12 +4,18 @@
 #include "reminders/daily_reminders.h"
 #include "widgets/dialog_base.h"
 
+#include <memory>
+
 class DataGrid;
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class SliceRunner;
+namespace qv {
+class DbError;
+}
 
 class TmrtxForm : public QvDialog {
     Q_OBJECT
@@ -20,6 +26,10 @@ public:
     // Returns what the generation found (nothing generated when daily reminders are off or the
     // database failed; the error is shown).
     qv::DailyReminders runAfterLogin();
+    // The same, with the reading spread over idle turns of the event loop so that the main window
+    // answers meanwhile; the window comes when the reading is done. finishNow completes it at once.
+    void startAfterLogin();
+    void finishNow();
 
     // 关闭: stores "每次软件启动显示本窗口" as the daily-reminder setting and closes.
     void closeClicked();
@@ -32,6 +42,7 @@ public:
     QCheckBox* showAgainCheck;  // 每次软件启动显示本窗口
     QPushButton* closeButton;   // 关闭
     QTimer* blinkTimer;
+    SliceRunner* runner;        // the reading of startAfterLogin
 
 protected:
     void done(int r) override;
@@ -39,6 +50,11 @@ protected:
 
 private:
     void closeLists();
+    // Shows the window for what was generated, when anything is due or was skipped.
+    qv::DailyReminders present(const qv::DailyReminders& r);
+    void fail(const qv::DbError& e);
+
+    std::unique_ptr<qv::DailyReminderRun> m_run;
 };
 
 extern TmrtxForm* mrtxForm;

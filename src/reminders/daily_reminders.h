@@ -1,8 +1,13 @@
 #pragma once
 // The day's reminders, built right after each login: event reminders due today, birthdays within
 // the days ahead and low balances go into 每日提醒; today's due dates are read beside them.
+#include "reminders/event_due.h"
+#include "reminders/reminder_settings.h"
+
 #include <QDate>
 #include <QStringList>
+#include <QVariant>
+#include <QVector>
 
 namespace qv {
 class Database;
@@ -21,8 +26,37 @@ struct DailyReminders {
     bool showWindow() const { return generated && (anything() || !skipped.isEmpty()); }
 };
 
-// Rebuilds 每日提醒 from scratch in one transaction, while 每日提醒 is on in 提醒项目. Low balances
-// (卡内余额 at or below 余额提醒金额, the walk-in card included) follow the event rows.
+// The daily reminders built in two steps: the reading (every event reminder put to the due test,
+// every member's balance to the low-balance test), which may be spread over several turns of the
+// event loop, and the writing, one transaction.
+class DailyReminderRun {
+public:
+    // Reads the settings; nothing is read further while 每日提醒 is off.
+    DailyReminderRun(Database& db, const QDate& day);
+
+    // Reads up to maxRows more reminders or members; true once the reading is done.
+    bool step(int maxRows);
+    // Rebuilds 每日提醒 from scratch in one transaction, while 每日提醒 is (still) on in 提醒项目:
+    // the due event rows, then the low balances (卡内余额 at or below 余额提醒金额, the walk-in
+    // card included) in table order. What is left of the reading is done first; settings changed
+    // since it began make it read again, and members added since are read too.
+    DailyReminders write();
+
+private:
+    bool readBalances(int maxRows);
+    void restartBalances();
+
+    Database& m_db;
+    ReminderSettings m_settings;
+    DueEventScan m_scan;
+    struct LowBalance {
+        QVariant card, name;  // as stored (a missing name stays missing)
+    };
+    QVector<LowBalance> m_low;
+    qint64 m_memberLast = 0, m_memberTop = 0;  // rowids read up to, and the highest one
+};
+
+// Both steps at once.
 DailyReminders generateDailyReminders(Database& db, const QDate& day);
 
 } // namespace qv

@@ -24,6 +24,31 @@ std::optional<int> twoDigits(const QString& format, int from)
     return (a.unicode() - '0') * 10 + (b.unicode() - '0');
 }
 
+// A one-off moment in its stored forms "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", read straight from
+// the digits (the daily reminders test every row). Anything else, or a date or time that does not
+// exist, is left to the general parser, which gives the same answer or the error.
+std::optional<QDateTime> plainMoment(const QString& f)
+{
+    auto number = [&f](int from, int n) {
+        int v = 0;
+        for (int i = from; i < from + n; ++i) {
+            const QChar c = f.at(i);
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return -1;
+            v = v * 10 + (c.unicode() - '0');
+        }
+        return v;
+    };
+    if (f.size() != 10 && f.size() != 19) return std::nullopt;
+    if (f.at(4) != QLatin1Char('-') || f.at(7) != QLatin1Char('-')) return std::nullopt;
+    const QDate d(number(0, 4), number(5, 2), number(8, 2));
+    if (!d.isValid() || number(0, 4) < 0) return std::nullopt;
+    if (f.size() == 10) return QDateTime(d, QTime(0, 0));
+    if (f.at(10) != QLatin1Char(' ') || f.at(13) != QLatin1Char(':') || f.at(16) != QLatin1Char(':')) return std::nullopt;
+    const int h = number(11, 2), m = number(14, 2), s = number(17, 2);
+    if (h < 0 || m < 0 || s < 0 || !QTime::isValid(h, m, s)) return std::nullopt;
+    return QDateTime(d, QTime(h, m, s));
+}
+
 } // namespace
 
 BirthdaySettings loadBirthdaySettings(Database& db)
@@ -47,6 +72,7 @@ bool isEventDue(const QString& method, const QString& format, const QDate& day, 
     switch (kind) {
     case 1: {
         const QString f = format.trimmed();
+        if (const auto plain = plainMoment(f)) return plain->date() == day && plain->time() == QTime(0, 0);
         QDateTime t = QDateTime::fromString(f, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (!t.isValid()) {
             const QDate d = QDate::fromString(f, QStringLiteral("yyyy-MM-dd"));
@@ -83,6 +109,41 @@ bool isEventDue(const QString& method, const QString& format, const QDate& day, 
     }
     default:
         return false;
+    }
+}
+
+bool DueEventScan::step(Database& db, int maxRows)
+{
+    if (m_done) return true;
+    Cursor c(db, QStringLiteral("select [编号],[提醒方式],[提醒格式] from [事件提醒] where [编号]>:last order by [编号] limit :n"),
+             {{QStringLiteral("last"), m_last}, {QStringLiteral("n"), maxRows}});
+    QString method, format;  // reused for every row
+    int read = 0;
+    while (c.next()) {
+        ++read;
+        m_last = c.int64(0);
+        method.clear();
+        format.clear();
+        c.appendText(1, &method);
+        c.appendText(2, &format);
+        try {
+            if (isEventDue(method, format, m_day, m_birthdays)) m_due.append(int(m_last));
+        } catch (const EventFormatError& e) {
+            m_malformed.append({int(m_last), e.text()});
+        }
+    }
+    m_done = read < maxRows;
+    return m_done;
+}
+
+void DueEventScan::keepTo(const BirthdaySettings& birthdays)
+{
+    if (birthdays.on != m_birthdays.on || birthdays.daysAhead != m_birthdays.daysAhead) *this = DueEventScan(m_day, birthdays);
+}
+
+void DueEventScan::finish(Database& db)
+{
+    while (!step(db, 4096)) {
     }
 }
 

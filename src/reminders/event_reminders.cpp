@@ -46,20 +46,6 @@ QDate inYear(int year, int month, int day, bool birthday)
 
 void copyRows(Database& db, const QVector<int>& ids) { copyEventRows(db, QStringLiteral("[临时事件提醒]"), kColumns, kColumns, ids); }
 
-struct EventKey {
-    int id;
-    QString status, method, format;
-};
-QVector<EventKey> eventKeys(Database& db)
-{
-    QVector<QVector<QVariant>> rows;
-    db.query(QStringLiteral("select [编号],[提醒状态],[提醒方式],[提醒格式] from [事件提醒] order by [编号]"), {}, nullptr, &rows);
-    QVector<EventKey> keys;
-    keys.reserve(rows.size());
-    for (const auto& r : rows) keys.append({r.value(0).toInt(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString()});
-    return keys;
-}
-
 // Empties the page's list. An empty list is left alone: the main window builds today's list at
 // every start, and a start with nothing to list must not write to the file.
 void clearEventList(Database& db)
@@ -225,24 +211,28 @@ void deleteEventReminder(Database& db, int id)
 
 void fillEventList(Database& db, EventListMode mode, const QDate& today)
 {
+    if (mode == EventListMode::Today) {
+        DueEventScan scan(today, loadBirthdaySettings(db));
+        writeTodayList(db, scan);
+        return;
+    }
     Transaction tx(db);
     const BirthdaySettings birthdays = loadBirthdaySettings(db);
     clearEventList(db);
-    if (mode == EventListMode::All) {
-        const QString where = birthdays.on ? QString() : QStringLiteral(" where [提醒方式] is null or [提醒方式] not like '5%'");
-        db.exec(QStringLiteral("insert into [临时事件提醒] (") + kColumns + QStringLiteral(") select ") + kColumns +
-                QStringLiteral(" from [事件提醒]") + where);
-    } else {
-        QVector<int> due;
-        for (const EventKey& k : eventKeys(db)) {
-            try {
-                if (isEventDue(k.method, k.format, today, birthdays)) due.append(k.id);
-            } catch (const EventFormatError&) {
-                // Left out of the day's list; the daily reminders name it.
-            }
-        }
-        copyRows(db, due);
-    }
+    const QString where = birthdays.on ? QString() : QStringLiteral(" where [提醒方式] is null or [提醒方式] not like '5%'");
+    db.exec(QStringLiteral("insert into [临时事件提醒] (") + kColumns + QStringLiteral(") select ") + kColumns + QStringLiteral(" from [事件提醒]") +
+            where);
+    tx.commit();
+}
+
+void writeTodayList(Database& db, DueEventScan& scan)
+{
+    Transaction tx(db);
+    scan.keepTo(loadBirthdaySettings(db));
+    // Malformed reminders are left out of the day's list; the daily reminders name them.
+    scan.finish(db);
+    clearEventList(db);
+    copyRows(db, scan.due());
     tx.commit();
 }
 
@@ -295,11 +285,19 @@ Check fillEventPeriod(Database& db, const EventPeriodFilter& f)
     const bool birthdaysOn = loadBirthdaySettings(db).on;
     clearEventList(db);
     QVector<int> ids;
-    for (const EventKey& k : eventKeys(db)) {
-        if (f.status != 0 && firstDigit(k.status) != f.status) continue;
-        if (f.kind != 0 && firstDigit(k.method) != f.kind) continue;
+    Cursor c(db, QStringLiteral("select [编号],[提醒状态],[提醒方式],[提醒格式] from [事件提醒] order by [编号]"));
+    QString status, method, format;  // reused for every row
+    while (c.next()) {
+        status.clear();
+        method.clear();
+        format.clear();
+        c.appendText(1, &status);
+        c.appendText(2, &method);
+        c.appendText(3, &format);
+        if (f.status != 0 && firstDigit(status) != f.status) continue;
+        if (f.kind != 0 && firstDigit(method) != f.kind) continue;
         try {
-            if (eventFallsInPeriod(k.method, k.format, f.from, f.to, birthdaysOn)) ids.append(k.id);
+            if (eventFallsInPeriod(method, format, f.from, f.to, birthdaysOn)) ids.append(int(c.int64(0)));
         } catch (const EventFormatError&) {
         }
     }

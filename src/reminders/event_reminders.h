@@ -2,6 +2,7 @@
 // Event reminders of members: their kinds and stored forms, saving and deleting them, and the
 // lists of the event-reminder page (today's, all, a chosen period) in 临时事件提醒.
 #include "data/refusal.h"
+#include "reminders/event_due.h"
 
 #include <QDate>
 #include <QString>
@@ -81,6 +82,9 @@ enum class EventListMode { Today, All };
 // Who opened the reminder window; its list is rebuilt after saving.
 enum class ReminderCaller { EventPage = 1, CashierFront = 2 };
 void fillEventList(Database& db, EventListMode mode, const QDate& today);
+// Today's list from a scan that may have been read in slices: what is left of it is read first,
+// and read again when the birthday settings changed since it began. One transaction.
+void writeTodayList(Database& db, DueEventScan& scan);
 
 struct EventPeriodFilter {
     QDate from, to;

@@ -8,6 +8,7 @@
 #include "widgets/data_grid.h"
 #include "widgets/dialog_base.h"
 #include "widgets/messages.h"
+#include "widgets/slice_runner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,10 +61,13 @@ EventRemindersPage::EventRemindersPage(QWidget* parent) : MainPage(QStringLitera
     connect(deleteButton, &QPushButton::clicked, this, &EventRemindersPage::deleteClicked);
     connect(filterButton, &QPushButton::clicked, this, &EventRemindersPage::filterClicked);
     connect(remindersGrid, &DataGrid::rowDoubleClicked, this, [this] { changeClicked(); });
+    runner = new SliceRunner(this);
 }
 
 bool EventRemindersPage::fill(qv::EventListMode mode)
 {
+    runner->cancel();
+    m_scan.reset();
     try {
         qv::fillEventList(mainDb(), mode, qv::today());
     } catch (const qv::DbError& e) {
@@ -93,6 +97,44 @@ void EventRemindersPage::openLists()
     fill(qv::EventListMode::Today);
     searchEdit->clear();
 }
+
+void EventRemindersPage::openListsSoon()
+{
+    searchEdit->clear();
+    try {
+        m_scan = std::make_unique<qv::DueEventScan>(qv::today(), qv::loadBirthdaySettings(mainDb()));
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+        return;
+    }
+    const auto failed = [this](const qv::DbError& e) {
+        runner->cancel();
+        m_scan.reset();
+        qv::ui::showError(e.text());
+    };
+    runner->start(
+        [this, failed] {
+            try {
+                return m_scan->step(mainDb(), 2048);
+            } catch (const qv::DbError& e) {
+                failed(e);
+                return true;
+            }
+        },
+        [this, failed] {
+            const std::unique_ptr<qv::DueEventScan> scan = std::move(m_scan);
+            try {
+                qv::writeTodayList(mainDb(), *scan);
+            } catch (const qv::DbError& e) {
+                failed(e);
+                return;
+            }
+            m_mode = qv::EventListMode::Today;
+            showList();
+        });
+}
+
+void EventRemindersPage::finishLists() { runner->finishNow(); }
 
 void EventRemindersPage::refreshList() { fill(m_mode); }
 

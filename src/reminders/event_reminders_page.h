@@ -4,9 +4,12 @@
 #include "app/main_page.h"
 #include "reminders/event_reminders.h"
 
+#include <memory>
+
 class DataGrid;
 class QLineEdit;
 class QPushButton;
+class SliceRunner;
 
 class EventRemindersPage : public MainPage {
     Q_OBJECT
@@ -14,6 +17,9 @@ public:
     explicit EventRemindersPage(QWidget* parent = nullptr);
     // Today's list, search box emptied (the main window's lists).
     void openLists() override;
+    // The same with the due test read in slices between events (while the password is typed).
+    void openListsSoon() override;
+    void finishLists() override;
 
     qv::EventListMode listMode() const { return m_mode; }
     // Rebuilds the list in its mode (after the reminder window saved) and shows it.
@@ -36,6 +42,7 @@ public:
     QPushButton* deleteButton;   // 删除提醒内容
     QPushButton* filterButton;   // 提醒内容过滤
     DataGrid* remindersGrid;     // 临时事件提醒 (ADODS_tmpsjtx)
+    SliceRunner* runner;         // the reading of openListsSoon
 
 private:
     // Rebuilds the list in a mode; a database error is shown. Returns whether it was rebuilt.
@@ -43,6 +50,7 @@ private:
     bool hasRows() const;
 
     qv::EventListMode m_mode = qv::EventListMode::Today;
+    std::unique_ptr<qv::DueEventScan> m_scan;
 };
 
 extern EventRemindersPage* eventRemindersPage;

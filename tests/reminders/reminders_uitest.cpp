@@ -1,3 +1,4 @@
+#include "app/TLoginForm.h"
 #include "app/TmainForm.h"
 #include "app/other_settings_page.h"
 #include "checkout/cashier_front_page.h"
@@ -18,6 +19,8 @@
 #include "widgets/data_grid.h"
 #include "widgets/edits.h"
 #include "widgets/shape_button.h"
+
+#include <QApplication>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -406,7 +409,12 @@ TEST_F(Reminders, LoginShowsTheDailyWindowWhenSomethingIsDue)
         d->reject();
         return d->result();
     };
-    login();
+    LoginForm->passwordEdit->setText("9627");
+    LoginForm->loginButton->click();
+    // The main window answers before the day's reminders are read; their window follows.
+    EXPECT_TRUE(mainForm->isVisible());
+    EXPECT_TRUE(dialogsShown.isEmpty());
+    for (int turns = 0; turns < 1000 && dialogsShown.isEmpty(); ++turns) QApplication::processEvents();
     EXPECT_EQ(dialogsShown, QStringList{"mrtxForm"});
 }
 

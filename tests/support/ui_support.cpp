@@ -4,6 +4,7 @@
 #include "app/TmainForm.h"
 #include "app/session.h"
 #include "app/window_registry.h"
+#include "reminders/TmrtxForm.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -49,6 +50,7 @@ void UiFixture::login(const QString& name, const QString& password)
     LoginForm->operatorCombo->setCurrentText(name);
     LoginForm->passwordEdit->setText(password);
     LoginForm->loginButton->click();
+    mrtxForm->finishNow();
 }
 
 void typeText(QWidget* w, const QString& text)

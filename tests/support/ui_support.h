@@ -19,7 +19,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Logs in through the login window (the super user with the initial password by default).
+    // Logs in through the login window (the super user with the initial password by default),
+    // and waits for the day's reminders, which are read after the main window is up.
     void login(const QString& name = QStringLiteral("超级用户"), const QString& password = QStringLiteral("9627"));
 
     // Messages shown so far; questions are answered with the next scripted answer (OK by default).

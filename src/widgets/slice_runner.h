@@ -1,0 +1,33 @@
+#pragma once
+// Long reading done a slice at a time between the events of the window, so that it keeps answering:
+// the step runs again and again on an idle turn of the event loop, for a few milliseconds per turn,
+// until it says it is done; then the finishing step runs.
+#include <QObject>
+
+class QElapsedTimer;
+
+#include <functional>
+
+class SliceRunner : public QObject {
+    Q_OBJECT
+public:
+    explicit SliceRunner(QObject* parent = nullptr) : QObject(parent) {}
+
+    // step returns true once the work is done; finished then runs once. An earlier run is dropped.
+    void start(std::function<bool()> step, std::function<void()> finished);
+    // Runs what is left at once (when its result is needed now). Nothing when no run is going.
+    void finishNow();
+    // Drops the run without finishing it.
+    void cancel();
+    bool running() const { return bool(m_step); }
+
+private:
+    void turn();
+    // Steps until done, or until the budget of this turn is spent (no budget: until done).
+    void run(const QElapsedTimer* budget);
+
+    std::function<bool()> m_step;
+    std::function<void()> m_finished;
+    quint64 m_run = 0;  // one more at each start, finish and cancel
+    bool m_queued = false;
+};
