@@ -18,6 +18,8 @@
 #include "app/TmainForm.h"
 #include "app/main_page.h"
 #include "app/startup.h"
+#include "reminders/TmrtxForm.h"
+#include "widgets/slice_runner.h"
 #include "data/OstrelDM.h"
 #include "data/clock.h"
 #include "data/install_settings.h"
@@ -144,13 +146,35 @@ public:
                 report("login_to_main_ready_ms", msSince(m_loginClock));
                 report("hwm_after_login_mb", statusMb("VmHWM:"));
                 report("rss_after_login_mb", statusMb("VmRSS:"));
-                QTimer::singleShot(200, this, [this] { runSteps(); });
+                awaitDailyReminders();
             });
         }
         return false;
     }
 
 private:
+    // The day's reminders are read after the main window answers; meanwhile it must keep answering.
+    void awaitDailyReminders()
+    {
+        auto* tick = new QTimer(this);
+        auto* lateness = new QElapsedTimer;
+        lateness->start();
+        m_worstDelay = 0;
+        tick->setInterval(1);
+        connect(tick, &QTimer::timeout, this, [this, tick, lateness] {
+            m_worstDelay = std::max(m_worstDelay, msSince(*lateness) - 1.0);
+            lateness->restart();
+            if (mrtxForm->runner->running()) return;
+            tick->stop();
+            delete lateness;
+            report("login_to_daily_reminders_ms", msSince(m_loginClock));
+            report("worst_event_delay_after_login_ms", std::max(0.0, m_worstDelay));
+            report("hwm_after_daily_reminders_mb", statusMb("VmHWM:"));
+            QTimer::singleShot(200, this, [this] { runSteps(); });
+        });
+        tick->start();
+    }
+
     // The cashier types the password for typingMs; meanwhile the login window must answer.
     void typePassword()
     {
@@ -430,6 +454,8 @@ int parentMain(int argc, char** argv, const QString& source, int runs, int typin
         {"child_main_to_login_ms", "  of which main() → login window (ms)"},
         {"worst_event_delay_while_typing_ms", "login window: worst event delay while the password is typed (ms)"},
         {"login_to_main_ready_ms", "login → main window answers (ms)"},
+        {"login_to_daily_reminders_ms", "login → the day's reminders read and written (ms)"},
+        {"worst_event_delay_after_login_ms", "main window: worst event delay meanwhile (ms)"},
         {"front_lookup_median_ms", "cashier front: Enter on a card → member shown, median of 20 (ms)"},
         {"front_lookup_first_ms", "cashier front: fastest lookup (ms)"},
         {"front_member_list_first_screen_ms", "cashier front: 浏览 member list, first screen (ms)"},
@@ -440,6 +466,7 @@ int parentMain(int argc, char** argv, const QString& source, int runs, int typin
         {"hierarchy_first_visit_ms", "hierarchy page, first visit (ms)"},
         {"hierarchy_revisit_ms", "hierarchy page, revisit (ms)"},
         {"hwm_after_login_mb", "peak memory (VmHWM) after login (MB)"},
+        {"hwm_after_daily_reminders_mb", "peak memory (VmHWM) after the day's reminders (MB)"},
         {"hwm_after_hierarchy_mb", "peak memory (VmHWM) after the hierarchy (MB)"},
         {"rss_at_end_mb", "resident memory at the end (MB)"},
     };

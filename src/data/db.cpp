@@ -1,5 +1,7 @@
 #include "data/db.h"
 
+#include <QHash>
+
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
@@ -83,9 +85,11 @@ void Database::open(const QString& path, const QString& key, bool createIfMissin
     m_depth = 0;
     m_rollbackOnly = false;
     m_tableColumns.clear();
-    // A page cache of up to 32 MB (pages are kept decrypted): the indexes of the big tables and the
-    // rows on screen stay in it between reads. The page size, and so the file format, is unchanged.
-    execScript(QStringLiteral("pragma foreign_keys=off; pragma synchronous=normal; pragma cache_size=-32768;"));
+    // A page cache of up to 8 MB (pages are kept decrypted; four times the default): the pages of
+    // the rows on screen and of the lookups stay in it between reads. Measured at 100 000 members,
+    // 32 MB made nothing faster and held 9 MB more at login. The page size, and so the file
+    // format, is unchanged.
+    execScript(QStringLiteral("pragma foreign_keys=off; pragma synchronous=normal; pragma cache_size=-8192;"));
 }
 
 void Database::close()
@@ -115,9 +119,24 @@ sqlite3_stmt* Database::prepare(const QString& sql, const Params& params)
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(m_db, text.constData(), text.size(), &st, nullptr) != SQLITE_OK)
         fail();
+    bind(st, params);
+    return st;
+}
+
+void Database::bind(sqlite3_stmt* st, const Params& params)
+{
+    // SQLite finds a parameter by name with a linear search: statements with many parameters
+    // (the pieces of "in (…)" lists) are looked up through one table of their names instead.
+    QHash<QByteArray, int> byName;
+    const int count = sqlite3_bind_parameter_count(st);
+    if (count > 16) {
+        byName.reserve(count);
+        for (int i = 1; i <= count; ++i)
+            if (const char* n = sqlite3_bind_parameter_name(st, i)) byName.insert(QByteArray(n), i);
+    }
     for (const auto& [name, raw] : params) {
         const QByteArray n = (name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name).toUtf8();
-        const int idx = sqlite3_bind_parameter_index(st, n.constData());
+        const int idx = count > 16 ? byName.value(n, 0) : sqlite3_bind_parameter_index(st, n.constData());
         if (idx == 0) continue;  // a parameter the statement does not use
         const QVariant v = toStorage(raw);
         int rc = SQLITE_OK;
@@ -138,7 +157,6 @@ sqlite3_stmt* Database::prepare(const QString& sql, const Params& params)
         }
         if (rc != SQLITE_OK) { sqlite3_finalize(st); fail(); }
     }
-    return st;
 }
 
 static QVariant columnValue(sqlite3_stmt* st, int i)
@@ -166,6 +184,27 @@ int Database::exec(const QString& sql, const Params& params)
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) fail();
     return sqlite3_changes(m_db);
+}
+
+int Database::execEach(const QString& sql, const QVector<Params>& rows)
+{
+    if (rows.isEmpty()) return 0;
+    sqlite3_stmt* st = prepare(sql, {});
+    int changed = 0;
+    for (const Params& row : rows) {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        bind(st, row);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+        if (rc != SQLITE_DONE) {
+            sqlite3_finalize(st);
+            fail();
+        }
+        changed += sqlite3_changes(m_db);
+    }
+    sqlite3_finalize(st);
+    return changed;
 }
 
 void Database::query(const QString& sql, const Params& params, QStringList* columns, QVector<QVector<QVariant>>* rows,

@@ -48,6 +48,9 @@ public:
     void execScript(const QString& sql);
     // Runs one statement with named parameters (":name" → value); returns the rows changed.
     int exec(const QString& sql, const QVector<QPair<QString, QVariant>>& params = {});
+    // Runs one statement once per set of parameters, prepared once (many rows written at once);
+    // returns the rows changed in all.
+    int execEach(const QString& sql, const QVector<QVector<QPair<QString, QVariant>>>& rows);
     // Runs a select and returns its column names and rows. origins gives, per column, the table and
     // column it is read from (both empty for a computed column).
     void query(const QString& sql, const QVector<QPair<QString, QVariant>>& params,
@@ -75,6 +78,7 @@ public:
 private:
     friend class Cursor;
     sqlite3_stmt* prepare(const QString& sql, const QVector<QPair<QString, QVariant>>& params);
+    void bind(sqlite3_stmt* st, const QVector<QPair<QString, QVariant>>& params);
     [[noreturn]] void fail(const QString& context = {});
 
     sqlite3* m_db = nullptr;

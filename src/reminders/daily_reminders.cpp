@@ -84,20 +84,12 @@ DailyReminders DailyReminderRun::write()
     out.eventRows = int(m_scan.due().size());
 
     if (s.balance) {
-        // Several rows per statement: one statement per member would cost more than the reading.
-        constexpr int kPiece = 200;
-        for (int from = 0; from < m_low.size(); from += kPiece) {
-            QString sql = QStringLiteral("insert into [每日提醒] (") + columns + QStringLiteral(") values ");
-            Params p{{QStringLiteral("txfs"), kBalanceMethod}, {QStringLiteral("txnr"), kBalanceContent}};
-            for (int i = from; i < std::min<int>(m_low.size(), from + kPiece); ++i) {
-                const QString k = QString::number(i - from);
-                if (i > from) sql += QLatin1Char(',');
-                sql += QStringLiteral("(:k") + k + QStringLiteral(",:n") + k + QStringLiteral(",:txfs,:txnr)");
-                p.append({QStringLiteral("k") + k, m_low[i].card});
-                p.append({QStringLiteral("n") + k, m_low[i].name});
-            }
-            db.exec(sql, p);
-        }
+        QVector<Params> rows;
+        rows.reserve(m_low.size());
+        for (const LowBalance& m : m_low)
+            rows.append({{QStringLiteral("k"), m.card}, {QStringLiteral("n"), m.name}, {QStringLiteral("txfs"), kBalanceMethod},
+                         {QStringLiteral("txnr"), kBalanceContent}});
+        db.execEach(QStringLiteral("insert into [每日提醒] (") + columns + QStringLiteral(") values (:k,:n,:txfs,:txnr)"), rows);
         out.balanceRows = int(m_low.size());
     }
 
