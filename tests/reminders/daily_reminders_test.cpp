@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace qv;
 
 namespace {
@@ -212,4 +214,49 @@ TEST(ReminderSettings, PastedTextThatIsNotANumberWritesNothing)
     const ReminderSettings s = loadReminderSettings(db);
     EXPECT_TRUE(s.daily);  // the fresh database's settings stay
     EXPECT_FALSE(s.balance);
+}
+
+// The reading may be spread over many turns while the shop goes on working: what was changed
+// meanwhile is written as a run from scratch would write it, a missing name stays missing.
+TEST(DailyReminders, AReadingInStepsWritesWhatIsTrueWhenItIsWritten)
+{
+    test::TestDb t;
+    Database& db = t.db();
+    const QDate sunday(2024, 3, 10);
+    settings(db, true, true, 0, true, 10);
+    for (int i = 1; i <= 30; ++i) addMember(db, QString("M%1").arg(i, 2, 10, QChar('0')), "会员", i % 3 == 0 ? 5 : 100);
+    db.exec("update [会员信息] set [会员姓名]=null where [会员卡号]='M03'");
+    addEvent(db, "M01", "5:生日提醒", "0312", "生日");
+    addEvent(db, "M02", "3:每月", "10", "十号");
+
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}},
+        {"a member added", [&] { addMember(db, "M99", "新会员", 0); }},
+        {"the amount raised", [&] { settings(db, true, true, 0, true, 100); }},
+        {"balance reminders off", [&] { settings(db, true, true, 0, false, 100); }},
+        {"birthdays two days ahead", [&] { settings(db, true, true, 2, true, 10); }},
+    };
+    for (const Case& c : cases) {
+        DailyReminderRun run(db, sunday);
+        for (int i = 0; i < 5; ++i) run.step(3);  // part of the reading only
+        c.meanwhile();
+        const DailyReminders stepped = run.write();
+        const QStringList got = dailyRows(db);
+        const DailyReminders fresh = generateDailyReminders(db, sunday);
+        EXPECT_EQ(got, dailyRows(db)) << c.what;
+        EXPECT_EQ(stepped.eventRows, fresh.eventRows) << c.what;
+        EXPECT_EQ(stepped.balanceRows, fresh.balanceRows) << c.what;
+    }
+    EXPECT_EQ(db.scalar("select count(*) from [每日提醒] where [会员卡号]='M03' and [会员姓名] is null").toInt(), 1);
+    // Switched off before the writing: nothing written.
+    DailyReminderRun run(db, sunday);
+    run.step(3);
+    db.exec("update [提醒项目] set [每日提醒]=0");
+    db.exec("delete from [每日提醒] where [会员卡号]<>'M01'");
+    EXPECT_FALSE(run.write().generated);
+    EXPECT_EQ(dailyRows(db), QStringList{"M01|5:生日提醒|生日"});
 }

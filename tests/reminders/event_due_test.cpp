@@ -50,6 +50,77 @@ TEST(EventDue, EachKindOnItsDay)
             << c.method.toStdString() << " " << c.format.toStdString() << " " << c.day.toString().toStdString();
 }
 
+// The stored forms are read straight from their digits; every other text goes through the general
+// parser. Both ways must agree on the day and on what is an error.
+TEST(EventDue, OneOffFormsAgreeWithTheGeneralParser)
+{
+    const QDate day(2024, 2, 29);
+    struct Case {
+        QString format;
+        int due;  // 1 due, 0 not due, -1 an error
+    };
+    const Case cases[] = {
+        {"2024-02-29", 1},          {"2024-02-29 00:00:00", 1}, {" 2024-02-29\t", 1},   {"2024-02-29 00:00:01", 0},
+        {"2024-02-28", 0},          {"2023-02-29", -1},         {"2024-02-30", -1},      {"2024-13-01", -1},
+        {"0000-02-29", -1},         {"2024-02-29 24:00:00", -1}, {"2024-02-29 23:60:00", -1}, {"2024/02/29", -1},
+        {"2024-02-2x", -1},         {"2024-02-29T00:00:00", -1}, {"", -1},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.format.toStdString();
+        if (c.due < 0) {
+            EXPECT_THROW(isEventDue("1:一次性", c.format, day, {}), EventFormatError) << what;
+        } else {
+            EXPECT_EQ(isEventDue("1:一次性", c.format, day, {}), c.due == 1) << what;
+        }
+    }
+}
+
+// Read in slices of any size, the scan finds the same reminders as one pass, in 编号 order, and
+// names the malformed ones; rows deleted in between leave gaps the slices pass over.
+TEST(EventDue, TheScanInSlicesFindsWhatOnePassFinds)
+{
+    test::TestDb t;
+    Database& db = t.db();
+    const QDate sunday(2024, 3, 10);
+    struct Row {
+        QString method, format;
+        char kind;  // d due, n not due, x malformed
+    };
+    const Row rows[] = {{"1:一次性", "2024-03-10", 'd'}, {"1:一次性", "2024-03-11", 'n'}, {"2:每周", "0000001", 'd'},
+                        {"3:每月", "10", 'd'},           {"3:每月", "abc", 'x'},        {"4:每年", "0310", 'd'},
+                        {"5:生日提醒", "0312", 'd'},    {"5:生日提醒", "0320", 'n'},   {"", "10", 'x'}};
+    QVector<int> expected, malformed;
+    for (int i = 0; i < 60; ++i) {
+        const Row& r = rows[i % 9];
+        db.exec("insert into [事件提醒] ([会员卡号],[提醒方式],[提醒格式]) values('K',:m,:f)", {{"m", r.method}, {"f", r.format}});
+        const int id = i + 1;
+        if (id >= 20 && id <= 30) continue;
+        if (r.kind == 'd') expected << id;
+        if (r.kind == 'x') malformed << id;
+    }
+    db.exec("delete from [事件提醒] where [编号] between 20 and 30");
+    const int birthdays = int(std::count_if(expected.begin(), expected.end(), [&](int id) { return rows[(id - 1) % 9].method.startsWith('5'); }));
+    for (const int slice : {1, 7, 4096}) {
+        DueEventScan scan(sunday, {true, 3});
+        int steps = 0;
+        while (!scan.step(db, slice)) ++steps;
+        EXPECT_EQ(scan.due(), expected) << slice;
+        QVector<int> bad;
+        for (const auto& m : scan.malformed()) bad << m.id;
+        EXPECT_EQ(bad, malformed) << slice;
+        EXPECT_EQ(scan.malformed().first().text, "提醒方式“3:每月”的提醒格式“abc”不正确！");
+        EXPECT_EQ(scan.malformed()[1].text, "提醒方式“”不正确！");
+        if (slice == 1) EXPECT_EQ(steps, 49);  // one reminder a step
+    }
+    // Changed birthday settings start the scan again.
+    DueEventScan scan(sunday, {true, 3});
+    scan.finish(db);
+    scan.keepTo({false, 3});
+    EXPECT_FALSE(scan.done());
+    scan.finish(db);
+    EXPECT_EQ(scan.due().size(), expected.size() - birthdays);
+}
+
 TEST(EventDue, AWeeklyReminderForSundayIsDueOnSundaysOnly)
 {
     const QDate monday(2024, 3, 4);

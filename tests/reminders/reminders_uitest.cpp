@@ -19,6 +19,7 @@
 #include "widgets/data_grid.h"
 #include "widgets/edits.h"
 #include "widgets/shape_button.h"
+#include "widgets/slice_runner.h"
 
 #include <QApplication>
 
@@ -546,6 +547,40 @@ TEST_F(Reminders, TheShapedButtonOfModeThreeOpensTheViewer)
     mainForm->pageButtons[1]->click();
     EXPECT_EQ(dialogsShown, (QStringList{"mrtxForm", "dqtxForm"}));  // the due date shows at login too
     EXPECT_EQ(rows, 1);
+}
+
+// While the password is typed, page 3 reads the day's list between events; showing the page, or
+// rebuilding its list another way, completes or replaces that reading, never overwritten later.
+TEST_F(Reminders, ThePageReadsTheDaysListBetweenEvents)
+{
+    for (int i = 0; i < 3; ++i) addEvent("1001", "2:每周", "0000001", "七", QString("周日%1").arg(i));
+    addEvent("1002", "3:每月", "11", "11号", "明天");
+    auto* page = static_cast<EventRemindersPage*>(mainForm->page(3));
+    DataSet& list = OstrelDMForm->ADODS_tmpsjtx;
+    const auto count = [&] { return db().scalar("select count(*) from [临时事件提醒]").toInt(); };
+    const auto idle = [&] {
+        for (int turns = 0; turns < 1000 && page->runner->running(); ++turns) QApplication::processEvents();
+    };
+
+    db().exec("delete from [临时事件提醒]");
+    page->openListsSoon();
+    EXPECT_TRUE(page->runner->running());
+    idle();
+    EXPECT_FALSE(page->runner->running());
+    EXPECT_EQ(count(), 3);
+    EXPECT_TRUE(list.isOpen());
+
+    page->openListsSoon();
+    addEvent("2001", "2:每周", "0000001", "七", "新加");
+    mainForm->showPage(3);  // completed at once when the page comes up
+    EXPECT_FALSE(page->runner->running());
+    EXPECT_EQ(count(), 4);
+
+    page->openListsSoon();
+    page->allClicked();
+    idle();
+    EXPECT_EQ(count(), 5);  // 全部, not the day's list read before
+    EXPECT_EQ(page->listMode(), EventListMode::All);
 }
 
 TEST_F(Reminders, CashierFrontAddsAndChangesTheMembersEventReminders)
