@@ -19,7 +19,6 @@
 #include "app/main_page.h"
 #include "app/startup.h"
 #include "reminders/TmrtxForm.h"
-#include "widgets/slice_runner.h"
 #include "data/OstrelDM.h"
 #include "data/clock.h"
 #include "data/install_settings.h"
@@ -164,7 +163,7 @@ private:
         connect(tick, &QTimer::timeout, this, [this, tick, lateness] {
             m_worstDelay = std::max(m_worstDelay, msSince(*lateness) - 1.0);
             lateness->restart();
-            if (mrtxForm->runner->running()) return;
+            if (mrtxForm->busy()) return;
             tick->stop();
             delete lateness;
             report("login_to_daily_reminders_ms", msSince(m_loginClock));

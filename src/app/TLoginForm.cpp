@@ -19,6 +19,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -176,6 +177,17 @@ void TLoginForm::showEvent(QShowEvent* e)
     // Above the splash, which stays until the login succeeds, and with the focus.
     raise();
     activateWindow();
+}
+
+void TLoginForm::paintEvent(QPaintEvent* e)
+{
+    QvDialog::paintEvent(e);
+    // Once the window is on screen, the main window's lists are read while the password is typed.
+    if (m_painted) return;
+    m_painted = true;
+    QTimer::singleShot(0, this, [] {
+        if (mainForm) mainForm->startOpeningLists();
+    });
 }
 
 void TLoginForm::closeEvent(QCloseEvent* e)

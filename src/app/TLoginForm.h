@@ -24,11 +24,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
 
 private:
     void operatorChanged();
+    bool m_painted = false;
 };
 
 extern TLoginForm* LoginForm;

@@ -205,11 +205,15 @@ void TmainForm::FormCreate()
     m_mode = 1;
     applyModeButtons();
     showPage(0);
-    // The login window comes up before any list is read: the pages open their lists one at a
-    // time while the password is typed, and whatever is left when the operator logs in (or a
-    // page is shown) is opened then.
+    // No list is read before the login window is on screen: the pages open their lists one at
+    // a time while the password is typed (startOpeningLists), and whatever is left when the
+    // operator logs in (or a page is shown) is opened then.
     m_listsToOpen = 9;
-    QTimer::singleShot(0, this, &TmainForm::openNextPageLists);
+}
+
+void TmainForm::startOpeningLists()
+{
+    if (m_listsToOpen > 0) QTimer::singleShot(0, this, &TmainForm::openNextPageLists);
 }
 
 void TmainForm::openMainLists()

@@ -16,6 +16,8 @@ public:
 
     // Opening the main window's lists: every page's grids, today's events, the empty cashier front.
     void openMainLists();
+    // The pages' lists one per idle turn of the event loop (once the login window is on screen).
+    void startOpeningLists();
     // The lists not opened yet since start-up, now.
     void openPendingLists();
     // Mode 1–4: checks the mode's right; a refusal changes nothing. Returns whether the mode changed.

@@ -105,6 +105,7 @@ qv::DailyReminders TmrtxForm::runAfterLogin()
 {
     runner->cancel();
     m_run.reset();
+    m_written.reset();
     try {
         qv::DailyReminderRun run(mainDb(), qv::today());
         return present(run.write());
@@ -117,6 +118,8 @@ qv::DailyReminders TmrtxForm::runAfterLogin()
 void TmrtxForm::startAfterLogin()
 {
     runner->cancel();
+    m_run.reset();
+    m_written.reset();
     try {
         m_run = std::make_unique<qv::DailyReminderRun>(mainDb(), qv::today());
     } catch (const qv::DbError& e) {
@@ -134,15 +137,38 @@ void TmrtxForm::startAfterLogin()
         },
         [this] {
             const std::unique_ptr<qv::DailyReminderRun> run = std::move(m_run);
+            qv::DailyReminders r;
             try {
-                present(run->write());
+                r = run->write();
             } catch (const qv::DbError& e) {
                 fail(e);
+                return;
             }
+            // The window's lists are opened on the next turn: two shorter waits instead of one.
+            m_written = r;
+            QTimer::singleShot(0, this, &TmrtxForm::presentWritten);
         });
 }
 
-void TmrtxForm::finishNow() { runner->finishNow(); }
+void TmrtxForm::finishNow()
+{
+    runner->finishNow();
+    presentWritten();
+}
+
+bool TmrtxForm::busy() const { return runner->running() || m_written.has_value(); }
+
+void TmrtxForm::presentWritten()
+{
+    if (!m_written) return;
+    const qv::DailyReminders r = *m_written;
+    m_written.reset();
+    try {
+        present(r);
+    } catch (const qv::DbError& e) {
+        fail(e);
+    }
+}
 
 void TmrtxForm::fail(const qv::DbError& e)
 {

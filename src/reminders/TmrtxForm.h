@@ -5,6 +5,7 @@
 #include "widgets/dialog_base.h"
 
 #include <memory>
+#include <optional>
 
 class DataGrid;
 class QCheckBox;
@@ -30,6 +31,8 @@ public:
     // answers meanwhile; the window comes when the reading is done. finishNow completes it at once.
     void startAfterLogin();
     void finishNow();
+    // Whether the day's reminders are still being read, or their window is still to come.
+    bool busy() const;
 
     // 关闭: stores "每次软件启动显示本窗口" as the daily-reminder setting and closes.
     void closeClicked();
@@ -54,7 +57,10 @@ private:
     qv::DailyReminders present(const qv::DailyReminders& r);
     void fail(const qv::DbError& e);
 
+    void presentWritten();
+
     std::unique_ptr<qv::DailyReminderRun> m_run;
+    std::optional<qv::DailyReminders> m_written;  // written, its window still to come
 };
 
 extern TmrtxForm* mrtxForm;

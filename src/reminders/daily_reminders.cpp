@@ -10,19 +10,39 @@ namespace qv {
 
 namespace {
 BirthdaySettings birthdaysOf(const ReminderSettings& s) { return {s.birthday, s.birthdayDays}; }
-const QString kBalanceMethod = QStringLiteral("6:余额提醒");
-const QString kBalanceContent = QStringLiteral("余额不足，请续费！");
+const QString kColumns = QStringLiteral("[会员卡号],[会员姓名],[提醒方式],[提醒内容]");
+// The new list is put together in a table of its own outside the file, and copied into 每日提醒
+// at once.
+QString stagingTable()
+{
+    static int runs = 0;
+    return QStringLiteral("temp.[待写每日提醒%1]").arg(++runs);
+}
+constexpr int kEventPiece = 400;
 } // namespace
 
 DailyReminderRun::DailyReminderRun(Database& db, const QDate& day)
-    : m_db(db), m_settings(loadReminderSettings(db)), m_scan(day, birthdaysOf(m_settings))
+    : m_db(db), m_staging(stagingTable()), m_settings(loadReminderSettings(db)), m_scan(day, birthdaysOf(m_settings))
 {
-    restartBalances();
+    restart();
 }
 
-void DailyReminderRun::restartBalances()
+DailyReminderRun::~DailyReminderRun()
 {
-    m_low.clear();
+    try {
+        if (m_db.isOpen()) m_db.exec(QStringLiteral("drop table if exists ") + m_staging);
+    } catch (const DbError&) {
+    }
+}
+
+void DailyReminderRun::restart()
+{
+    m_scan = DueEventScan(m_scan.day(), birthdaysOf(m_settings));
+    m_eventsStaged = 0;
+    m_balanceRows = 0;
+    m_db.exec(QStringLiteral("create temp table if not exists ") + m_staging + QStringLiteral(" (") +
+              QStringLiteral("[会员卡号] TEXT,[会员姓名] TEXT,[提醒方式] TEXT,[提醒内容] TEXT)"));
+    m_db.exec(QStringLiteral("delete from ") + m_staging);
     QVector<QVector<QVariant>> rows;
     m_db.query(QStringLiteral("select min(rowid),max(rowid) from [会员信息]"), {}, nullptr, &rows);
     m_memberLast = rows.value(0).value(0).toLongLong() - 1;
@@ -36,19 +56,29 @@ bool DailyReminderRun::step(int maxRows)
         m_scan.step(m_db, maxRows);
         return false;
     }
-    return readBalances(maxRows);
+    // The due event rows first, in table order, then the low balances.
+    if (m_eventsStaged < m_scan.due().size()) {
+        const QVector<int> piece = m_scan.due().mid(m_eventsStaged, kEventPiece);
+        copyEventRows(m_db, m_staging, kColumns, kColumns, piece);
+        m_eventsStaged += int(piece.size());
+        return false;
+    }
+    return stageBalances(maxRows);
 }
 
 // The members of one stretch of rowids whose balance is at or below the amount, in table order.
-bool DailyReminderRun::readBalances(int maxRows)
+bool DailyReminderRun::stageBalances(int maxRows)
 {
     if (!m_settings.balance || m_memberLast >= m_memberTop) return true;
     const qint64 to = std::min(m_memberTop, m_memberLast + maxRows);
-    Cursor c(m_db, QStringLiteral("select [会员卡号],[会员姓名] from [会员信息] where rowid>:a and rowid<=:b and [卡内余额]<=:je order by rowid"),
-             {{QStringLiteral("a"), m_memberLast}, {QStringLiteral("b"), to}, {QStringLiteral("je"), m_settings.balanceAmount}});
-    while (c.next()) {
-        m_low.append({c.value(0), c.value(1)});
-    }
+    m_balanceRows += m_db.exec(QStringLiteral("insert into ") + m_staging + QStringLiteral(" (") + kColumns +
+                                   QStringLiteral(") select [会员卡号],[会员姓名],:txfs,:txnr from [会员信息] "
+                                                  "where rowid>:a and rowid<=:b and [卡内余额]<=:je order by rowid"),
+                               {{QStringLiteral("txfs"), QStringLiteral("6:余额提醒")},
+                                {QStringLiteral("txnr"), QStringLiteral("余额不足，请续费！")},
+                                {QStringLiteral("a"), m_memberLast},
+                                {QStringLiteral("b"), to},
+                                {QStringLiteral("je"), m_settings.balanceAmount}});
     m_memberLast = to;
     return m_memberLast >= m_memberTop;
 }
@@ -60,44 +90,33 @@ DailyReminders DailyReminderRun::write()
     Transaction tx(db);
     const ReminderSettings s = loadReminderSettings(db);
     if (!s.daily) return out;
-    m_scan.keepTo(birthdaysOf(s));
-    const bool balancesChanged = s.balance != m_settings.balance || s.balanceAmount != m_settings.balanceAmount;
+    const bool changed = s.birthday != m_settings.birthday || s.birthdayDays != m_settings.birthdayDays || s.balance != m_settings.balance ||
+                         s.balanceAmount != m_settings.balanceAmount || !m_settings.daily;
     m_settings = s;
-    if (balancesChanged) {
-        restartBalances();
+    if (changed) {
+        restart();
     } else {
         // Members registered since the reading began are read as well.
         m_memberTop = db.scalar(QStringLiteral("select max(rowid) from [会员信息]")).toLongLong();
     }
-    m_scan.finish(db);
-    while (!readBalances(4096)) {
+    while (!step(4096)) {
     }
     out.generated = true;
-    db.exec(QStringLiteral("delete from [每日提醒]"));
-
     for (const DueEventScan::Malformed& m : m_scan.malformed()) {
         const QString card = db.scalar(QStringLiteral("select [会员卡号] from [事件提醒] where [编号]=:bh"), {{QStringLiteral("bh"), m.id}}).toString();
         out.skipped << QStringLiteral("编号") + QString::number(m.id) + QStringLiteral("（会员卡号") + card + QStringLiteral("）：") + m.text;
     }
-    const QString columns = QStringLiteral("[会员卡号],[会员姓名],[提醒方式],[提醒内容]");
-    copyEventRows(db, QStringLiteral("[每日提醒]"), columns, columns, m_scan.due());
+    db.exec(QStringLiteral("delete from [每日提醒]"));
+    db.exec(QStringLiteral("insert into [每日提醒] (") + kColumns + QStringLiteral(") select ") + kColumns + QStringLiteral(" from ") + m_staging +
+            QStringLiteral(" order by rowid"));
     out.eventRows = int(m_scan.due().size());
-
-    if (s.balance) {
-        QVector<Params> rows;
-        rows.reserve(m_low.size());
-        for (const LowBalance& m : m_low)
-            rows.append({{QStringLiteral("k"), m.card}, {QStringLiteral("n"), m.name}, {QStringLiteral("txfs"), kBalanceMethod},
-                         {QStringLiteral("txnr"), kBalanceContent}});
-        db.execEach(QStringLiteral("insert into [每日提醒] (") + columns + QStringLiteral(") values (:k,:n,:txfs,:txnr)"), rows);
-        out.balanceRows = int(m_low.size());
-    }
-
+    out.balanceRows = m_balanceRows;
     out.dueDates = db.scalar(QStringLiteral("select count(*) from [到期提醒],[会员信息] where [到期提醒].[会员卡号]=[会员信息].[会员卡号] "
                                             "and [到期提醒].[到期时间]=:txsj"),
                              {{QStringLiteral("txsj"), m_scan.day()}})
                        .toInt();
     tx.commit();
+    db.exec(QStringLiteral("delete from ") + m_staging);
     return out;
 }
 

@@ -6,8 +6,6 @@
 
 #include <QDate>
 #include <QStringList>
-#include <QVariant>
-#include <QVector>
 
 namespace qv {
 class Database;
@@ -33,6 +31,9 @@ class DailyReminderRun {
 public:
     // Reads the settings; nothing is read further while 每日提醒 is off.
     DailyReminderRun(Database& db, const QDate& day);
+    ~DailyReminderRun();
+    DailyReminderRun(const DailyReminderRun&) = delete;
+    DailyReminderRun& operator=(const DailyReminderRun&) = delete;
 
     // Reads up to maxRows more reminders or members; true once the reading is done.
     bool step(int maxRows);
@@ -43,16 +44,15 @@ public:
     DailyReminders write();
 
 private:
-    bool readBalances(int maxRows);
-    void restartBalances();
+    void restart();
+    bool stageBalances(int maxRows);
 
     Database& m_db;
+    const QString m_staging;  // where the new list is put together
     ReminderSettings m_settings;
     DueEventScan m_scan;
-    struct LowBalance {
-        QVariant card, name;  // as stored (a missing name stays missing)
-    };
-    QVector<LowBalance> m_low;
+    int m_eventsStaged = 0;                    // due event rows put in the new list so far
+    int m_balanceRows = 0;                     // low balances put in it so far
     qint64 m_memberLast = 0, m_memberTop = 0;  // rowids read up to, and the highest one
 };
 

@@ -1,5 +1,6 @@
 // The login window comes up before the main window reads its big lists; they are open by the time
 // the operator is in, whether the password took long to type or not.
+#include "app/TLoginForm.h"
 #include "app/TmainForm.h"
 #include "app/window_registry.h"
 #include "support/ui_support.h"
@@ -27,9 +28,12 @@ protected:
 
 TEST_F(MainLists, AreReadWhileThePasswordIsTyped)
 {
-    for (DataSet* ds : bigLists()) EXPECT_FALSE(ds->isOpen()) << ds->name().toStdString();
-    for (int i = 0; i < 20; ++i) QApplication::processEvents();  // the operator is typing
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    for (DataSet* ds : bigLists()) EXPECT_FALSE(ds->isOpen()) << ds->name().toStdString();  // not before the login window is up
+    LoginForm->show();
+    for (int i = 0; i < 40; ++i) QApplication::processEvents();  // the operator is typing
     for (DataSet* ds : bigLists()) EXPECT_TRUE(ds->isOpen()) << ds->name().toStdString();
+    LoginForm->hide();
     EXPECT_TRUE(OstrelDMForm->ADOQ_xfxx.isOpen());  // the empty cashier front
 }
 
