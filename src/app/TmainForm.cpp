@@ -231,14 +231,21 @@ void TmainForm::openNextPageLists()
 
 void TmainForm::openPendingLists()
 {
-    while (m_listsToOpen > 0) m_pages[9 - m_listsToOpen--]->openLists();
+    openListsLeftAtLogin();
     for (MainPage* p : m_pages) p->finishLists();
+}
+
+void TmainForm::openListsLeftAtLogin()
+{
+    // A page that reads its list in slices goes on doing so; it is completed when shown.
+    while (m_listsToOpen > 0) m_pages[9 - m_listsToOpen--]->openListsSoon();
 }
 
 MainPage* TmainForm::page(int index) const { return (index >= 0 && index < 9) ? m_pages[index] : nullptr; }
 void TmainForm::showPage(int page)
 {
-    openPendingLists();
+    openListsLeftAtLogin();
+    if (page >= 0 && page < 9) m_pages[page]->finishLists();
     pagesTab->setCurrentIndex(page);
 }
 int TmainForm::currentPage() const { return pagesTab->currentIndex(); }
@@ -346,7 +353,7 @@ void TmainForm::afterLogin()
     setShopName(shop);
     qv::setCurrentShopName(shop);
     setOperatorPanel(qv::currentOperator());
-    openPendingLists();
+    openListsLeftAtLogin();
     showMaximized();
     // The day's reminders, and their window when anything is due: read while the main window
     // already answers.

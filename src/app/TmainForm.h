@@ -20,6 +20,8 @@ public:
     void startOpeningLists();
     // The lists not opened yet since start-up, now.
     void openPendingLists();
+    // The same, except that a page reading its list in slices goes on in the background.
+    void openListsLeftAtLogin();
     // Mode 1–4: checks the mode's right; a refusal changes nothing. Returns whether the mode changed.
     bool switchMode(int mode);
     int mode() const { return m_mode; }

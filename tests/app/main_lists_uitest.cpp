@@ -3,6 +3,8 @@
 #include "app/TLoginForm.h"
 #include "app/TmainForm.h"
 #include "app/window_registry.h"
+#include "reminders/event_reminders_page.h"
+#include "widgets/slice_runner.h"
 #include "support/ui_support.h"
 
 #include <QApplication>
@@ -43,4 +45,10 @@ TEST_F(MainLists, AreAllOpenOnceLoggedInEvenWithoutWaiting)
     login();
     for (DataSet* ds : bigLists()) EXPECT_TRUE(ds->isOpen()) << ds->name().toStdString();
     EXPECT_TRUE(OstrelDMForm->ADOQ_xfxx.isOpen());
+    // The day's event list may still be read in slices; its page completes it when shown.
+    auto* events = static_cast<EventRemindersPage*>(mainForm->page(3));
+    EXPECT_TRUE(events->runner->running());
+    mainForm->showPage(3);
+    EXPECT_FALSE(events->runner->running());
+    EXPECT_TRUE(OstrelDMForm->ADODS_tmpsjtx.isOpen());
 }
