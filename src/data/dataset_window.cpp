@@ -308,10 +308,16 @@ const TextColumn& RowWindow::texts(int c)
         // Only this column, in any order the database likes (a covering index if there is one).
         const QString t = QLatin1Char('[') + m_parts.table + QLatin1Char(']');
         QString sql = QStringLiteral("select %1.rowid,%2 from %1").arg(t, expr);
+        QStringList conditions;
         // Rows outside the list are passed over below, so a condition that keeps most of the table
         // is left out: the column alone can then come from an index holding it.
         if (!m_parts.where.isEmpty() && 2 * qint64(size()) < m_db.scalar(QStringLiteral("select max(rowid) from %1").arg(t)).toLongLong())
-            sql += QLatin1Char(' ') + m_parts.where;
+            conditions << QLatin1Char('(') + m_parts.where.mid(5).trimmed() + QLatin1Char(')');
+        // A text column holds only texts, blobs and nulls: its empty texts and nulls read as the
+        // empty text every row starts with, so only the others are read (a sparse column, such as
+        // the introducers, then comes from its index in a few rows).
+        if (holdsOnlyTexts(c)) conditions << expr + QStringLiteral(">''");
+        if (!conditions.isEmpty()) sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
         Cursor cur(m_db, sql, m_params);
         QString* pool = col.pool();
         while (cur.next()) {
@@ -328,6 +334,21 @@ const TextColumn& RowWindow::texts(int c)
         }
     }
     return m_texts.emplace(c, std::move(col)).first->second;
+}
+
+bool RowWindow::holdsOnlyTexts(int c)
+{
+    const auto& o = m_origins.value(c);
+    if (o.second.isEmpty() || o.first.compare(m_parts.table, Qt::CaseInsensitive) != 0) return false;
+    if (m_declaredTypes.isEmpty()) {
+        QVector<QVector<QVariant>> rows;
+        m_db.query(QStringLiteral("pragma table_info([%1])").arg(m_parts.table), {}, nullptr, &rows);
+        for (const auto& r : rows) m_declaredTypes.insert(r.value(1).toString(), r.value(2).toString().toUpper());
+    }
+    // The database's own rule for a column of text affinity: numbers stored there become texts.
+    const QString type = m_declaredTypes.value(o.second);
+    return !type.contains(QLatin1String("INT")) &&
+           (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) || type.contains(QLatin1String("TEXT")));
 }
 
 void RowWindow::forEach(const std::function<void(int, const QVector<QVariant>&)>& fn)

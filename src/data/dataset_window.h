@@ -54,6 +54,8 @@ private:
     int rawOf(qint64 key);
     QString columnExpression(int c) const;
     int orderColumn() const;  // the result column the statement is ordered by alone, or -1
+    // Result column c is a column of the table declared as text (it can hold no number).
+    bool holdsOnlyTexts(int c);
 
     Database& m_db;
     SelectParts m_parts;
@@ -70,6 +72,7 @@ private:
     QVector<int> m_rawByKey;
     QVector<QPair<qint64, int>> m_sortedKeys;
     std::unordered_map<int, TextColumn> m_texts;
+    QHash<QString, QString> m_declaredTypes;  // of the table's columns, read on first use
 };
 
 } // namespace qv

@@ -1,19 +1,28 @@
 #include "members/hierarchy.h"
 
-
-#include <QHash>
+#include <algorithm>
+#include <numeric>
 
 namespace qv {
 
 HierarchyModel::HierarchyModel(QObject* parent) : QAbstractItemModel(parent) { clear(); }
 
-void HierarchyModel::clear()
+void HierarchyModel::forget()
 {
-    beginResetModel();
+    disconnect(m_sourceReset);
+    disconnect(m_sourceGone);
+    m_source = nullptr;
+    m_nameColumn = -1;
     m_cards = TextColumn();
     m_names = TextColumn();
     m_member = {-1};
     m_parent = {-1};
+}
+
+void HierarchyModel::clear()
+{
+    beginResetModel();
+    forget();
     link();
     endResetModel();
 }
@@ -21,39 +30,59 @@ void HierarchyModel::clear()
 void HierarchyModel::build(DataSet& members)
 {
     const TextColumn* cards = members.columnTexts(QStringLiteral("会员卡号"));
-    const TextColumn* names = members.columnTexts(QStringLiteral("会员姓名"));
     const TextColumn* intros = members.columnTexts(QStringLiteral("介绍人"));
-    if (!cards || !names || !intros) { clear(); return; }
-    build(*cards, *names, *intros);
+    const int nameColumn = members.columnIndex(QStringLiteral("会员姓名"));
+    if (!cards || !intros || nameColumn < 0) { clear(); return; }
+    beginResetModel();
+    forget();
+    m_source = &members;
+    m_nameColumn = nameColumn;
+    m_sourceReset = connect(&members, &DataSet::rowsReset, this, &HierarchyModel::clear);
+    m_sourceGone = connect(&members, &QObject::destroyed, this, &HierarchyModel::clear);
+    place(*cards, *intros);
+    endResetModel();
 }
 
 void HierarchyModel::build(const TextColumn& cards, const TextColumn& names, const TextColumn& introducers)
 {
     beginResetModel();
-    m_cards = cards;
+    forget();
     m_names = names;
-    const TextColumn* intros = &introducers;
+    place(cards, introducers);
+    endResetModel();
+}
+
+void HierarchyModel::place(const TextColumn& cards, const TextColumn& introducers)
+{
+    m_cards = cards;
     const int n = cards.size();
-    m_member = {-1};
-    m_parent = {-1};
     m_member.reserve(n + 1);
     m_parent.reserve(n + 1);
-    // Card number → its first node. The root holds the empty card, so members
-    // without an introducer go under it; one whose introducer has no node yet is left out.
-    QHash<QStringView, int> byCard;
-    byCard.reserve(n + 1);
-    byCard.insert(QStringView(), 0);
+    // The introducer's node is the first node of its card number. The members come sorted by card
+    // number, so it is found by binary search; a list sorted another way (its collation) is
+    // searched in a sorted copy of its positions. Equal cards stay in list order.
+    QVector<int> byCard(n);
+    std::iota(byCard.begin(), byCard.end(), 0);
+    const auto cardLess = [&](int a, int b) { return cards.at(a) < cards.at(b); };
+    if (!std::is_sorted(byCard.begin(), byCard.end(), cardLess)) std::stable_sort(byCard.begin(), byCard.end(), cardLess);
+    QVector<int> nodeOfMember(n, -1);
     for (int i = 0; i < n; ++i) {
-        const auto it = byCard.constFind(intros->at(i));
-        if (it == byCard.constEnd()) continue;
-        const int node = int(m_parent.size());
-        m_parent.append(it.value());
+        // No introducer: under the root. An introducer without a node yet (it comes later in the
+        // list, or was itself left out): the member is left out.
+        const QStringView intro = introducers.at(i);
+        int parent = intro.isEmpty() ? 0 : -1;
+        if (parent < 0) {
+            auto it = std::lower_bound(byCard.cbegin(), byCard.cend(), intro, [&](int m, QStringView c) { return cards.at(m) < c; });
+            for (; it != byCard.cend() && *it < i && cards.at(*it) == intro; ++it) {
+                if (nodeOfMember[*it] >= 0) { parent = nodeOfMember[*it]; break; }
+            }
+        }
+        if (parent < 0) continue;
+        nodeOfMember[i] = int(m_parent.size());
+        m_parent.append(parent);
         m_member.append(i);
-        const QStringView card = m_cards.at(i);
-        if (!byCard.contains(card)) byCard.insert(card, node);
     }
     link();
-    endResetModel();
 }
 
 // Children lists in the order the nodes were added, and each node's row under its parent.
@@ -77,9 +106,9 @@ QString HierarchyModel::nodeText(int node) const
 {
     if (node <= 0) return QStringLiteral("所有会员");
     const int m = m_member[node];
-    QString text;
-    text.reserve(m_cards.at(m).size() + 1 + m_names.at(m).size());
-    text.append(m_cards.at(m)).append(QLatin1Char(':')).append(m_names.at(m));
+    QString text = m_cards.at(m).toString() + QLatin1Char(':');
+    if (m_source) text += m_source->row(m).value(m_nameColumn).toString();
+    else text.append(m_names.at(m));
     return text;
 }
 

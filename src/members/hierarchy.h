@@ -5,6 +5,7 @@
 #include "data/dataset.h"
 
 #include <QAbstractItemModel>
+#include <QPointer>
 #include <QString>
 #include <QVector>
 
@@ -13,16 +14,18 @@ namespace qv {
 QString nodeCard(const QString& nodeText);
 QString nodeName(const QString& nodeText);
 
-// The same tree as a model for a tree view: the members' card numbers, names and introducers are
-// read once, parents and children are linked by card number, and the view asks only for the
-// nodes it shows (the root, the children of expanded nodes). Top level: the root, row 0.
+// The same tree as a model for a tree view: the members' card numbers and introducers are read
+// once, parents and children are linked by card number, and the view asks only for the nodes it
+// shows (the root, the children of expanded nodes). Top level: the root, row 0.
 class HierarchyModel : public QAbstractItemModel {
     Q_OBJECT
 public:
     explicit HierarchyModel(QObject* parent = nullptr);
 
-    // Builds from a list of members in card-number order with the columns 会员卡号, 会员姓名 and
-    // 介绍人 (ADODS_listdjhy), walked in order and unfiltered. clear() leaves the root alone.
+    // Builds from an open, unfiltered list of members in card-number order with the columns
+    // 会员卡号, 会员姓名 and 介绍人 (ADODS_listdjhy), walked in order. The names are read from the
+    // list as nodes are shown, so the list stays open: when it is closed, read again or destroyed,
+    // the tree goes back to the root alone. clear() leaves the root alone.
     void build(DataSet& members);
     // The same from the three columns, row for row.
     void build(const TextColumn& cards, const TextColumn& names, const TextColumn& introducers);
@@ -47,9 +50,15 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
+    void forget();  // the former list and nodes
+    void place(const TextColumn& cards, const TextColumn& introducers);
     void link();
 
-    TextColumn m_cards, m_names;  // of the members, in list order
+    TextColumn m_cards;             // of the members, in list order
+    TextColumn m_names;             // the same, when built from columns
+    QPointer<DataSet> m_source;     // or the list the names are read from
+    int m_nameColumn = -1;
+    QMetaObject::Connection m_sourceReset, m_sourceGone;
     QVector<int> m_member;        // node → its member's row (-1: the root)
     QVector<int> m_parent;        // node → parent node (-1: the root)
     QVector<int> m_rowInParent;

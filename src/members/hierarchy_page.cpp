@@ -81,14 +81,14 @@ HierarchyPage::HierarchyPage(QWidget* parent) : MainPage(QStringLiteral("会员�
 
 void HierarchyPage::openLists()
 {
+    // The tree and the grid are read when the page is shown (activate), not with the other lists:
+    // what was read before (another file after a restore) is let go, and read again at once if
+    // the page is on screen.
+    m_builtStamp.clear();
+    OstrelDMForm->ADODS_listdjhy.close();
+    OstrelDMForm->ADODS_hydjxx.close();
     showAllMembers();
-    try {
-        OstrelDMForm->ADODS_hydjxx.close();
-        OstrelDMForm->ADODS_hydjxx.clearFilter();
-        OstrelDMForm->ADODS_hydjxx.open();
-    } catch (const qv::DbError& e) {
-        qv::ui::showError(e.text());
-    }
+    if (isVisible()) buildTree();
 }
 
 void HierarchyPage::activate() { buildTree(); }
@@ -104,15 +104,18 @@ void HierarchyPage::showAllMembers()
 void HierarchyPage::buildTree()
 {
     cardEdit->clear();
-    // The members' card numbers, names and introducers are read once; the view makes the nodes
-    // it shows, so only the root's children exist on screen until a node is expanded.
-    // Nothing written since the last build: the same tree, shown afresh with only the root open.
+    // The members' card numbers and introducers are read once; the view makes the nodes it
+    // shows, so only the root's children exist on screen until a node is expanded, and their
+    // names are read with them. Nothing written since the last build: the same tree, shown
+    // afresh with only the root open.
+    qv::DataSet& members = OstrelDMForm->ADODS_listdjhy;
+    qv::DataSet& grid = OstrelDMForm->ADODS_hydjxx;
     QString stamp;
     try {
         stamp = mainDb().changeStamp();
     } catch (const qv::DbError&) {
     }
-    if (!stamp.isEmpty() && stamp == m_builtStamp && OstrelDMForm->ADODS_hydjxx.isOpen()) {
+    if (!stamp.isEmpty() && stamp == m_builtStamp && members.isOpen() && grid.isOpen()) {
         membersTree->collapseAll();
         membersTree->setCurrentIndex({});
         membersTree->scrollToTop();
@@ -121,22 +124,21 @@ void HierarchyPage::buildTree()
         return;
     }
     m_builtStamp.clear();
-    qv::DataSet& members = OstrelDMForm->ADODS_listdjhy;
     try {
         members.close();
         members.open();
-        membersModel->build(members);
+        membersModel->build(members);  // the list stays open: the nodes' names are read from it
         m_builtStamp = stamp;
     } catch (const qv::DbError& e) {
         qv::ui::showError(e.text());
+        members.close();
         membersModel->clear();
     }
-    members.close();
     membersTree->expand(membersModel->index(0, 0));
     // The member grid follows the members as they are now, like the tree.
     try {
-        OstrelDMForm->ADODS_hydjxx.close();
-        OstrelDMForm->ADODS_hydjxx.open();
+        grid.close();
+        grid.open();
     } catch (const qv::DbError& e) {
         qv::ui::showError(e.text());
         m_builtStamp.clear();

@@ -2,12 +2,14 @@
 // the operator is in, whether the password took long to type or not.
 #include "app/TLoginForm.h"
 #include "app/TmainForm.h"
+#include "app/main_page.h"
 #include "app/window_registry.h"
 #include "reminders/event_reminders_page.h"
 #include "widgets/slice_runner.h"
 #include "support/ui_support.h"
 
 #include <QApplication>
+#include <QTreeView>
 
 using namespace qv;
 
@@ -23,7 +25,9 @@ protected:
         for (DataSet* ds : OstrelDMForm->sharedObjects()) ds->close();
         ui::createAllWindows();
     }
-    static QList<DataSet*> bigLists() { return {&OstrelDMForm->ADODS_hyxx, &OstrelDMForm->ADODS_hydjxx}; }
+    static QList<DataSet*> bigLists() { return {&OstrelDMForm->ADODS_hyxx}; }
+    // The hierarchy page's lists are read when the page is first shown.
+    static QList<DataSet*> hierarchyLists() { return {&OstrelDMForm->ADODS_listdjhy, &OstrelDMForm->ADODS_hydjxx}; }
 };
 
 } // namespace
@@ -51,4 +55,29 @@ TEST_F(MainLists, AreAllOpenOnceLoggedInEvenWithoutWaiting)
     mainForm->showPage(3);
     EXPECT_FALSE(events->runner->running());
     EXPECT_TRUE(OstrelDMForm->ADODS_tmpsjtx.isOpen());
+}
+
+TEST_F(MainLists, TheHierarchyIsReadWhenItsPageIsShownAndAgainAfterTheListsAreReopened)
+{
+    login();
+    for (DataSet* ds : hierarchyLists()) EXPECT_FALSE(ds->isOpen()) << ds->name().toStdString();
+    ASSERT_TRUE(mainForm->switchMode(2));
+    mainForm->pageButtonClicked(1);  // 会员多级显示
+    ASSERT_EQ(mainForm->currentPage(), 2);
+    for (DataSet* ds : hierarchyLists()) EXPECT_TRUE(ds->isOpen()) << ds->name().toStdString();
+    QTreeView* tree = mainForm->page(2)->findChild<QTreeView*>();
+    ASSERT_NE(tree, nullptr);
+    const QModelIndex root = tree->model()->index(0, 0);
+    EXPECT_TRUE(tree->isExpanded(root));
+
+    // The lists opened again (as after a restore) with the page on screen: read again at once.
+    mainDb().exec("insert into [会员信息] ([会员卡号],[会员姓名]) values('M001','新会员')");
+    mainForm->openMainLists();
+    for (DataSet* ds : hierarchyLists()) EXPECT_TRUE(ds->isOpen()) << ds->name().toStdString();
+    ASSERT_EQ(tree->model()->rowCount(root), 1);
+    EXPECT_EQ(tree->model()->index(0, 0, root).data().toString(), "M001:新会员");
+    // With another page shown, they wait for the next visit.
+    mainForm->pageButtonClicked(0);
+    mainForm->openMainLists();
+    for (DataSet* ds : hierarchyLists()) EXPECT_FALSE(ds->isOpen()) << ds->name().toStdString();
 }

@@ -4,6 +4,8 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -18,10 +20,15 @@ struct RefNode {
     QVector<int> children;
 };
 
-QVector<RefNode> referenceTree(Database& db)
+QVector<QVector<QVariant>> memberRows(Database& db, const char* order = "[会员卡号]")
 {
     QVector<QVector<QVariant>> rows;
-    db.query("select [会员卡号],[会员姓名],[介绍人] from [会员信息] where [会员卡号]<>'0000' order by [会员卡号]", {}, nullptr, &rows);
+    db.query(QStringLiteral("select [会员卡号],[会员姓名],[介绍人] from [会员信息] where [会员卡号]<>'0000' order by %1").arg(order), {}, nullptr, &rows);
+    return rows;
+}
+
+QVector<RefNode> referenceTree(const QVector<QVector<QVariant>>& rows)
+{
     QVector<RefNode> nodes{{QString(), "所有会员", {}}};
     QHash<QString, int> byCard{{QString(), 0}};
     for (const auto& r : rows) {
@@ -50,12 +57,13 @@ int nodeOf(const HierarchyModel& model, const QString& card)
     return -1;
 }
 
-void buildFrom(Database& db, HierarchyModel* model)
+// The page's list of members, open and windowed as the page keeps it.
+std::unique_ptr<DataSet> openList(Database& db)
 {
-    DataSet list(db, "ADODS_listdjhy", "select [会员卡号],[会员姓名],[介绍人] from [会员信息] where [会员卡号]<>'0000' order by [会员卡号]");
-    list.setWindowed(true);
-    list.open();
-    model->build(list);
+    auto list = std::make_unique<DataSet>(db, "ADODS_listdjhy", "select [会员卡号],[会员姓名],[介绍人] from [会员信息] where [会员卡号]<>'0000' order by [会员卡号]");
+    list->setWindowed(true);
+    list->open();
+    return list;
 }
 
 } // namespace
@@ -79,7 +87,8 @@ TEST(Hierarchy, MembersGoUnderTheirIntroducerAndOneWhoseIntroducerSortsAfterIsLe
     db.exec("insert into [会员信息] ([会员卡号],[会员姓名]) values('A011','壬')");  // no introducer at all (null)
 
     HierarchyModel model;
-    buildFrom(db, &model);
+    auto list = openList(db);
+    model.build(*list);
     EXPECT_EQ(model.nodeText(0), "所有会员");
     EXPECT_TRUE(model.nodeCardOf(0).isEmpty());
     EXPECT_EQ(childTexts(model, 0), (QStringList{"A001:甲", "A009:庚", "A011:壬"}));
@@ -87,6 +96,16 @@ TEST(Hierarchy, MembersGoUnderTheirIntroducerAndOneWhoseIntroducerSortsAfterIsLe
     EXPECT_EQ(childTexts(model, nodeOf(model, "A002")), (QStringList{"A006:己"}));
     for (const char* missing : {"A003", "A004", "A005", "0000"}) EXPECT_EQ(nodeOf(model, missing), -1) << missing;
     EXPECT_EQ(model.nodeCount(), 7);
+
+    // The names come from the open list: once it is read again, closed or gone, so is the tree.
+    for (const auto& let : std::vector<std::function<void()>>{[&] { list->requery(); }, [&] { list->close(); }, [&] { list.reset(); }}) {
+        list = openList(db);
+        model.build(*list);
+        ASSERT_EQ(model.nodeCount(), 7);
+        let();
+        EXPECT_EQ(model.nodeCount(), 1);
+        EXPECT_EQ(model.rowCount(model.index(0, 0)), 0);
+    }
 }
 
 TEST(Hierarchy, NodeTextSplitsAtTheFirstColon)
@@ -162,7 +181,7 @@ TEST(Hierarchy, TheTreeModelHoldsTheSameTreeNodeForNode)
         db.exec("insert into [会员信息] ([会员卡号],[会员姓名],[介绍人]) values(:a,:b,:c)", {{"a", card}, {"b", QStringLiteral("会员%1").arg(i)}, {"c", intro}});
     }
     tx.commit();
-    const QVector<RefNode> today = referenceTree(db);
+    const QVector<RefNode> today = referenceTree(memberRows(db));
 
     for (const bool windowed : {true, false}) {
         SCOPED_TRACE(windowed ? "windowed list" : "whole list");
@@ -188,6 +207,22 @@ TEST(Hierarchy, TheTreeModelHoldsTheSameTreeNodeForNode)
         EXPECT_EQ(path, (QStringList{"所有会员", "B001:甲:一", "B002:乙", "B003:丙", "B011:"}));
         EXPECT_EQ(model.indexOfNode(deep).data().toString(), "B011:");
     }
+    // A list in another order (as another collation would sort it): the same walk over it.
+    const auto shuffled = memberRows(db, "rowid desc");
+    TextColumn cards, names, intros;
+    for (const auto& r : shuffled) {
+        cards.append(r.value(0).toString());
+        names.append(r.value(1).toString());
+        intros.append(r.value(2).toString());
+    }
+    HierarchyModel unsorted;
+    unsorted.build(cards, names, intros);
+    const QVector<RefNode> walked = referenceTree(shuffled);
+    int seen = 0;
+    expectSameSubtree(unsorted, unsorted.index(0, 0), walked, 0, &seen);
+    EXPECT_EQ(seen, walked.size());
+    EXPECT_EQ(unsorted.nodeCount(), walked.size());
+
     HierarchyModel empty;
     EXPECT_EQ(empty.rowCount(), 1);
     EXPECT_EQ(empty.rowCount(empty.index(0, 0)), 0);
