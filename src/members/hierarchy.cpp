@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string_view>
 
 namespace qv {
 
@@ -61,20 +62,34 @@ void HierarchyModel::place(const TextColumn& cards, const TextColumn& introducer
     // The introducer's node is the first node of its card number. The members come sorted by card
     // number, so it is found by binary search; a list sorted another way (its collation) is
     // searched in a sorted copy of its positions. Equal cards stay in list order.
-    QVector<int> byCard(n);
-    std::iota(byCard.begin(), byCard.end(), 0);
-    const auto cardLess = [&](int a, int b) { return cards.at(a) < cards.at(b); };
-    if (!std::is_sorted(byCard.begin(), byCard.end(), cardLess)) std::stable_sort(byCard.begin(), byCard.end(), cardLess);
+    const auto card = [&](int m) { return std::u16string_view(cards.at(m).utf16(), size_t(cards.at(m).size())); };
+    bool sorted = true;
+    for (int i = 1; i < n && sorted; ++i) sorted = !(card(i) < card(i - 1));
+    QVector<int> byCard;
+    if (!sorted) {
+        byCard.resize(n);
+        std::iota(byCard.begin(), byCard.end(), 0);
+        std::stable_sort(byCard.begin(), byCard.end(), [&](int a, int b) { return card(a) < card(b); });
+    }
+    const auto memberAt = [&](int k) { return sorted ? k : byCard[k]; };
     QVector<int> nodeOfMember(n, -1);
     for (int i = 0; i < n; ++i) {
         // No introducer: under the root. An introducer without a node yet (it comes later in the
         // list, or was itself left out): the member is left out.
-        const QStringView intro = introducers.at(i);
-        int parent = intro.isEmpty() ? 0 : -1;
+        const QStringView introView = introducers.at(i);
+        const std::u16string_view intro(introView.utf16(), size_t(introView.size()));
+        int parent = intro.empty() ? 0 : -1;
         if (parent < 0) {
-            auto it = std::lower_bound(byCard.cbegin(), byCard.cend(), intro, [&](int m, QStringView c) { return cards.at(m) < c; });
-            for (; it != byCard.cend() && *it < i && cards.at(*it) == intro; ++it) {
-                if (nodeOfMember[*it] >= 0) { parent = nodeOfMember[*it]; break; }
+            int lo = 0, hi = n;
+            while (lo < hi) {
+                const int mid = lo + (hi - lo) / 2;
+                if (card(memberAt(mid)) < intro) lo = mid + 1;
+                else hi = mid;
+            }
+            for (; lo < n; ++lo) {
+                const int m = memberAt(lo);
+                if (m >= i || card(m) != intro) break;
+                if (nodeOfMember[m] >= 0) { parent = nodeOfMember[m]; break; }
             }
         }
         if (parent < 0) continue;
