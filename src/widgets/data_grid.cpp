@@ -3,10 +3,13 @@
 #include "data/dataset.h"
 #include "data/dataset_model.h"
 
+#include <QEvent>
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QtMath>
 
 namespace {
 
@@ -30,15 +33,14 @@ public:
             p->drawText(r.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, index.data(Qt::DisplayRole).toString());
         } else {
             QStyleOptionViewItem o(option);
-            o.features &= ~QStyleOptionViewItem::HasCheckIndicator;
-            QStyledItemDelegate::paint(p, o, index);
+            initStyleOption(&o, index);
+            if (!paintPlainText(p, o)) QStyledItemDelegate::paint(p, o, index);
         }
         if (!selected) {
-            p->save();
-            p->setPen(QColor(255, 150, 50));
-            p->drawLine(r.bottomLeft(), r.bottomRight());
-            p->drawLine(r.topRight(), r.bottomRight());
-            p->restore();
+            // The orange bottom and right lines, one pixel each.
+            const QColor orange(255, 150, 50);
+            p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), orange);
+            p->fillRect(QRect(r.right(), r.top(), 1, r.height()), orange);
         }
     }
 
@@ -49,6 +51,33 @@ public:
     }
 
 private:
+    // A cell of one line of text and nothing else, drawn as the style draws it (same margins,
+    // colour and elision) but laid out once instead of three times. False for anything else.
+    bool paintPlainText(QPainter* p, const QStyleOptionViewItem& o) const
+    {
+        if (o.features & ~(QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::WrapText)) return false;
+        if (o.state & (QStyle::State_HasFocus | QStyle::State_Editing)) return false;
+        if (o.backgroundBrush.style() != Qt::NoBrush || o.text.contains(QLatin1Char('\n'))) return false;
+        if (o.displayAlignment != (Qt::AlignLeft | Qt::AlignVCenter) || o.direction != Qt::LeftToRight) return false;
+        QPalette::ColorGroup group = (o.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(o.state & QStyle::State_Active)) group = QPalette::Inactive;
+        const QStyle* style = o.widget ? o.widget->style() : m_grid->style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, o.widget) + 1;
+        const QRect textRect = o.rect.adjusted(margin, 0, -margin, 0);
+        QString text = o.text;
+        if (o.font == m_grid->font() ? m_grid->textWidth(text) > textRect.width() : o.fontMetrics.horizontalAdvance(text) > textRect.width())
+            text = o.fontMetrics.elidedText(text, o.textElideMode, textRect.width());
+        // The line placed as the style places its text layout: centred in whole pixels.
+        const QFontMetricsF line(o.font);
+        const int top = textRect.y() + (textRect.height() - qRound(line.ascent() + line.descent())) / 2;
+        p->save();
+        p->setFont(o.font);
+        p->setPen(o.palette.color(group, QPalette::Text));
+        p->drawText(QPointF(textRect.x(), top + line.ascent()), text);
+        p->restore();
+        return true;
+    }
+
     DataGrid* m_grid;
 };
 
@@ -135,6 +164,42 @@ QString typicalText(qv::ColumnKind kind)
 }
 } // namespace
 
+struct DataGrid::CharWidths {
+    QFontMetricsF metrics;
+    QHash<char16_t, qreal> widths;
+};
+
+namespace {
+// Characters that take their own width whatever stands beside them: Latin letters, digits and
+// punctuation, and the CJK ideographs, kana and full-width forms. Others (combining marks,
+// complex scripts, surrogate pairs, controls) are measured with their neighbours.
+bool keepsItsWidth(char16_t c)
+{
+    return (c >= 0x20 && c < 0x7f) || (c >= 0xa0 && c < 0x300) || (c >= 0x2010 && c < 0x2028) || (c >= 0x2030 && c < 0x205f) ||
+           (c >= 0x2e80 && c < 0xa000) || (c >= 0xff01 && c < 0xfff0);
+}
+} // namespace
+
+int DataGrid::textWidth(const QString& text) const
+{
+    if (!m_charWidths) m_charWidths = std::make_shared<CharWidths>(CharWidths{QFontMetricsF(font()), {}});
+    qreal w = 0;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (!keepsItsWidth(c)) return qCeil(m_charWidths->metrics.horizontalAdvance(text));
+        auto it = m_charWidths->widths.constFind(c);
+        if (it == m_charWidths->widths.constEnd()) it = m_charWidths->widths.insert(c, m_charWidths->metrics.horizontalAdvance(ch));
+        w += it.value();
+    }
+    return qCeil(w);
+}
+
+void DataGrid::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::FontChange) m_charWidths.reset();
+    QTableView::changeEvent(e);
+}
+
 void DataGrid::fitColumns()
 {
     // Each column fits its title and the first rows (the ones on screen), never narrower than it is:
@@ -146,14 +211,24 @@ void DataGrid::fitColumns()
         m_fitted.clear();
         m_fittedColumns = m_ds->columns();
     }
-    const int rows = qMin(m_model->rowCount(), kSampleRows);
-    for (int c = 0; c < m_model->columnCount(); ++c) {
+    const int columns = m_model->columnCount();
+    QVector<int> widths(columns, 0);
+    for (int c = 0; c < columns; ++c) {
         if (isColumnHidden(c)) continue;
-        int w = header.horizontalAdvance(m_ds->columns().at(c)) + 18;
-        w = qMax(w, cells.horizontalAdvance(typicalText(m_ds->columnKind(c))) + 12);
-        for (int r = 0; r < rows; ++r)
-            w = qMax(w, cells.horizontalAdvance(m_model->index(r, c).data(Qt::DisplayRole).toString()) + 12);
-        w = qMin(w, kWidest);
+        widths[c] = header.horizontalAdvance(m_ds->columns().at(c)) + 18;
+        widths[c] = qMax(widths[c], cells.horizontalAdvance(typicalText(m_ds->columnKind(c))) + 12);
+    }
+    // The rows as the grid shows them, a row at a time (a windowed list reads them in one page).
+    const int rows = qMin(m_model->rowCount(), kSampleRows);
+    for (int r = 0; r < rows; ++r) {
+        const QVector<QVariant>& row = m_ds->row(r);
+        for (int c = 0; c < columns; ++c) {
+            if (widths[c] > 0 && widths[c] < kWidest) widths[c] = qMax(widths[c], textWidth(qv::displayText(row.value(c), m_ds->columnKind(c))) + 12);
+        }
+    }
+    for (int c = 0; c < columns; ++c) {
+        if (isColumnHidden(c)) continue;
+        const int w = qMin(widths[c], kWidest);
         if (!m_fitted.contains(c) || columnWidth(c) < w) setColumnWidth(c, w);
         m_fitted.insert(c);
     }

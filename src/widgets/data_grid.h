@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QTableView>
 
+#include <memory>
+
 namespace qv {
 class DataSet;
 class DataSetModel;
@@ -26,13 +28,21 @@ public:
     void setCheckBoxColumns(const QStringList& names);
     bool isCheckBoxColumn(int column) const;
     QString columnName(int column) const;
+    // The width of a cell text in the grid's font: summed from remembered character widths for
+    // Latin and CJK text (no shaping, so that fitting and painting many cells stays cheap),
+    // measured whole for anything else. Never narrower than the text drawn.
+    int textWidth(const QString& text) const;
 
 Q_SIGNALS:
     // A click on a cell, after the cursor has moved to its row.
     void cellClicked(int row, const QString& column);
     void rowDoubleClicked(int row);
 
+protected:
+    void changeEvent(QEvent* e) override;
+
 private:
+    struct CharWidths;
     void applyColumns();
     // Widens each shown column to fit its title and typical contents.
     void fitColumns();
@@ -45,4 +55,5 @@ private:
     bool m_centred = false;
     QSet<int> m_fitted;  // columns sized once: later fits only widen them
     QStringList m_fittedColumns;
+    mutable std::shared_ptr<CharWidths> m_charWidths;  // of the grid's font, made on first use
 };

@@ -9,6 +9,9 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QEnterEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -86,6 +89,72 @@ TEST(DataGrid, AnEmptyObjectShowsItsColumnTitles)
     EXPECT_EQ(grid.model()->rowCount(), 0);
     ASSERT_EQ(grid.model()->columnCount(), 6);
     EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "员工姓名");
+}
+
+TEST(DataGrid, MeasuresCellTextsNeverNarrowerThanDrawnAndAfreshForANewFont)
+{
+    DataGrid grid;
+    const QStringList texts{"", "1380000123", "2024-12-31 23:59:59", "O'Brien a*b", "王小二", "张王氏（VIP）", "会员卡号：A001",
+                            "ÀÉîõü", "e\u0301", "\U0001F600 笑", "مرحبا", "a\tb"};
+    for (const QString& text : texts) {
+        const qreal exact = QFontMetricsF(grid.font()).horizontalAdvance(text);
+        EXPECT_GE(grid.textWidth(text), exact) << text.toStdString();
+        EXPECT_LE(grid.textWidth(text), exact + 2) << text.toStdString();
+    }
+    QFont big = grid.font();
+    big.setPointSize(big.pointSize() * 2);
+    const int before = grid.textWidth("王小二");
+    grid.setFont(big);
+    EXPECT_GE(grid.textWidth("王小二"), QFontMetricsF(big).horizontalAdvance("王小二"));
+    EXPECT_GT(grid.textWidth("王小二"), before);
+}
+
+namespace {
+// The grid's own view options, as it paints its cells with them.
+class OpenGrid : public DataGrid {
+public:
+    QStyleOptionViewItem cellOption(const QModelIndex& index)
+    {
+        QStyleOptionViewItem o;
+        initViewItemOption(&o);
+        o.rect = visualRect(index);
+        return o;
+    }
+};
+} // namespace
+
+TEST(DataGrid, PaintsPlainCellsAsTheStyleDoes)
+{
+    test::TestDb t;
+    t.db().exec("insert into [员工信息] ([员工姓名],[职务]) values('甲','技师')");
+    t.db().exec("insert into [员工信息] ([员工姓名],[职务]) values('一个名字很长很长很长的员工 O''Brien','店长')");
+    DataSet ds(t.db(), "ADODS_ygxx", "select * from [员工信息]");
+    ds.open();
+    OpenGrid grid;
+    grid.resize(500, 200);
+    grid.setDataSet(&ds);
+    grid.setColumnWidth(1, 90);  // the long name is cut with "…"
+    grid.show();
+    ds.setRecNo(0);
+    QStyledItemDelegate plain;
+    for (const bool enabled : {true, false}) {
+        grid.setEnabled(enabled);
+        for (int c = 1; c < 3; ++c) {
+            const QModelIndex index = grid.model()->index(1, c);
+            const QStyleOptionViewItem o = grid.cellOption(index);
+            // Both drawn at the origin; the house painter's orange lines (last row and column) aside.
+            const auto draw = [&](const QAbstractItemDelegate& d) {
+                QImage img(o.rect.size(), QImage::Format_ARGB32_Premultiplied);
+                img.fill(Qt::white);
+                QPainter p(&img);
+                QStyleOptionViewItem at(o);
+                at.rect.moveTopLeft({0, 0});
+                d.paint(&p, at, index);
+                return img.copy(0, 0, img.width() - 1, img.height() - 1);
+            };
+            EXPECT_EQ(draw(*grid.itemDelegate()), draw(plain)) << "column " << c << (enabled ? "" : " disabled");
+        }
+    }
 }
 
 TEST(EnterMovesOn, FieldsAndCheckBoxesMoveOnAFocusedButtonIsPressed)
