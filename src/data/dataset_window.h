@@ -22,8 +22,8 @@ std::optional<SelectParts> splitSelect(const QString& sql);
 
 class RowWindow {
 public:
-    static constexpr int kPage = 128;      // rows read at a time
-    static constexpr int kKeptPages = 32;  // pages kept besides edited and appended rows
+    static constexpr int kPage = 64;       // rows read at a time: a screen and the rows a grid measures
+    static constexpr int kKeptPages = 64;  // pages kept besides edited and appended rows
 
     // Reads the keys of the statement's rows in its order and the columns it returns. Null when
     // the statement cannot be read by key in the same order: it is then read whole.
