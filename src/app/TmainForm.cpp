@@ -218,6 +218,7 @@ void TmainForm::startOpeningLists()
 
 void TmainForm::openMainLists()
 {
+    mrtxForm->cancelReading();
     m_listsToOpen = 0;
     for (MainPage* p : m_pages) p->openLists();
 }

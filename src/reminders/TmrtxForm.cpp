@@ -156,6 +156,14 @@ void TmrtxForm::finishNow()
     presentWritten();
 }
 
+void TmrtxForm::cancelReading()
+{
+    runner->cancel();
+    m_written.reset();
+    // The new list was put together on the connection that was closed: nothing to drop.
+    m_run.reset();
+}
+
 bool TmrtxForm::busy() const { return runner->running() || m_written.has_value(); }
 
 void TmrtxForm::presentWritten()

@@ -33,6 +33,8 @@ public:
     void finishNow();
     // Whether the day's reminders are still being read, or their window is still to come.
     bool busy() const;
+    // Drops a reading under way (the database was opened again: restore, compaction).
+    void cancelReading();
 
     // 关闭: stores "每次软件启动显示本窗口" as the daily-reminder setting and closes.
     void closeClicked();

@@ -419,6 +419,22 @@ TEST_F(Reminders, LoginShowsTheDailyWindowWhenSomethingIsDue)
     EXPECT_EQ(dialogsShown, QStringList{"mrtxForm"});
 }
 
+// A restore or compaction opens the database again while the day's reminders may still be read:
+// that reading is dropped quietly, with nothing written and no window.
+TEST_F(Reminders, ReopeningTheDatabaseDropsTheDaysReading)
+{
+    db().exec("update [提醒项目] set [每日提醒]=1,[余额提醒]=1,[余额提醒金额]=0");
+    db().exec("insert into [每日提醒] ([会员卡号],[提醒内容]) values('旧','上次')");
+    mrtxForm->startAfterLogin();
+    EXPECT_TRUE(mrtxForm->busy());
+    mainForm->openMainLists();
+    for (int turns = 0; turns < 50; ++turns) QApplication::processEvents();
+    EXPECT_FALSE(mrtxForm->busy());
+    EXPECT_TRUE(dialogsShown.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(db().scalar("select group_concat([会员卡号]) from [每日提醒]").toString(), "旧");
+}
+
 TEST_F(Reminders, OtherSettingsPageSavesTheReminderSettings)
 {
     auto* page = static_cast<OtherSettingsPage*>(mainForm->page(6));
