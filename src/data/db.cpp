@@ -186,27 +186,6 @@ int Database::exec(const QString& sql, const Params& params)
     return sqlite3_changes(m_db);
 }
 
-int Database::execEach(const QString& sql, const QVector<Params>& rows)
-{
-    if (rows.isEmpty()) return 0;
-    sqlite3_stmt* st = prepare(sql, {});
-    int changed = 0;
-    for (const Params& row : rows) {
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-        bind(st, row);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
-        if (rc != SQLITE_DONE) {
-            sqlite3_finalize(st);
-            fail();
-        }
-        changed += sqlite3_changes(m_db);
-    }
-    sqlite3_finalize(st);
-    return changed;
-}
-
 void Database::query(const QString& sql, const Params& params, QStringList* columns, QVector<QVector<QVariant>>* rows,
                      QVector<ColumnKind>* kinds, QVector<QPair<QString, QString>>* origins)
 {

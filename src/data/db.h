@@ -48,9 +48,6 @@ public:
     void execScript(const QString& sql);
     // Runs one statement with named parameters (":name" → value); returns the rows changed.
     int exec(const QString& sql, const QVector<QPair<QString, QVariant>>& params = {});
-    // Runs one statement once per set of parameters, prepared once (many rows written at once);
-    // returns the rows changed in all.
-    int execEach(const QString& sql, const QVector<QVector<QPair<QString, QVariant>>>& rows);
     // Runs a select and returns its column names and rows. origins gives, per column, the table and
     // column it is read from (both empty for a computed column).
     void query(const QString& sql, const QVector<QPair<QString, QVariant>>& params,

@@ -378,28 +378,12 @@ TEST(Connection, ChangeStampMovesWithEveryWriteAndReopen)
     EXPECT_NE(db.changeStamp(), afterOther);  // a file opened again is another file as far as anyone knows
 }
 
-// One statement run for many rows binds every row afresh (a missing value is NULL, not the value of
-// the row before), and a failing statement ends the action with the provider's text.
-TEST(Connection, OneStatementForManyRowsAndManyParameters)
+// A statement with many parameters (the pieces of "in (…)" lists) binds each by its name, in
+// whatever order they are given and written.
+TEST(Connection, ManyParametersBindByName)
 {
     test::TestDb t;
     Database& db = t.db();
-    const QVector<Params> rows{{{"n", "甲"}, {"t", "13900000000"}}, {{"n", "乙"}}, {{"n", QVariant()}, {"t", "8"}}};
-    EXPECT_EQ(db.execEach("insert into [员工信息] ([员工姓名],[联系电话]) values(:n,:t)", rows), 3);
-    QVector<QVector<QVariant>> got;
-    db.query("select [员工姓名],[联系电话] from [员工信息] order by rowid", {}, nullptr, &got);
-    ASSERT_EQ(got.size(), 3);
-    EXPECT_EQ(got[0][1].toString(), "13900000000");
-    EXPECT_TRUE(got[1][1].isNull());
-    EXPECT_TRUE(got[2][0].isNull());
-    EXPECT_EQ(got[2][1].toString(), "8");
-    try {
-        db.execEach("insert into [没有这个表] values(:n)", {{{"n", "丙"}}});
-        ADD_FAILURE();
-    } catch (const DbError& e) {
-        EXPECT_TRUE(e.text().contains("没有这个表"));
-    }
-    // A statement with more parameters than the quick lookup by name covers binds each by its name.
     QStringList marks;
     Params p;
     for (int i = 0; i < 300; ++i) {

@@ -110,7 +110,9 @@ TEST(EventDue, TheScanInSlicesFindsWhatOnePassFinds)
         EXPECT_EQ(bad, malformed) << slice;
         EXPECT_EQ(scan.malformed().first().text, "提醒方式“3:每月”的提醒格式“abc”不正确！");
         EXPECT_EQ(scan.malformed()[1].text, "提醒方式“”不正确！");
-        if (slice == 1) EXPECT_EQ(steps, 49);  // one reminder a step
+        if (slice == 1) {
+            EXPECT_EQ(steps, 49);  // one reminder a step
+        }
     }
     // Changed birthday settings start the scan again.
     DueEventScan scan(sunday, {true, 3});
