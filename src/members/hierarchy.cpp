@@ -104,16 +104,22 @@ void HierarchyModel::place(const TextColumn& cards, const TextColumn& introducer
 void HierarchyModel::link()
 {
     const int n = int(m_parent.size());
+    const int* parent = m_parent.constData();
     m_childStart.fill(0, n + 1);
-    for (int i = 1; i < n; ++i) ++m_childStart[m_parent[i] + 1];
-    for (int i = 0; i < n; ++i) m_childStart[i + 1] += m_childStart[i];
+    int* start = m_childStart.data();
+    for (int i = 1; i < n; ++i) ++start[parent[i] + 1];
+    for (int i = 0; i < n; ++i) start[i + 1] += start[i];
     m_children.resize(n > 0 ? n - 1 : 0);
-    m_rowInParent.fill(0, n);
+    m_rowInParent.resize(n);
+    int* children = m_children.data();
+    int* row = m_rowInParent.data();
+    if (n > 0) row[0] = 0;
     QVector<int> used(n, 0);
+    int* next = used.data();
     for (int i = 1; i < n; ++i) {
-        const int p = m_parent[i];
-        m_rowInParent[i] = used[p]++;
-        m_children[m_childStart[p] + m_rowInParent[i]] = i;
+        const int p = parent[i];
+        row[i] = next[p]++;
+        children[start[p] + row[i]] = i;
     }
 }
 
