@@ -235,7 +235,7 @@ void DataSet::open()
     QVector<QPair<QString, QString>> origins;
     std::unique_ptr<RowWindow> window;
     QVector<QVector<QVariant>> rows;
-    if (m_wantWindow) window = RowWindow::open(m_db, m_name, m_sql, m_params, &cols, &kinds, &origins);
+    if (m_wantWindow) window = RowWindow::open(m_db, m_name, m_sql, m_params, &cols, &kinds, &origins, m_orderTextsWithKeys);
     if (!window) m_db.query(m_sql, m_params, &cols, &rows, &kinds, &origins);
     m_columns = std::move(cols);
     m_rows = std::move(rows);

@@ -87,6 +87,9 @@ public:
     // screen in pages (see RowWindow). Statements that cannot be read so are read whole.
     void setWindowed(bool on) { m_wantWindow = on; }
     bool isWindowed() const { return m_window != nullptr; }
+    // A windowed list ordered by one of its columns reads that column's texts with its keys (what
+    // a search on it scans); off for a list never searched by it, whose keys then come quicker.
+    void setOrderTextsWithKeys(bool on) { m_orderTextsWithKeys = on; }
     // Reads the texts of these columns for every row now (what a filter on them scans), so that
     // the first filter does not wait for them.
     void prefetchColumns(const QStringList& columns);
@@ -171,6 +174,7 @@ private:
     std::unique_ptr<RowWindow> m_window;   // or windowed
     std::map<int, TextColumn> m_wholeTexts;  // columnTexts() of a set read whole
     bool m_wantWindow = false;
+    bool m_orderTextsWithKeys = true;
     QVector<int> m_visible;
     RowFilter m_filter;
     int m_cur = -1;

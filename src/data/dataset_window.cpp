@@ -110,7 +110,7 @@ RowWindow::RowWindow(Database& db, SelectParts parts, Params params, int columns
 
 std::unique_ptr<RowWindow> RowWindow::open(Database& db, const QString& name, const QString& sql, const Params& params,
                                            QStringList* columns, QVector<ColumnKind>* kinds,
-                                           QVector<QPair<QString, QString>>* origins)
+                                           QVector<QPair<QString, QString>>* origins, bool orderTexts)
 {
     Q_UNUSED(name);
     auto parts = splitSelect(sql);
@@ -144,7 +144,7 @@ std::unique_ptr<RowWindow> RowWindow::open(Database& db, const QString& name, co
     if (!parts->where.isEmpty()) keySql += QLatin1Char(' ') + parts->where;
     keySql += parts->orderBy.isEmpty() ? QStringLiteral(" order by %1.rowid").arg(t) : QLatin1Char(' ') + parts->orderBy;
     // Ordered by one column of the list: its texts come with the keys (from the same index).
-    const int orderColumn = w->orderColumn();
+    const int orderColumn = orderTexts ? w->orderColumn() : -1;
     if (orderColumn >= 0) keySql.replace(0, QStringLiteral("select %1.rowid").arg(t).size(), QStringLiteral("select %1.rowid,%2").arg(t, w->columnExpression(orderColumn)));
     Cursor keys(db, keySql, params);
     TextColumn texts;

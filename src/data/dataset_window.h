@@ -25,11 +25,12 @@ public:
     static constexpr int kPage = 64;       // rows read at a time: a screen and the rows a grid measures
     static constexpr int kKeptPages = 64;  // pages kept besides edited and appended rows
 
-    // Reads the keys of the statement's rows in its order and the columns it returns. Null when
-    // the statement cannot be read by key in the same order: it is then read whole.
+    // Reads the keys of the statement's rows in its order and the columns it returns (with the
+    // texts of the one column it is ordered by, if orderTexts). Null when the statement cannot be
+    // read by key in the same order: it is then read whole.
     static std::unique_ptr<RowWindow> open(Database& db, const QString& name, const QString& sql, const Params& params,
                                            QStringList* columns, QVector<ColumnKind>* kinds,
-                                           QVector<QPair<QString, QString>>* origins);
+                                           QVector<QPair<QString, QString>>* origins, bool orderTexts = true);
 
     int size() const { return int(m_keys.size()); }
     bool has(int raw) const;

@@ -61,6 +61,8 @@ HierarchyPage::HierarchyPage(QWidget* parent) : MainPage(QStringLiteral("会员�
     gridTitleLabel->setFont(f);
     introducedGrid = new DataGrid(this);
     introducedGrid->setAccessibleName(kAllMembers);
+    // The grid is narrowed by introducer only: its card numbers need not come with its keys.
+    OstrelDMForm->ADODS_hydjxx.setOrderTextsWithKeys(false);
     introducedGrid->setDataSet(&OstrelDMForm->ADODS_hydjxx);
     introducedGrid->setHiddenColumns({QStringLiteral("介绍人")});
     introducedGrid->setTitlesCentred(true);

@@ -161,6 +161,19 @@ std::vector<std::pair<std::string, RowFilter>> filters()
     };
 }
 
+// Both lists as opened, under each filter, and with the filter cleared again.
+void expectSameUnderEveryFilter(Pair& p)
+{
+    expectSameRows(*p.whole, *p.window, "opened");
+    for (const auto& [what, f] : filters()) {
+        p.whole->setFilter(f);
+        p.window->setFilter(f);
+        expectSameRows(*p.whole, *p.window, what);
+    }
+    p.whole->clearFilter();
+    p.window->clearFilter();
+}
+
 } // namespace
 
 TEST(WindowedRows, EveryBigListReadsTheSameRowsInTheSameOrderAndFilters)
@@ -173,14 +186,7 @@ TEST(WindowedRows, EveryBigListReadsTheSameRowsInTheSameOrderAndFilters)
         p.read(name, sql);
         ASSERT_TRUE(p.window->isWindowed());
         ASSERT_GT(p.whole->recordCount(), 0);
-        expectSameRows(*p.whole, *p.window, "opened");
-        for (const auto& [what, f] : filters()) {
-            p.whole->setFilter(f);
-            p.window->setFilter(f);
-            expectSameRows(*p.whole, *p.window, what);
-        }
-        p.whole->clearFilter();
-        p.window->clearFilter();
+        expectSameUnderEveryFilter(p);
         const QString first = p.whole->columns().first();
         p.whole->setRecNo(4321 % p.whole->recordCount());
         const QVariant wanted = p.whole->value(first);
@@ -189,6 +195,55 @@ TEST(WindowedRows, EveryBigListReadsTheSameRowsInTheSameOrderAndFilters)
         EXPECT_EQ(p.window->recNo(), p.whole->recNo());
         EXPECT_FALSE(p.window->locate(first, "没有这个值"));
     }
+}
+
+TEST(WindowedRows, AListWhoseKeysComeWithoutItsOrderTextsFiltersAndLocatesTheSame)
+{
+    const auto lists = windowedLists();
+    const auto it = std::find_if(lists.begin(), lists.end(), [](const auto& l) { return l.first == QLatin1String("ADODS_hydjxx"); });
+    ASSERT_NE(it, lists.end());
+    Pair p(it->first, it->second);
+    p.window = std::make_unique<DataSet>(p.windowDb, it->first, it->second);
+    p.window->setWindowed(true);
+    p.window->setOrderTextsWithKeys(false);
+    p.window->open();
+    ASSERT_TRUE(p.window->isWindowed());
+    expectSameUnderEveryFilter(p);
+    for (const char* card : {"000888", "004321", "没有这个卡"}) {
+        EXPECT_EQ(p.window->locate("会员卡号", card), p.whole->locate("会员卡号", card)) << card;
+        EXPECT_EQ(p.window->recNo(), p.whole->recNo()) << card;
+    }
+}
+
+TEST(WindowedRows, AColumnReadWithoutItsEmptyTextsKeepsNumbersBlobsAndNulls)
+{
+    // Only a column declared as text leaves its nulls and empty texts unread; a column of another
+    // declared type keeps the numbers stored in it.
+    test::TestDb t;
+    Database& db = t.db();
+    db.exec("create table [混合] ([序号] INTEGER, [文本] TEXT, [备注] MEMO, [字符] VARCHAR(20))");
+    const QVariantList values{QVariant(), QString(), QStringLiteral("12a"), 123, 12.5, QByteArray("12b"), QStringLiteral("王12")};
+    int k = 0;
+    for (const QVariant& v : values)
+        db.exec("insert into [混合] values(:k,:v,:v,:v)", {{"k", 100 - k++}, {"v", v}});
+    const QString sql = "select [文本],[备注],[字符] from [混合] order by [序号]";
+    DataSet whole(db, "whole", sql), window(db, "window", sql);
+    window.setWindowed(true);
+    whole.open();
+    window.open();
+    ASSERT_TRUE(window.isWindowed());
+    for (const char* column : {"文本", "备注", "字符"}) {
+        for (const char* text : {"12", "", "王"}) {
+            whole.setFilter(RowFilter::contains(column, text));
+            window.setFilter(RowFilter::contains(column, text));
+            expectSameRows(whole, window, std::string(column) + " contains " + text);
+        }
+        whole.setFilter(RowFilter::equals(column, QString()));
+        window.setFilter(RowFilter::equals(column, QString()));
+        expectSameRows(whole, window, std::string(column) + " empty");
+    }
+    whole.setFilter(RowFilter::contains("备注", "123"));
+    EXPECT_EQ(whole.recordCount(), 1);  // the number kept as a number is found by its text
 }
 
 TEST(WindowedRows, WritesThroughAsTheWholeListDoes)

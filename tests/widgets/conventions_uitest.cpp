@@ -50,11 +50,19 @@ TEST(ShapeButton, HoverColours)
     EXPECT_EQ(b.faceColour(), QColor(160, 200, 10));
 }
 
+namespace {
+// Two employees: 甲 the 技师 and the named 店长.
+void addTwoEmployees(Database& db, const QString& manager)
+{
+    db.exec("insert into [员工信息] ([员工姓名],[职务]) values('甲','技师')");
+    db.exec("insert into [员工信息] ([员工姓名],[职务]) values(:n,'店长')", {{"n", manager}});
+}
+} // namespace
+
 TEST(DataGrid, PaintsTheCurrentRowGreenAndTheOthersWithOrangeLines)
 {
     test::TestDb t;
-    t.db().exec("insert into [员工信息] ([员工姓名],[职务]) values('甲','技师')");
-    t.db().exec("insert into [员工信息] ([员工姓名],[职务]) values('乙','店长')");
+    addTwoEmployees(t.db(), "乙");
     DataSet ds(t.db(), "ADODS_ygxx", "select * from [员工信息]");
     ds.open();
     DataGrid grid;
@@ -126,8 +134,7 @@ public:
 TEST(DataGrid, PaintsPlainCellsAsTheStyleDoes)
 {
     test::TestDb t;
-    t.db().exec("insert into [员工信息] ([员工姓名],[职务]) values('甲','技师')");
-    t.db().exec("insert into [员工信息] ([员工姓名],[职务]) values('一个名字很长很长很长的员工 O''Brien','店长')");
+    addTwoEmployees(t.db(), "一个名字很长很长很长的员工 O'Brien");
     DataSet ds(t.db(), "ADODS_ygxx", "select * from [员工信息]");
     ds.open();
     OpenGrid grid;
