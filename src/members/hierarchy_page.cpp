@@ -79,6 +79,9 @@ HierarchyPage::HierarchyPage(QWidget* parent) : MainPage(QStringLiteral("会员�
     connect(membersTree, &QTreeView::pressed, this, &HierarchyPage::memberPressed);
     // The keyboard reaches the same summary with Enter on a node.
     connect(membersTree, &QTreeView::activated, this, &HierarchyPage::memberPressed);
+    connect(membersTree, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        if (qv::HierarchyModel::nodeOf(index) > 0) m_openedBelowRoot = true;
+    });
 }
 
 void HierarchyPage::openLists()
@@ -118,7 +121,9 @@ void HierarchyPage::buildTree()
     } catch (const qv::DbError&) {
     }
     if (!stamp.isEmpty() && stamp == m_builtStamp && members.isOpen() && grid.isOpen()) {
-        membersTree->collapseAll();
+        // Closing the nodes lays the root's children out again: only when one below it was opened.
+        if (m_openedBelowRoot) membersTree->collapseAll();
+        m_openedBelowRoot = false;
         membersTree->setCurrentIndex({});
         membersTree->scrollToTop();
         membersTree->expand(membersModel->index(0, 0));
@@ -126,6 +131,7 @@ void HierarchyPage::buildTree()
         return;
     }
     m_builtStamp.clear();
+    m_openedBelowRoot = false;
     try {
         members.close();
         members.open();

@@ -38,4 +38,5 @@ public:
 private:
     void showAllMembers();
     QString m_builtStamp;  // the file's change stamp when the tree was last read
+    bool m_openedBelowRoot = false;  // a node under the root expanded since then
 };

@@ -674,6 +674,14 @@ TEST_F(Members, HierarchyShownAgainStartsClosedAndFollowsNewMembers)
     EXPECT_FALSE(tree->isExpanded(tree->model()->index(0, 0, root)));
     EXPECT_EQ(page->gridTitleLabel->text(), "所有会员");
     EXPECT_EQ(OstrelDMForm->ADODS_hydjxx.recordCount(), 3);
+    // A node opened by hand, or the root closed: shown again as it was first shown.
+    for (const bool rootClosed : {false, true}) {
+        if (rootClosed) tree->collapse(root);
+        else tree->expand(tree->model()->index(0, 0, root));
+        page->activate();
+        EXPECT_TRUE(tree->isExpanded(root)) << rootClosed;
+        EXPECT_FALSE(tree->isExpanded(tree->model()->index(0, 0, root))) << rootClosed;
+    }
 
     addMember("H003", "丙", "H001");
     page->activate();
