@@ -10,6 +10,7 @@
 #include "widgets/data_grid.h"
 #include "widgets/dialog_base.h"
 #include "widgets/messages.h"
+#include "widgets/slice_runner.h"
 
 #include <QCursor>
 #include <QHBoxLayout>
@@ -26,6 +27,7 @@ MemberListPage::MemberListPage(QWidget* parent) : MainPage(QStringLiteral("会�
     qv::ui::registerInputMethodField(searchEdit);
     searchButton = new QPushButton(QStringLiteral("查询"), this);
     membersGrid = new DataGrid(this);
+    prefetch = new SliceRunner(this);
     membersGrid->setObjectName(QStringLiteral("membersGrid"));
     membersGrid->setAccessibleName(QStringLiteral("会员信息列表"));
     membersGrid->setDataSet(&OstrelDMForm->ADODS_hyxx);
@@ -87,18 +89,38 @@ MemberListPage::MemberListPage(QWidget* parent) : MainPage(QStringLiteral("会�
 
 void MemberListPage::openLists()
 {
+    openListsSoon();
+    finishLists();
+}
+
+void MemberListPage::openListsSoon()
+{
     searchEdit->clear();
+    prefetch->cancel();
     try {
         OstrelDMForm->ADODS_hyxx.close();
         OstrelDMForm->ADODS_hyxx.clearFilter();
         OstrelDMForm->ADODS_hyxx.open();
-        // The list holds only the rows on screen; the two searched columns are read now, so that
-        // the first search scans them at once.
-        OstrelDMForm->ADODS_hyxx.prefetchColumns({QStringLiteral("会员卡号"), QStringLiteral("会员姓名")});
     } catch (const qv::DbError& e) {
         qv::ui::showError(e.text());
+        return;
     }
+    // The list holds only the rows on screen; the two searched columns are read on an idle turn
+    // of their own, so that the first search scans them at once. A search before that reads them
+    // itself.
+    prefetch->start(
+        [] {
+            try {
+                OstrelDMForm->ADODS_hyxx.prefetchColumns({QStringLiteral("会员卡号"), QStringLiteral("会员姓名")});
+            } catch (const qv::DbError&) {
+                // Only a head start: a search reads the columns again and shows the error then.
+            }
+            return true;
+        },
+        {});
 }
+
+void MemberListPage::finishLists() { prefetch->finishNow(); }
 
 QString MemberListPage::currentCard() const
 {

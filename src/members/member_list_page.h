@@ -6,6 +6,7 @@ class QAction;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class SliceRunner;
 
 // Page 1, 会员管理: every member, the search by card number or name and the member commands.
 class MemberListPage : public MainPage {
@@ -13,10 +14,14 @@ class MemberListPage : public MainPage {
 public:
     explicit MemberListPage(QWidget* parent = nullptr);
     void openLists() override;
+    // The same, with the searched columns read on a later idle turn.
+    void openListsSoon() override;
+    void finishLists() override;
 
     QLineEdit* searchEdit;
     QPushButton* searchButton;
     DataGrid* membersGrid;
+    SliceRunner* prefetch;  // the searched columns read after the list is opened
     QPushButton* addMemberButton;
     QPushButton* modifyMemberButton;
     QPushButton* deleteMemberButton;

@@ -17,6 +17,7 @@
 #include "widgets/data_grid.h"
 #include "widgets/dialog_base.h"
 #include "widgets/edits.h"
+#include "widgets/slice_runner.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QApplication>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeView>
@@ -966,4 +968,29 @@ TEST_F(Members, CountItemCancelAddsNothingAndDeleteAsksFirst)
     EXPECT_EQ(mainDb().scalar("select [服务编号] from [会员计次充值] where [会员卡号]='C010'").toString(), "S02");
     EXPECT_EQ(memberValue("C010", "剩余次数").toInt(), 4);
     EXPECT_EQ(mainDb().scalar("select count(*) from [会员充值] where [会员卡号]='C010'").toInt(), 1);
+}
+
+// Opened while the password is typed, the member list reads its searched columns on a later idle
+// turn; a search before that finds the same members.
+TEST_F(Members, TheMemberListSearchesBeforeAndAfterItsColumnsAreReadAhead)
+{
+    addMember("M001", "张一");
+    addMember("M002", "李二");
+    addMember("M088", "张三");
+    DataSet& ds = OstrelDMForm->ADODS_hyxx;
+    const auto found = [&] {
+        QStringList cards;
+        for (ds.first(); !ds.eof(); ds.next()) cards << ds.text("会员卡号");
+        return cards;
+    };
+    listPage()->openListsSoon();
+    EXPECT_TRUE(listPage()->prefetch->running());
+    listPage()->searchEdit->setText("张");
+    listPage()->searchClicked();
+    EXPECT_EQ(found(), (QStringList{"M001", "M088"}));
+    for (int turns = 0; turns < 20 && listPage()->prefetch->running(); ++turns) QApplication::processEvents();
+    EXPECT_FALSE(listPage()->prefetch->running());
+    listPage()->searchEdit->setText("88");
+    listPage()->searchClicked();
+    EXPECT_EQ(found(), QStringList{"M088"});
 }
