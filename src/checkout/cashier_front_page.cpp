@@ -440,7 +440,7 @@ void CashierFrontPage::openSelection(bool filtered)
     if (!qv::ui::reopenUnfiltered(ds)) return;
     const QString text = qv::trimmed(cardEdit->text());
     if (filtered && !text.isEmpty())
-        ds.setFilter(qv::RowFilter::contains(QStringLiteral("会员卡号"), text) || qv::RowFilter::contains(QStringLiteral("会员姓名"), text));
+        ds.setFilter(qv::RowFilter::cardOrName(text));
     selectionList->showOverParent();
 }
 

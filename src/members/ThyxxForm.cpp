@@ -412,7 +412,7 @@ void ThyxxForm::introducerSearchChanged()
     if (!ds.isOpen()) return;
     const QString t = qv::trimmed(introducerList->searchEdit->text());
     if (t.isEmpty()) ds.clearFilter();
-    else ds.setFilter(qv::RowFilter::contains(QStringLiteral("会员卡号"), t) || qv::RowFilter::contains(QStringLiteral("会员姓名"), t));
+    else ds.setFilter(qv::RowFilter::cardOrName(t));
 }
 
 void ThyxxForm::IntroducerPicked()

@@ -135,7 +135,7 @@ void MemberListPage::searchClicked()
     if (!ds.isOpen()) return;
     const QString t = qv::trimmed(searchEdit->text());
     if (t.isEmpty()) ds.clearFilter();
-    else ds.setFilter(qv::RowFilter::contains(QStringLiteral("会员卡号"), t) || qv::RowFilter::contains(QStringLiteral("会员姓名"), t));
+    else ds.setFilter(qv::RowFilter::cardOrName(t));
 }
 
 void MemberListPage::BitBtn19Click() { hyxxForm->openAdd(); }
