@@ -218,7 +218,7 @@ void TmainForm::startOpeningLists()
 
 void TmainForm::openMainLists()
 {
-    mrtxForm->cancelReading();
+    if (mrtxForm) mrtxForm->cancelReading();
     m_listsToOpen = 0;
     for (MainPage* p : m_pages) p->openLists();
 }

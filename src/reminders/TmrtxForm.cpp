@@ -160,8 +160,7 @@ void TmrtxForm::cancelReading()
 {
     runner->cancel();
     m_written.reset();
-    // The new list was put together on the connection that was closed: nothing to drop.
-    m_run.reset();
+    m_run.reset();  // its temporary table goes with it (or went with the closed connection)
 }
 
 bool TmrtxForm::busy() const { return runner->running() || m_written.has_value(); }

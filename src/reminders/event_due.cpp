@@ -40,8 +40,10 @@ std::optional<QDateTime> plainMoment(const QString& f)
     };
     if (f.size() != 10 && f.size() != 19) return std::nullopt;
     if (f.at(4) != QLatin1Char('-') || f.at(7) != QLatin1Char('-')) return std::nullopt;
-    const QDate d(number(0, 4), number(5, 2), number(8, 2));
-    if (!d.isValid() || number(0, 4) < 0) return std::nullopt;
+    const int year = number(0, 4);
+    if (year < 0) return std::nullopt;  // QDate counts negative years as years BC
+    const QDate d(year, number(5, 2), number(8, 2));
+    if (!d.isValid()) return std::nullopt;
     if (f.size() == 10) return QDateTime(d, QTime(0, 0));
     if (f.at(10) != QLatin1Char(' ') || f.at(13) != QLatin1Char(':') || f.at(16) != QLatin1Char(':')) return std::nullopt;
     const int h = number(11, 2), m = number(14, 2), s = number(17, 2);

@@ -4,9 +4,9 @@
 // until it says it is done; then the finishing step runs.
 #include <QObject>
 
-class QElapsedTimer;
-
 #include <functional>
+
+class QElapsedTimer;
 
 class SliceRunner : public QObject {
     Q_OBJECT
