@@ -19,6 +19,7 @@
 #include "maintenance/clearing.h"
 #include "maintenance/compaction.h"
 #include "points/redemption.h"
+#include "reminders/daily_reminders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -222,6 +223,19 @@ void returnFixture(Database& db)
 
 } // namespace
 
+// Daily and low-balance reminders on, one event due on the harness's day and one not, and the list
+// of an earlier login still in 每日提醒.
+void dailyFixture(Database& db)
+{
+    baseFixture(db);
+    db.exec("update [提醒项目] set [每日提醒]=1,[生日提醒]=1,[生日提醒天数]=3,[余额提醒]=1,[余额提醒金额]=50");
+    db.exec("insert into [事件提醒] ([会员卡号],[会员姓名],[提醒状态],[提醒方式],[提醒格式],[提醒时间],[提醒内容],[联系结果]) values"
+            "('8001','王芳','1:未联系','1:一次性','2026-06-15','2026-06-15','回访',''),"
+            "('8002','李雷','1:未联系','5:生日提醒','0617','生日前3天','生日',''),"
+            "('8002','李雷','1:未联系','3:每月','20','20号','月中','')");
+    db.exec("insert into [每日提醒] ([会员卡号],[会员姓名],[提醒方式],[提醒内容]) values('8001','王芳','1:一次性','上次')");
+}
+
 const std::vector<Action>& actions()
 {
     static const std::vector<Action> all = {
@@ -318,6 +332,14 @@ const std::vector<Action>& actions()
          [](Database& db) { onJournalRow(db, [&](DataSet& j) { return points::correctRedemption(db, j, "8001", "1"); }); }},
         {"redemption-cancel", redemptionFixture,
          [](Database& db) { onJournalRow(db, [&](DataSet& j) { return points::cancelRedemption(db, j, "8001"); }); }},
+        {"daily-reminders", dailyFixture,
+         [](Database& db) {
+             // Read in small steps as after a login, then written.
+             DailyReminderRun run(db, QDate(2026, 6, 15));
+             while (!run.step(1)) {
+             }
+             if (!run.write().generated) throw std::runtime_error("daily reminders not generated");
+         }},
     };
     return all;
 }
