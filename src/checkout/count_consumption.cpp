@@ -14,6 +14,8 @@ namespace {
 inline QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 }
 
+const QString kUsesGone = QStringLiteral("剩余次数已不够本次消费（可能已在其他收银台使用），本次没有扣次，请重新开单。");
+
 Check startCountConsumption(Database& db, const QString& card)
 {
     Transaction tx(db);
@@ -80,8 +82,13 @@ CountSettlement settleCountConsumption(Database& db, const CountBill& bill)
         const QString category = moveGoodsStock(db, code, -double(uses));
         insertBillLine(db, {done.billNo, bill.card, bill.name, bill.modeName, bill.level, when, code, r.value(1).toString(), 0, double(uses), 0,
                             1, 0, 0, op, int(r.value(3).toLongLong()), category});
-        db.exec(s("update [会员计次充值] set [可用次数]=[可用次数]-:sl where [会员卡号]=:hykh and [服务编号]=:fwbh"),
-                {{QStringLiteral("sl"), uses}, {QStringLiteral("hykh"), bill.card}, {QStringLiteral("fwbh"), code}});
+        // The uses are checked against what is stored now, not what the window showed: another
+        // till may have spent them meanwhile.
+        const Params item{{QStringLiteral("sl"), uses}, {QStringLiteral("hykh"), bill.card}, {QStringLiteral("fwbh"), code}};
+        const qint64 rowsOfItem = db.scalar(s("select count(*) from [会员计次充值] where [会员卡号]=:hykh and [服务编号]=:fwbh"), item).toLongLong();
+        const int spent = db.exec(s("update [会员计次充值] set [可用次数]=[可用次数]-:sl where [会员卡号]=:hykh and [服务编号]=:fwbh "
+                                    "and [可用次数]>=:sl"), item);
+        if (rowsOfItem == 0 || spent != rowsOfItem) return {std::nullopt, refuseNotice(kUsesGone)};
         total += uses;
     }
     // More uses than a whole number holds: refused before the bill is stored, nothing is kept.

@@ -67,6 +67,9 @@ struct CountSettlement {
     std::optional<SettledCountBill> done;  // nothing: refused, nothing written
     Check refusal;
 };
+// Refused with kUsesGone, nothing written, when a chosen item's stored 可用次数 no longer covers
+// its uses (spent at another till since the window was filled).
+extern const QString kUsesGone;
 CountSettlement settleCountConsumption(Database& db, const CountBill& bill);
 
 } // namespace qv::bill

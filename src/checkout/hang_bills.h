@@ -40,6 +40,9 @@ struct HangOutcome {
 // 收费确定 of a taken hang bill: the payment (card balance read in the transaction), the bill's
 // payment columns and status "已结帐", the card part off the balance, the 挂帐单 row removed.
 // Stock, lines, points and commissions were booked when the bill was hung and stay as they are.
+// Refused with kHangBillGone, nothing written, when the 挂帐单 row is gone or the bill is no
+// longer "挂单" (paid or deleted at another till since it was taken back).
+extern const QString kHangBillGone;
 HangOutcome settleHangBill(Database& db, const HangSettlement& h);
 
 // 删除 on the hang-bill list: only "超级用户" may delete.

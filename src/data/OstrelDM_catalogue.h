@@ -55,7 +55,7 @@
     X(ADODS_syyg, "select * from [所有员工]") \
     X(ADODS_tmptc, "select [员工姓名],[提成金额] from [临时提成]") \
     X(ADODS_tmpygtc, "select * from [临时员工提成]") \
-    X(ADOQ_gzd, "select * from [挂帐单] where [会员卡号]=:hykh") \
+    X(ADOQ_gzd, "select * from [挂帐单] where [会员卡号]=:hykh and [挂帐单号] in (select [消费编号] from [会员消费] where [会员卡号]=:hykh and [结帐状态]='挂单')") \
     /* Points and redemption */ \
     X(ADOQ_jfhsp, "select [兑换日期],[商品编号],[商品名称],[兑换数量],[兑换分数],[剩余积分] from [兑换商品记录] where [会员卡号]=:hykh") \
     X(ADODS_dhspqd, "select [商品编号],[商品名称],[库存数量],[兑换积分] from [兑换商品]") \

@@ -8,7 +8,19 @@
 #include <QStringDecoder>
 #include <sqlite3.h>
 
+#include "data/schema.h"
+
 namespace qv {
+
+const char* const kBusyReason = "其他收银台正在使用数据库，请稍后再试（本次操作没有写入任何数据）。";
+
+namespace {
+bool isBusyCode(int rc)
+{
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+} // namespace
 
 QVariant toStorage(const QVariant& v)
 {
@@ -46,8 +58,15 @@ Database::~Database() { close(); }
 
 void Database::fail(const QString& context)
 {
-    QString text = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("数据库未打开");
+    if (!m_db) throw DbError(QStringLiteral("数据库未打开"));
+    QString text = QString::fromUtf8(sqlite3_errmsg(m_db));
     if (!context.isEmpty()) text = context + QStringLiteral("：") + text;
+    failWith(sqlite3_extended_errcode(m_db), text);
+}
+
+void Database::failWith(int rc, const QString& text)
+{
+    if (isBusyCode(rc)) throw DbError(QString::fromUtf8(kBusyReason) + QLatin1Char('\n') + text, true);
     throw DbError(text);
 }
 
@@ -85,16 +104,28 @@ void Database::open(const QString& path, const QString& key, bool createIfMissin
     m_depth = 0;
     m_rollbackOnly = false;
     m_tableColumns.clear();
+    // Another till's short write waits here instead of failing at once.
+    sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
     // A page cache of up to 8 MB (pages are kept decrypted; four times the default): the pages of
     // the rows on screen and of the lookups stay in it between reads. Measured at 100 000 members,
     // 32 MB made nothing faster and held 9 MB more at login. The page size, and so the file
     // format, is unchanged.
-    execScript(QStringLiteral("pragma foreign_keys=off; pragma synchronous=normal; pragma cache_size=-8192;"));
+    execScript(QStringLiteral("pragma foreign_keys=off; pragma synchronous=normal; pragma cache_size=-8192; pragma temp_store=memory;"));
+    // The work tables of one window's work are this connection's own: two tills never see each
+    // other's lines. The file keeps its own (empty) tables of the same names for older builds.
+    createConnectionTables(*this);
+}
+
+void Database::setBusyTimeout(int ms)
+{
+    m_busyTimeoutMs = ms;
+    if (m_db) sqlite3_busy_timeout(m_db, ms);
 }
 
 void Database::close()
 {
     if (!m_db) return;
+    if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_depth = 0;
@@ -105,16 +136,36 @@ void Database::execScript(const QString& sql)
 {
     if (!m_db) fail();
     char* err = nullptr;
-    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
         const QString text = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
         sqlite3_free(err);
-        throw DbError(text);
+        failWith(rc, text);
     }
+}
+
+void Database::checkTransactionState()
+{
+    const bool open = !sqlite3_get_autocommit(m_db);
+    if (m_depth > 0 && !open) {
+        // SQLite rolled the transaction back itself (full disk, I/O error): the caller's earlier
+        // statements are gone, and the rest of them must not be written one by one.
+        m_rollbackOnly = true;
+        throw DbError(QStringLiteral("数据库已撤销本次操作，没有写入任何数据，请重试。"));
+    }
+}
+
+void Database::endTransaction()
+{
+    m_depth = 0;
+    m_rollbackOnly = false;
+    if (m_db && !sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
 }
 
 sqlite3_stmt* Database::prepare(const QString& sql, const Params& params)
 {
     if (!m_db) fail();
+    checkTransactionState();
     sqlite3_stmt* st = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(m_db, text.constData(), text.size(), &st, nullptr) != SQLITE_OK)
@@ -272,9 +323,16 @@ QVariant Database::scalar(const QString& sql, const Params& params)
 
 void Database::begin()
 {
+    if (!m_db) fail();
     if (m_depth == 0) {
+        // A transaction nobody owns (one left by a raw "begin") is ended, not joined.
+        if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
+        // Immediate: the write lock is taken (or waited for) now, so two tills never both read
+        // and then both fail to write.
         execScript(QStringLiteral("begin immediate"));
         m_rollbackOnly = false;
+    } else {
+        checkTransactionState();
     }
     ++m_depth;
 }
@@ -282,12 +340,24 @@ void Database::begin()
 void Database::commit()
 {
     if (m_depth <= 0) return;
-    if (--m_depth > 0) return;
+    if (m_depth > 1) {
+        --m_depth;
+        return;
+    }
     if (m_rollbackOnly) {
-        execScript(QStringLiteral("rollback"));
+        endTransaction();
         throw DbError(QStringLiteral("事务已回滚"));
     }
-    execScript(QStringLiteral("commit"));
+    try {
+        checkTransactionState();
+        execScript(QStringLiteral("commit"));
+    } catch (...) {
+        // A commit that did not go through leaves SQLite's transaction open: end it, so that
+        // the wrapper and SQLite agree and nothing of the action is written later.
+        endTransaction();
+        throw;
+    }
+    m_depth = 0;
 }
 
 void Database::rollback()
@@ -295,7 +365,7 @@ void Database::rollback()
     if (m_depth <= 0) return;
     m_rollbackOnly = true;
     if (--m_depth > 0) return;
-    if (m_db && !sqlite3_get_autocommit(m_db)) execScript(QStringLiteral("rollback"));
+    endTransaction();
 }
 
 QString Database::changeStamp()

@@ -12,14 +12,25 @@ struct sqlite3_stmt;
 
 namespace qv {
 
-// A database error carrying the provider's own text, shown as is in the error box.
+// A database error carrying the provider's own text, shown as is in the error box. busy() is set
+// when another connection held the data longer than the busy timeout: the text then starts with a
+// reason line for the cashier, and nothing of the action was written.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    explicit DbError(const QString& text, bool busy = false)
+        : std::runtime_error(text.toStdString()), m_text(text), m_busy(busy) {}
     const QString& text() const { return m_text; }
+    bool busy() const { return m_busy; }
 private:
     QString m_text;
+    bool m_busy = false;
 };
+
+// The line put before the provider's text when another till holds the data too long.
+extern const char* const kBusyReason;
+
+// How long a statement waits for another connection's lock before it gives up.
+constexpr int kBusyTimeoutMs = 5000;
 
 // How a column is stored and shown, from its declared type in the schema.
 enum class ColumnKind { Text, Integer, Number, Money, Date, DateTime, YesNo, Other };
@@ -57,11 +68,19 @@ public:
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVector<QPair<QString, QVariant>>& params = {});
 
-    // Nested calls join the outer transaction; only the outermost commits.
+    // Nested calls join the outer transaction; only the outermost commits. A commit that fails
+    // (another till still reading when the busy timeout runs out, a full disk) rolls the whole
+    // transaction back before it throws, so the connection is free for the next action. A
+    // transaction that SQLite ended on its own (it rolls back on some I/O errors) is never
+    // continued in autocommit: the next statement of it throws.
     void begin();
     void commit();
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
+
+    // Waiting time for other connections' locks (kBusyTimeoutMs after open; tests shorten it).
+    void setBusyTimeout(int ms);
+    int busyTimeout() const { return m_busyTimeoutMs; }
 
     // Changes whenever the file's contents may have changed: any write through this connection, a
     // commit by another connection, or the file opened again. Equal stamps: nothing changed.
@@ -77,12 +96,18 @@ private:
     sqlite3_stmt* prepare(const QString& sql, const QVector<QPair<QString, QVariant>>& params);
     void bind(sqlite3_stmt* st, const QVector<QPair<QString, QVariant>>& params);
     [[noreturn]] void fail(const QString& context = {});
+    [[noreturn]] void failWith(int rc, const QString& text);
+    // Before a statement runs: refuses to go on with a transaction SQLite has already ended, and
+    // ends a transaction that nobody owns any more so that nothing is written into it.
+    void checkTransactionState();
+    void endTransaction();
 
     sqlite3* m_db = nullptr;
     QString m_path;
     QString m_key;
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    int m_busyTimeoutMs = kBusyTimeoutMs;
     quint64 m_generation = 0;  // one more at each open
     QHash<QString, QStringList> m_tableColumns;
 };

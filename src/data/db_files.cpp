@@ -53,7 +53,8 @@ void copyOpenDatabase(Database& db, const QString& target)
     if (db.inTransaction()) throw DbError(QStringLiteral("数据库正在写入，请稍后再试"));
     // A deferred transaction that has read holds the shared lock: another connection may prepare
     // its changes but cannot write them into the file until the lock is given back.
-    sqlite3_busy_timeout(db.handle(), 10000);
+    const int usualTimeout = db.busyTimeout();
+    db.setBusyTimeout(10000);
     QString reason;
     bool copied = false;
     try {
@@ -63,10 +64,10 @@ void copyOpenDatabase(Database& db, const QString& target)
         db.execScript(QStringLiteral("rollback"));
     } catch (...) {
         if (!sqlite3_get_autocommit(db.handle())) sqlite3_exec(db.handle(), "rollback", nullptr, nullptr, nullptr);
-        sqlite3_busy_timeout(db.handle(), 0);
+        db.setBusyTimeout(usualTimeout);
         throw;
     }
-    sqlite3_busy_timeout(db.handle(), 0);
+    db.setBusyTimeout(usualTimeout);
     if (!copied) throw DbError(reason);
 }
 

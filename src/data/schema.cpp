@@ -124,6 +124,38 @@ static const char* const kIndexes[] = {
     "create index [ix_到期提醒_日期] on [到期提醒]([到期时间])",
 };
 
+// Tables whose rows belong to one window's work on one till: the work lists of a bill, a count
+// use, a count-item entry, a redemption, the commission split, the event lists, and the statistics
+// results. Every connection has its own temporary copies (see createConnectionTables).
+// 每日提醒 is not among them: it is worked out from the stored reminders alone, the same list for
+// every till on a day, and is always replaced whole in one transaction.
+static const char* const kConnectionTables[] = {
+    "临时消费商品", "临时员工提成", "临时提成", "所有员工", "临时消费次数", "临时计次充值", "临时兑换商品",
+    "临时事件提醒", "临时个人提醒", "出生日期统计", "会员消费排行", "商品消费汇总", "员工提成汇总", "员工提成明细",
+};
+
+QStringList connectionTables()
+{
+    QStringList names;
+    for (const char* n : kConnectionTables) names << QString::fromUtf8(n);
+    return names;
+}
+
+void createConnectionTables(Database& db)
+{
+    const QStringList names = connectionTables();
+    QString script;
+    for (const char* sql : kTables) {
+        QString text = QString::fromUtf8(sql);
+        const int a = text.indexOf(QLatin1Char('[')), b = text.indexOf(QLatin1Char(']'));
+        if (!names.contains(text.mid(a + 1, b - a - 1))) continue;
+        // Unqualified names find the temporary table first, so every statement keeps its text.
+        text.replace(0, a, QStringLiteral("create temp table if not exists "));
+        script += text + QStringLiteral(";\n");
+    }
+    db.execScript(script);
+}
+
 const QStringList& guardedFunctions()
 {
     static const QStringList names{
@@ -172,7 +204,8 @@ QStringList existingColumns(Database& db, const QString& table)
 {
     QStringList columns;
     QVector<QVector<QVariant>> rows;
-    db.query(QStringLiteral("pragma table_info([%1])").arg(table), {}, nullptr, &rows);
+    // The file's own table, not this connection's temporary one of the same name.
+    db.query(QStringLiteral("pragma main.table_info([%1])").arg(table), {}, nullptr, &rows);
     for (const auto& r : rows) columns << r.value(1).toString();
     return columns;
 }

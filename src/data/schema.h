@@ -16,6 +16,11 @@ void createSchema(Database& db, const QString& initialSuperPassword);
 // true when something was added.
 bool upgradeSchema(Database& db);
 
+// The work tables every connection keeps as its own temporary tables, and their creation (run by
+// Database::open on every connection).
+QStringList connectionTables();
+void createConnectionTables(Database& db);
+
 // Every table the program uses, in creation order.
 QStringList schemaTables();
 

@@ -18,6 +18,8 @@ void clearHistory(Database& db)
 {
     Transaction tx(db);
     for (const QString& t : historyTables()) db.exec(QStringLiteral("delete from [%1]").arg(t));
+    // With the bills gone their hang-bill rows would be offered for paying a bill that is nowhere.
+    db.exec(QStringLiteral("delete from [挂帐单]"));
     tx.commit();
 }
 

@@ -128,6 +128,8 @@ TransferOutcome transfer(Database& db, const TransferEntry& e)
     const auto target = readCardMember(db, e.target);
     const auto source = readCardMember(db, e.source);
     if (!target || !source) return {};
+    // The card may have been reported lost at another till since the window opened.
+    if (source->state != kUsable) return {std::nullopt, refuseNotice(s("该会员卡状态为不可用，不能转帐！"))};
     TransferEntry stored = e;
     stored.sourceBalance = source->balance;
     if (auto refusal = checkTransfer(stored)) return {std::nullopt, refusal};
@@ -154,22 +156,27 @@ ReplacementOutcome replaceCard(Database& db, const ReplacementEntry& e)
 {
     const QString newCard = trimmed(e.newCard);
     if (newCard.isEmpty()) return {false, refuseError(s("会员卡号不能为空！"), replacementField::newCard)};
+    // Checked inside the transaction: another till may take the new number or change the old card
+    // between the window's checks and the change.
+    Transaction tx(db);
     if (readCardMember(db, newCard)) return {false, refuseError(s("会员卡号已存在！"), replacementField::newCard)};
     const auto old = readCardMember(db, e.oldCard);
     if (!old) return {};
+    if (old->state != kUsable) return {false, refuseNotice(s("该会员卡状态为不可用，不能换卡！"))};
     if (!checkPassword(old->password, trimmed(e.oldPassword)).match)
         return {false, refuseNotice(s("输入的旧密码不正确，请重新输入！"), replacementField::oldPassword)};
     const QString pw = trimmed(e.newPassword);
     if (pw != trimmed(e.confirm))
         return {false, refuseNotice(s("两次输入的会员密码不相同，请重新输入！"), replacementField::newPassword)};
 
-    Transaction tx(db);
     db.exec(s("update [会员信息] set [会员密码]=:hymm where [会员卡号]=:hykh"),
             {{QStringLiteral("hymm"), pw.isEmpty() ? QString(QStringLiteral("")) : hashPassword(pw)},
              {QStringLiteral("hykh"), e.oldCard}});
     const Params cards{{QStringLiteral("newhykh"), newCard}, {QStringLiteral("oldhykh"), e.oldCard}};
     for (const QString& table : memberKeyedTables())
         db.exec(QStringLiteral("update [%1] set [会员卡号]=:newhykh where [会员卡号]=:oldhykh").arg(table), cards);
+    // The hang bills go with the bills they belong to, so they can still be taken back.
+    db.exec(s("update [挂帐单] set [会员卡号]=:newhykh where [会员卡号]=:oldhykh"), cards);
     db.exec(s("update [会员信息] set [会员卡号]=:newhykh where [会员卡号]=:oldhykh"), cards);
     tx.commit();
     return {true, std::nullopt};

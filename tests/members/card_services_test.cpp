@@ -248,7 +248,7 @@ protected:
     const QStringList tables{"到期提醒", "兑换商品记录", "会员充值", "会员计次充值", "会员消费", "事件提醒", "消费商品", "员工提成"};
 };
 
-TEST_F(Replacement, MovesTheMemberKeyedRowsButNotHangBillsOrIntroducers)
+TEST_F(Replacement, MovesTheMemberKeyedRowsAndHangBillsButNotIntroducers)
 {
     const ReplacementOutcome r = replaceCard(db, {"A", " NEW1 ", "old", "n1", "n1"});
     ASSERT_FALSE(r.refusal);
@@ -257,7 +257,9 @@ TEST_F(Replacement, MovesTheMemberKeyedRowsButNotHangBillsOrIntroducers)
         EXPECT_EQ(count(db, t, "NEW1"), 1) << t.toStdString();
         EXPECT_EQ(count(db, t, "A"), 0) << t.toStdString();
     }
-    EXPECT_EQ(count(db, "挂帐单", "A"), 1);
+    // The hang bill follows its bill, so the new card can still take it back.
+    EXPECT_EQ(count(db, "挂帐单", "A"), 0);
+    EXPECT_EQ(count(db, "挂帐单", "NEW1"), 1);
     EXPECT_EQ(db.scalar("select [介绍人] from [会员信息] where [会员卡号]='B2'").toString(), "A");
     EXPECT_FALSE(readCardMember(db, "A"));
     const auto m = readCardMember(db, "NEW1");

@@ -45,8 +45,26 @@ void addMemberRow(Database& db, const QString& card, const QString& name, double
             {{"k", card}, {"n", name}, {"p", points}, {"b", balance}, {"j", introducer}});
 }
 
-// Two members, a goods item with stock, a service item, a discount mode with a bonus, count items
-// waiting in the work table, and points on recharge with a referral reward.
+// Work tables belong to the connection that fills them: what an action finds in them is filled by
+// the action's own process, right before the action, as its window would have filled them.
+using Step = std::function<void(Database&)>;
+Step afterWork(Step work, Step action)
+{
+    return [work, action](Database& db) {
+        work(db);
+        action(db);
+    };
+}
+
+// Count items entered in the recharge window.
+void countRechargeWork(Database& db)
+{
+    db.exec("delete from [临时计次充值]");
+    db.exec("insert into [临时计次充值] values('S01','精洗',300,10,'2026-06-15 10:30:00')");
+}
+
+// Two members, a goods item with stock, a service item, a discount mode with a bonus, and points
+// on recharge with a referral reward.
 void baseFixture(Database& db)
 {
     addMemberRow(db, "8001", "王芳", 500, 120);
@@ -62,17 +80,20 @@ void baseFixture(Database& db)
     db.exec("insert into [商品信息] ([商品编号],[商品名称],[预售单价],[进货单价],[单位],[数量],[最低折扣],[提成比例/金额],[所属类别],[提成类别]) "
             "values('S01','精洗',80,0,'次',0,0,0,'服务类','无提成')");
     db.exec("update [积分设置] set [启用积分]=1,[推荐奖励]=1,[推荐分数]=20");
-    db.exec("delete from [临时计次充值]");
-    db.exec("insert into [临时计次充值] values('S01','精洗',300,10,'2026-06-15 10:30:00')");
 }
 
-// Two gifts waiting in the selection of 8001, and one booked redemption of 8001 to correct or cancel.
+// Two gifts waiting in the selection of 8001.
+void redemptionWork(Database& db)
+{
+    db.exec("delete from [临时兑换商品]");
+    db.exec("insert into [临时兑换商品] values('L1','毛巾',2,60),('L2','雨伞',1,40)");
+}
+
+// Two gifts in stock, and one booked redemption of 8001 to correct or cancel.
 void redemptionFixture(Database& db)
 {
     baseFixture(db);
     db.exec("insert into [兑换商品] ([商品编号],[商品名称],[库存数量],[兑换积分]) values('L1','毛巾',5,30),('L2','雨伞',0,40)");
-    db.exec("delete from [临时兑换商品]");
-    db.exec("insert into [临时兑换商品] values('L1','毛巾',2,60),('L2','雨伞',1,40)");
     db.exec("insert into [兑换商品记录] values('8001','王芳','2026-06-01 00:00:00','L1','毛巾',2,60,60)");
 }
 
@@ -86,15 +107,20 @@ void onJournalRow(Database& db, const std::function<points::RedemptionOutcome(Da
     if (!r.done) throw std::runtime_error("no journal row");
 }
 
-// A bill of 8001 waiting in the work table: two bottles of shampoo and a service, points on.
-void billFixture(Database& db)
+// The lines of a bill of 8001: two bottles of shampoo and a service.
+void billWork(Database& db)
 {
-    baseFixture(db);
-    db.exec("update [积分设置] set [消费积分]=10,[积分规则]=1");
     db.exec("delete from [临时消费商品]");
     db.exec("delete from [临时员工提成]");
     bill::appendLine(db, {"G01", "洗发水", 58, 0.8, 2, std::nullopt});
     bill::appendLine(db, {"S01", "精洗", 80, 0.9, 1, std::nullopt});
+}
+
+// Points on for a bill of 8001 (its lines are entered by billWork).
+void billFixture(Database& db)
+{
+    baseFixture(db);
+    db.exec("update [积分设置] set [消费积分]=10,[积分规则]=1");
 }
 
 bill::NewBill newBill(bill::PayButton button)
@@ -120,6 +146,7 @@ void settle(Database& db, bill::PayButton button)
 void hungBillFixture(Database& db)
 {
     billFixture(db);
+    billWork(db);
     settle(db, bill::PayButton::Hang);
 }
 
@@ -127,6 +154,7 @@ void hungBillFixture(Database& db)
 void settledBillFixture(Database& db)
 {
     billFixture(db);
+    billWork(db);
     settle(db, bill::PayButton::Card);
 }
 
@@ -137,6 +165,7 @@ void historyFixture(Database& db)
 {
     redemptionFixture(db);
     billFixture(db);
+    billWork(db);
     settle(db, bill::PayButton::Cash);
     db.exec("insert into [会员充值] ([会员卡号],[会员姓名],[交费日期],[交费金额],[优惠金额]) values('8001','王芳','2026-03-01 10:00:00',100,10)");
     db.exec("insert into [事件提醒] ([会员卡号],[会员姓名],[提醒内容]) values('8001','王芳','回访')");
@@ -197,28 +226,29 @@ MemberEntry newMember()
     return e;
 }
 
-// 8001 holds count cards of the service S01 and of the goods item G01; two uses of each ticked,
-// one with a commission share waiting.
+// 8001 holds count cards of the service S01 and of the goods item G01.
 void countBillFixture(Database& db)
 {
     baseFixture(db);
     db.exec("update [会员信息] set [剩余次数]=8 where [会员卡号]='8001'");
     db.exec("insert into [会员计次充值] ([会员卡号],[服务编号],[服务名称],[交费金额],[可用次数],[交费日期]) values"
             "('8001','S01','精洗',300,5,'2026-06-01 10:00:00'),('8001','G01','洗发水',150,3,'2026-06-02 10:00:00')");
+}
+
+// Two uses of each ticked, one with a commission share waiting.
+void countBillWork(Database& db)
+{
     db.exec("delete from [临时消费次数]");
     db.exec("insert into [临时消费次数] values(1,'S01','精洗',5,2,'小王;',7),(1,'G01','洗发水',3,2,'',0)");
     db.exec("delete from [临时员工提成]");
     db.exec("insert into [临时员工提成] values('小王',10,2,80,1,7)");
 }
 
-// Goods of 8001 coming back in the work table, points on.
+// Points on for a return of 8001 (the goods coming back are entered by billWork).
 void returnFixture(Database& db)
 {
     baseFixture(db);
     db.exec("update [积分设置] set [消费积分]=10,[积分规则]=1");
-    db.exec("delete from [临时消费商品]");
-    bill::appendLine(db, {"G01", "洗发水", 58, 0.8, 2, std::nullopt});
-    bill::appendLine(db, {"S01", "精洗", 80, 0.9, 1, std::nullopt});
 }
 
 } // namespace
@@ -249,9 +279,9 @@ const std::vector<Action>& actions()
              if (!r.done) throw std::runtime_error("recharge found no member");
          }},
         {"count-recharge", baseFixture,
-         [](Database& db) {
+         afterWork(countRechargeWork, [](Database& db) {
              if (!saveCountRecharge(db, "8002")) throw std::runtime_error("count recharge found no member");
-         }},
+         })},
         {"transfer", baseFixture,
          [](Database& db) {
              const TransferEntry e{"8001", 500, false, "120.5", "8002"};
@@ -275,11 +305,11 @@ const std::vector<Action>& actions()
              const goods::Outcome o = goods::recordMovement(db, id, "G01", "洗护用品", false, "5", "进货");
              if (!o.ok()) throw std::runtime_error("stock receipt refused");
          }},
-        {"bill-card", billFixture, [](Database& db) { settle(db, bill::PayButton::Card); }},
-        {"bill-cash", billFixture, [](Database& db) { settle(db, bill::PayButton::Cash); }},
-        {"bill-credit", billFixture, [](Database& db) { settle(db, bill::PayButton::Credit); }},
-        {"bill-joint", billFixture, [](Database& db) { settle(db, bill::PayButton::Joint); }},
-        {"bill-hang", billFixture, [](Database& db) { settle(db, bill::PayButton::Hang); }},
+        {"bill-card", billFixture, afterWork(billWork, [](Database& db) { settle(db, bill::PayButton::Card); })},
+        {"bill-cash", billFixture, afterWork(billWork, [](Database& db) { settle(db, bill::PayButton::Cash); })},
+        {"bill-credit", billFixture, afterWork(billWork, [](Database& db) { settle(db, bill::PayButton::Credit); })},
+        {"bill-joint", billFixture, afterWork(billWork, [](Database& db) { settle(db, bill::PayButton::Joint); })},
+        {"bill-hang", billFixture, afterWork(billWork, [](Database& db) { settle(db, bill::PayButton::Hang); })},
         {"hang-pay", hungBillFixture,
          [](Database& db) {
              bill::HangSettlement h{hungBillNo(db), "8001", 164.8, "下周付", {}};
@@ -295,13 +325,14 @@ const std::vector<Action>& actions()
              if (!bill::deleteBill(db, no)) throw std::runtime_error("bill gone");
          }},
         {"count-bill", countBillFixture,
-         [](Database& db) { must(bill::settleCountConsumption(db, {"8001", "王芳", "充100送10", "普通会员", "周末"}).refusal); }},
+         afterWork(countBillWork,
+                   [](Database& db) { must(bill::settleCountConsumption(db, {"8001", "王芳", "充100送10", "普通会员", "周末"}).refusal); })},
         {"return", returnFixture,
-         [](Database& db) {
+         afterWork(billWork, [](Database& db) {
              const bill::ReturnBooking r = bill::bookReturn(db, {"8001", "王芳", "充100送10", "普通会员", "164.8", "10", "破损"});
              must(r.refusal);
              if (!r.done) throw std::runtime_error("return stopped");
-         }},
+         })},
         {"clear-history", historyFixture, [](Database& db) { clearHistory(db); }},
         {"clear-range", historyFixture,
          [](Database& db) {
@@ -323,11 +354,11 @@ const std::vector<Action>& actions()
          true, {}, false},
         {"compaction", historyFixture, [](Database&) { mustSucceed(compactDatabase(*OstrelDMForm)); }, false, {}, false},
         {"redemption", redemptionFixture,
-         [](Database& db) {
+         afterWork(redemptionWork, [](Database& db) {
              const points::RedemptionOutcome r = points::saveRedemption(db, "8001", "王芳");
              must(r.refusal);
              if (!r.done) throw std::runtime_error("redemption found no member");
-         }},
+         })},
         {"redemption-fix", redemptionFixture,
          [](Database& db) { onJournalRow(db, [&](DataSet& j) { return points::correctRedemption(db, j, "8001", "1"); }); }},
         {"redemption-cancel", redemptionFixture,
