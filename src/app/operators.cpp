@@ -49,12 +49,15 @@ Check changePassword(Database& db, const QString& name, const QString& oldTyped,
 {
     const QString fresh = trimmed(newTyped);
     if (fresh.isEmpty()) return refuseError(QStringLiteral("操作密码不能为空！"), QStringLiteral("new"));
+    // The old password is checked against the stored one in the same transaction as the change.
+    Transaction tx(db);
     QVector<QVector<QVariant>> rows;
     db.query(QStringLiteral("select [操作密码] from [操作人员] where [操作人员]=:czry"), {{QStringLiteral("czry"), name}}, nullptr, &rows);
     if (rows.isEmpty() || !checkPassword(rows.first().value(0).toString(), oldTyped).match)
         return refuseError(QStringLiteral("原密码不正确无法更改！"), QStringLiteral("old"));
     db.exec(QStringLiteral("update [操作人员] set [操作密码]=:czmm where [操作人员]=:czry"),
             {{QStringLiteral("czmm"), hashPassword(fresh)}, {QStringLiteral("czry"), name}});
+    tx.commit();
     return {};
 }
 
@@ -64,13 +67,14 @@ Check addOperator(Database& db, const QString& nameTyped, const QString& passwor
     const QString pass = trimmed(password);
     if (name.isEmpty()) return refuseError(QStringLiteral("操作人员不能为空！"), QStringLiteral("name"));
     if (pass.isEmpty()) return refuseError(QStringLiteral("操作密码不能为空！"), QStringLiteral("password"));
+    // The name is checked and added in one transaction: two tills cannot add it twice.
+    Transaction tx(db);
     const QVariant n = db.scalar(QStringLiteral("select count(*) from [操作人员] where [操作人员]=:czry"), {{QStringLiteral("czry"), name}});
     if (n.toLongLong() > 0)
         return refuseError(QStringLiteral("请输入不同的操作人员！"), QStringLiteral("name"));
     if (pass != trimmed(repeat))
         return refuseError(QStringLiteral("两次密码不同,请重新输入！"), QStringLiteral("password"));
 
-    Transaction tx(db);
     db.exec(QStringLiteral("insert into [操作人员] ([操作人员],[操作密码]) values(:czry,:czmm)"),
             {{QStringLiteral("czry"), name}, {QStringLiteral("czmm"), hashPassword(pass)}});
     QVector<QVector<QVariant>> funcs;

@@ -75,6 +75,9 @@ Outcome saveGoods(Database& db, bool adding, int id, const GoodsInput& in)
              {QStringLiteral("sslb"), category},  {QStringLiteral("tclb"), mode}};
     Transaction tx(db);
     if (adding) {
+        // Again in the transaction: another till may have added the same code since.
+        if (db.scalar(QStringLiteral("select count(*) from [商品信息] where [商品编号]=:spbh"), {{QStringLiteral("spbh"), code}}).toLongLong() > 0)
+            return {QStringLiteral("该商品编号已存在！"), QStringLiteral("code")};
         p.append({QStringLiteral("spbh"), code});
         p.append({QStringLiteral("sl"), quantity});
         db.exec(QStringLiteral("insert into [商品信息] ([商品编号],[商品名称],[预售单价],[进货单价],[单位],[数量],[最低折扣],[提成比例/金额],[所属类别],[提成类别]) "

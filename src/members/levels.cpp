@@ -195,6 +195,8 @@ Check saveMode(Database& db, const ModeEntry& e, bool modify)
     const QString name = trimmed(e.name);
     if (code.isEmpty()) return refuseError(s("优惠编号不能为空！"), modeField::code);
     if (name.isEmpty()) return refuseError(s("优惠名称不能为空！"), modeField::name);
+    // Checked and saved in one transaction: two tills cannot add the same code or name.
+    Transaction tx(db);
     if (!modify) {
         if (db.scalar(QStringLiteral("select count(*) from [优惠方式] where [编号]=:bh"), {{QStringLiteral("bh"), code}}).toInt() > 0)
             return refuseError(s("重复的优惠编号！"), modeField::code);
@@ -230,7 +232,6 @@ Check saveMode(Database& db, const ModeEntry& e, bool modify)
                    {QStringLiteral("zhxj"), cash},
                    {QStringLiteral("yhsm"), modeDescription(kind, factorText, step, cash)},
                    {QStringLiteral("yhbh"), kind}};
-    Transaction tx(db);
     if (modify) {
         db.exec(QStringLiteral("update [优惠方式] set [优惠名称]=:yhmc,[优惠种类]=:yhzl,[优惠量]=:yhl,[累计消费]=:ljxf,[转换现金]=:zhxj,"
                                "[优惠说明]=:yhsm,[优惠编号]=:yhbh where [编号]=:bh"),

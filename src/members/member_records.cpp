@@ -172,10 +172,12 @@ int applyCountItems(Database& db, const QString& card, const QString& name, cons
 
 Check addMember(Database& db, const MemberEntry& e)
 {
+    // Checked in the transaction: another till may take the card number or remove the level or
+    // introducer between the check and the write.
+    Transaction tx(db);
     CheckedMember m;
     if (auto refusal = checkEntry(db, e, true, &m)) return refusal;
 
-    Transaction tx(db);
     Params p = commonParams(e, m);
     p << QPair<QString, QVariant>{QStringLiteral("hykh"), m.card}
       << QPair<QString, QVariant>{QStringLiteral("hymm"), m.password.isEmpty() ? QStringLiteral("") : hashPassword(m.password)}
@@ -237,10 +239,12 @@ Check addMember(Database& db, const MemberEntry& e)
 
 Check modifyMember(Database& db, const MemberEntry& e)
 {
+    // Checked in the transaction: another till may take the card number or remove the level or
+    // introducer between the check and the write.
+    Transaction tx(db);
     CheckedMember m;
     if (auto refusal = checkEntry(db, e, false, &m)) return refusal;
 
-    Transaction tx(db);
     Params p = commonParams(e, m);
     p << QPair<QString, QVariant>{QStringLiteral("hykh"), m.card};
     QString passwordSet;
