@@ -324,7 +324,8 @@ void ThyxxForm::openModify(const QString& card)
         modeCombo->setCurrentIndex(modeCombo->findText(mode));
         const auto found = qv::findMode(mainDb(), mode);
         modeLabel->setText(found ? found->description : QString());
-        pointsEdit->setText(QString::number(m.toInt(QStringLiteral("会员积分"))));
+        m_shownPoints = m.toInt(QStringLiteral("会员积分"));
+        pointsEdit->setText(QString::number(m_shownPoints));
         discountEdit->setText(m.value(QStringLiteral("会员折扣")).isNull() ? QString() : qv::shortNumber(m.toDouble(QStringLiteral("会员折扣"))));
         // Shown for information only: the balance is not saved from this window.
         depositEdit->setText(qv::money2(m.toDouble(QStringLiteral("卡内余额"))));
@@ -540,6 +541,7 @@ void ThyxxForm::saveClicked()
     e.confirm = confirmEdit->text();
     e.mode = modeCombo->currentIndex() >= 0 ? modeCombo->currentText() : QString();
     e.points = pointsEdit->text();
+    if (!m_adding) e.shownPoints = m_shownPoints;
     e.discount = discountEdit->text();
     e.deposit = depositEdit->text();
     e.hasExpiry = expiryCheck->isChecked();

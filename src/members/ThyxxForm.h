@@ -109,6 +109,9 @@ private:
     bool cardForDueDates(QString* card);
 
     bool m_adding = true;
+    // The points the window showed when it opened the member: a save writes only the change made
+    // here, so points another till added meanwhile are kept.
+    int m_shownPoints = 0;
     QString m_photoPath;
 };
 

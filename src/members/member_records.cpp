@@ -247,13 +247,18 @@ Check modifyMember(Database& db, const MemberEntry& e)
 
     Params p = commonParams(e, m);
     p << QPair<QString, QVariant>{QStringLiteral("hykh"), m.card};
+    QString pointsSet = QStringLiteral("[会员积分]=:hyjf,");
+    if (e.shownPoints) {
+        pointsSet = QStringLiteral("[会员积分]=[会员积分]+:hyjfd,");
+        p << QPair<QString, QVariant>{QStringLiteral("hyjfd"), qint64(m.points) - *e.shownPoints};
+    }
     QString passwordSet;
     if (!m.password.isEmpty()) {
         passwordSet = QStringLiteral("[会员密码]=:hymm,");
         p << QPair<QString, QVariant>{QStringLiteral("hymm"), hashPassword(m.password)};
     }
     db.exec(QStringLiteral("update [会员信息] set [会员姓名]=:hyxm,[会员卡等级]=:hykjb,") + passwordSet +
-                QStringLiteral("[优惠方式]=:yhfs,[会员积分]=:hyjf,[当前状态]=:dqzt,[是否永久]=:sfyj,[有效日期]=:yxrq,[自动升级]=:zdsj,"
+                QStringLiteral("[优惠方式]=:yhfs,") + pointsSet + QStringLiteral("[当前状态]=:dqzt,[是否永久]=:sfyj,[有效日期]=:yxrq,[自动升级]=:zdsj,"
                                "[备注]=:bz,[性别]=:xb,[出生日期]=:csrq,[单位职业]=:dwzy,[联系电话]=:lxdh,[固定电话]=:gddh,[电子邮件]=:dzyj,"
                                "[证件类型]=:zjlx,[证件号码]=:zjhm,[联系地址]=:lxdz,[其它信息]=:qtxx,[加入日期]=:jrrq,[介绍人]=:jsr,"
                                "[会员照片]=:hyzp,[会员折扣]=:hyzk where [会员卡号]=:hykh"),

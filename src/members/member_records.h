@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 namespace qv {
 class Database;
@@ -20,6 +21,10 @@ struct MemberEntry {
     QString confirm;
     QString mode;
     QString points;    // whole number; empty = 0
+    // Modify only: the points shown when the member was opened. When set, the save adds the
+    // difference to the stored points instead of writing them over (another till may have changed
+    // them since).
+    std::optional<int> shownPoints;
     QString discount;  // the level's service rate shown read-only; empty = 1
     QString deposit;   // opening stored value (add mode only); empty = 0
     bool hasExpiry = false;  // 是否永久: the card has an expiry date

@@ -346,3 +346,23 @@ TEST_F(MemberRecords, DeletingClearsTheEightTablesAndLeavesHangBills)
     EXPECT_EQ(count(db(), "select count(*) from [挂帐单] where [会员卡号]='D001'"), 1);
     EXPECT_EQ(memberKeyedTables().size(), 8);
 }
+
+// Another till adds points while the member is open here: the save keeps them and adds only the
+// change typed here; without the shown value the typed points are written as they stand.
+TEST_F(MemberRecords, ModifyKeepsPointsAnotherTillAddedMeanwhile)
+{
+    MemberEntry e = entry("M010");
+    e.points = "100";
+    ASSERT_FALSE(addMember(db(), e));
+    e.shownPoints = 100;
+    db().exec("update [会员信息] set [会员积分]=[会员积分]+7 where [会员卡号]='M010'");  // the other till's bill
+    e.points = "120";
+    e.phone = "021-555";
+    ASSERT_FALSE(modifyMember(db(), e));
+    EXPECT_EQ(memberValue(db(), "M010", "会员积分").toInt(), 127);
+    EXPECT_EQ(memberValue(db(), "M010", "固定电话").toString(), "021-555");
+    e.shownPoints.reset();
+    e.points = "50";
+    ASSERT_FALSE(modifyMember(db(), e));
+    EXPECT_EQ(memberValue(db(), "M010", "会员积分").toInt(), 50);
+}
