@@ -1,5 +1,6 @@
 #include "data/OstrelDM.h"
 
+#include "data/file_users.h"
 #include "data/schema.h"
 
 #include <QDir>
@@ -30,6 +31,8 @@ void TOstrelDMForm::openDatabase(const QString& path, const QString& key, const 
     if (mainADOC.isOpen()) closeDatabase();
     // A 0-byte file holds nothing: it is made into a new database like a missing one.
     if (QFileInfo::exists(path) && QFileInfo(path).size() > 0) {
+        // Before the file is read: a compaction or restore of another till finishes first.
+        qv::joinFileUsers(path);
         mainADOC.open(path, key);
         try {
             // A file made by an earlier build gets the tables and columns added since; a file
@@ -43,6 +46,7 @@ void TOstrelDMForm::openDatabase(const QString& path, const QString& key, const 
         return;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
+    qv::joinFileUsers(path);
     try {
         mainADOC.open(path, key, true);
         qv::createSchema(mainADOC, initialSuperPassword);

@@ -3,6 +3,7 @@
 #include "data/OstrelDM.h"
 #include "data/clock.h"
 #include "data/db_files.h"
+#include "data/file_users.h"
 #include "data/install_settings.h"
 #include "data/values.h"
 
@@ -132,6 +133,10 @@ MaintenanceOutcome restoreDatabase(TOstrelDMForm& dm, const QString& chosenFile)
     } catch (const DbError& e) {
         return {false, failed(e.text(), true), dm.mainADOC.isOpen()};
     }
+    // Another till with the file open would go on writing into the replaced file.
+    const SoleFileUser sole(live);
+    if (!sole.ok())
+        return {false, failed(QStringLiteral("其他收银台（或另一个本程序）正在使用数据库，请先退出它们再恢复"), true), dm.mainADOC.isOpen()};
     QString why;
     if (!copyFileReplacing(chosenFile, incoming, &why)) return {false, failed(why, true), dm.mainADOC.isOpen()};
 

@@ -2,6 +2,7 @@
 
 #include "data/OstrelDM.h"
 #include "data/db_files.h"
+#include "data/file_users.h"
 #include "data/install_settings.h"
 
 #include <QDir>
@@ -10,11 +11,19 @@
 
 namespace qv {
 
+namespace {
+const QString kOtherProgramsOpen = QStringLiteral("压缩失败,可能是其它程序也打开了此数据库，请退出其它程序后再试。");
+}
+
 MaintenanceOutcome compactDatabase(TOstrelDMForm& dm, const LongStepRunner& runLongStep)
 {
     const QString live = dm.mainADOC.path().isEmpty() ? databasePath() : dm.mainADOC.path();
     const QString key = dm.mainADOC.key().isEmpty() ? installSettings().databasePassword : dm.mainADOC.key();
     const QString compacted = QFileInfo(live).absoluteDir().filePath(kCompactedFileName);
+
+    // Another till with the file open would go on writing into the replaced file.
+    const SoleFileUser sole(live);
+    if (!sole.ok()) return {false, kOtherProgramsOpen, dm.mainADOC.isOpen(), false};
 
     dm.closeDatabase();
     QString why;
@@ -30,7 +39,7 @@ MaintenanceOutcome compactDatabase(TOstrelDMForm& dm, const LongStepRunner& runL
     if (failed) {
         QString reopenText;
         const bool reconnected = detail::reopen(dm, live, key, &reopenText);
-        QString text = QStringLiteral("压缩失败,可能是其它程序也打开了此数据库，请退出其它程序后再试。");
+        QString text = kOtherProgramsOpen;
         if (!reconnected) text += QStringLiteral("\n数据文件无法重新打开：") + reopenText;
         return {false, text, reconnected, true};
     }

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <thread>
 
 using namespace qv;
@@ -244,4 +247,19 @@ TEST_F(Restore, NewFileThatWillNotOpenPutsTheOldOneBack)
     EXPECT_TRUE(reconnected);
     EXPECT_EQ(memberCards(db()), (QStringList{"0000", "1001", "1002"}));
     EXPECT_EQ(QDir(data->dir() + "/data").entryList(QDir::Files), QStringList{"member.zmd"});
+}
+
+// Another copy of the program has the file open: the restore would leave it writing into the
+// replaced file, so nothing is restored until it has gone.
+TEST_F(Restore, RefusedWhileAnotherProgramHasTheFileOpen)
+{
+    const int other = ::open(QFile::encodeName(data->dir() + "/data/.member.zmd.inuse").constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_SH | LOCK_NB), 0);
+    const MaintenanceOutcome r = restoreDatabase(*OstrelDMForm, backup);
+    expectLiveUntouched(r);
+    EXPECT_TRUE(r.message.contains("正在使用数据库")) << r.message.toStdString();
+    ::close(other);
+    EXPECT_TRUE(restoreDatabase(*OstrelDMForm, backup).done);
+    EXPECT_EQ(memberCards(db()), (QStringList{"0000", "1001"}));
 }

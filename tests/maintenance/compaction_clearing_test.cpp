@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace qv;
 
@@ -218,4 +221,27 @@ TEST(DataClearing, FailureDeletesNothing)
     EXPECT_THROW(clearHistory(db), DbError);
     EXPECT_EQ(count(db, "到期提醒"), 1);
     EXPECT_EQ(count(db, "会员消费"), 1);
+}
+
+// A second copy of the program on the same file: the file is not replaced under it, and nothing
+// changes here either; once it has gone, the compaction goes through.
+TEST(Compaction, RefusedWhileAnotherProgramHasTheFileOpen)
+{
+    test::TestDataModule data;
+    addMember(data.db(), "1001", 50, 5, 0);
+    const int other = ::open(QFile::encodeName(data.dir() + "/data/.member.zmd.inuse").constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_SH | LOCK_NB), 0);  // as the other program's start-up takes it
+    const MaintenanceOutcome r = compactDatabase(*OstrelDMForm);
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.message, "压缩失败,可能是其它程序也打开了此数据库，请退出其它程序后再试。");
+    EXPECT_TRUE(r.reconnected);
+    EXPECT_FALSE(r.listsClosed);
+    ASSERT_TRUE(data.db().isOpen());
+    EXPECT_FALSE(QFileInfo::exists(data.dir() + "/data/member1.zmd"));
+    addMember(data.db(), "1002", 0, 0, 0);
+    ::close(other);
+    const MaintenanceOutcome again = compactDatabase(*OstrelDMForm);
+    EXPECT_TRUE(again.done) << again.message.toStdString();
+    EXPECT_EQ(count(data.db(), "会员信息"), 3);
 }
