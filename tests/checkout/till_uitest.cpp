@@ -397,6 +397,32 @@ TEST_F(Till, TheBrowserAddsLinesAndKeepsTheBillInStep)
     EXPECT_DOUBLE_EQ(value("select [数量] from [消费商品] where [折扣率]=0.5").toDouble(), 2);
 }
 
+TEST_F(Till, TheBrowserShowsTheCentItCharges)
+{
+    // Half a unit of 2.25 never discounted: 1.125, an exact half cent.
+    data->db().exec("insert into [商品信息] ([商品编号],[商品名称],[预售单价],[数量],[最低折扣],[提成比例/金额],[所属类别],[提成类别]) "
+                    "values('H1','散装糖',2.25,10,1,0,'饮料',0)");
+    withBill([this] {
+        scripts["xzxfspForm"] = [](QDialog* d) {
+            TxzxfspForm* b = xzxfspForm;
+            b->filterEdit->setText("H1");
+            b->rowPressed(Qt::LeftButton);
+            b->quantityEdit->setText("0.5");
+            b->addButton->click();
+            EXPECT_EQ(b->amountTotalEdit->text(), "1.12");
+            b->returnButton->click();
+            return d->result();
+        };
+        w()->browseButton->click();
+        EXPECT_EQ(w()->amountEdit->text(), "1.12");
+        EXPECT_EQ(w()->totalLabel->text(), "1.12元");
+        w()->okButton->click();
+    });
+    EXPECT_DOUBLE_EQ(value("select [消费金额] from [会员消费]").toDouble(), 1.12);
+    EXPECT_DOUBLE_EQ(value("select [折后金额] from [消费商品]").toDouble(), 1.12);
+    EXPECT_DOUBLE_EQ(value("select [卡内余额] from [会员信息] where [会员卡号]='M1'").toDouble(), 198.88);
+}
+
 TEST_F(Till, TheCashierFrontOpensTheTill)
 {
     scripts["zjhyxfForm"] = [this](QDialog* d) {
