@@ -238,6 +238,87 @@ TEST_F(Till, JointPaymentFillsTheTickedBoxesAndAsks)
     EXPECT_DOUBLE_EQ(value("select [卡内余额] from [会员信息] where [会员卡号]='M1'").toDouble(), 140);
 }
 
+TEST_F(Till, JointPaymentProposesAtMostTheCardBalanceAndShowsWhatIsLeft)
+{
+    withBill([this] {
+        w()->amountEdit->setText("300");  // the card holds 200
+        w()->jointRadio->click();
+        scripts["lhjzForm"] = [](QDialog*) {
+            EXPECT_EQ(lhjzForm->remainingLabel->text(), "还需支付：300元");
+            lhjzForm->cardCheck->click();
+            EXPECT_EQ(lhjzForm->cardEdit->text(), "200");
+            EXPECT_EQ(lhjzForm->remainingLabel->text(), "还需支付：100元");
+            lhjzForm->cashCheck->click();
+            EXPECT_EQ(lhjzForm->cashEdit->text(), "100");
+            EXPECT_EQ(lhjzForm->remainingLabel->text(), "还需支付：0元");
+            lhjzForm->cashEdit->setText("120");  // as typed
+            EXPECT_EQ(lhjzForm->remainingLabel->text(), "超出结算金额：20元");
+            lhjzForm->cashEdit->setText("100");
+            lhjzForm->okButton->click();
+            return lhjzForm->result();
+        };
+        w()->okButton->click();
+    });
+    EXPECT_DOUBLE_EQ(value("select [储值卡] from [会员消费]").toDouble(), 200);
+    EXPECT_DOUBLE_EQ(value("select [现金] from [会员消费]").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(value("select [卡内余额] from [会员信息] where [会员卡号]='M1'").toDouble(), 0);
+}
+
+TEST_F(Till, GoodsBroughtBackArePaidBackInCash)
+{
+    withBill([this] {
+        search("P2", "-1");
+        EXPECT_EQ(w()->amountEdit->text(), "-24.00");
+        w()->cashRadio->click();
+        scripts["xjjzForm"] = [](QDialog*) {
+            // The customer tenders nothing and is handed the money.
+            EXPECT_EQ(xjjzForm->dueEdit->text(), "-24");
+            EXPECT_EQ(xjjzForm->paidEdit->text(), "0");
+            EXPECT_EQ(xjjzForm->changeEdit->text(), "24");
+            xjjzForm->okButton->click();
+            return xjjzForm->result();
+        };
+        w()->okButton->click();
+    });
+    EXPECT_TRUE(messages.isEmpty()) << lastMessage().toStdString();
+    EXPECT_EQ(value("select [收款方式] from [会员消费]").toString(), "现金");
+    EXPECT_DOUBLE_EQ(value("select [现金] from [会员消费]").toDouble(), -24);
+    EXPECT_DOUBLE_EQ(value("select [消费金额] from [会员消费]").toDouble(), -24);
+    EXPECT_DOUBLE_EQ(value("select [卡内余额] from [会员信息] where [会员卡号]='M1'").toDouble(), 200);
+    EXPECT_DOUBLE_EQ(value("select [数量] from [商品信息] where [商品编号]='P2'").toDouble(), 11);
+}
+
+TEST_F(Till, GoodsBroughtBackArePaidBackJointly)
+{
+    withBill([this] {
+        search("P2", "-1");
+        w()->jointRadio->click();
+        scripts["lhjzForm"] = [](QDialog*) {
+            EXPECT_EQ(lhjzForm->remainingLabel->text(), "还需退还：24元");
+            lhjzForm->cardCheck->click();
+            EXPECT_EQ(lhjzForm->cardEdit->text(), "-24");  // back onto the card, whatever it holds
+            lhjzForm->cardEdit->setText("-10");
+            EXPECT_EQ(lhjzForm->remainingLabel->text(), "还需退还：14元");
+            lhjzForm->cashCheck->click();
+            EXPECT_EQ(lhjzForm->cashEdit->text(), "-14");
+            lhjzForm->cashEdit->setText("14");
+            lhjzForm->okButton->click();
+            EXPECT_TRUE(lhjzForm->isVisible());
+            lhjzForm->cashEdit->setText("-14");
+            lhjzForm->okButton->click();
+            return lhjzForm->result();
+        };
+        w()->okButton->click();
+    });
+    ASSERT_GE(messages.size(), 2);
+    EXPECT_EQ(messages[messages.size() - 2].text, "结算金额是负数，用现金支付不能是正数！");
+    EXPECT_EQ(lastMessage(), "确定要结帐吗？");
+    EXPECT_EQ(value("select [收款方式] from [会员消费]").toString(), "联合");
+    EXPECT_DOUBLE_EQ(value("select [储值卡] from [会员消费]").toDouble(), -10);
+    EXPECT_DOUBLE_EQ(value("select [现金] from [会员消费]").toDouble(), -14);
+    EXPECT_DOUBLE_EQ(value("select [卡内余额] from [会员信息] where [会员卡号]='M1'").toDouble(), 210);
+}
+
 TEST_F(Till, ADatabaseFailureShowsItsTextAndKeepsTheLines)
 {
     data->db().execScript("create trigger fail_bill before insert on [会员消费] begin select raise(ABORT, '磁盘已满'); end;");
