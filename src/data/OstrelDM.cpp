@@ -1,5 +1,6 @@
 #include "data/OstrelDM.h"
 
+#include "data/private_files.h"
 #include "data/schema.h"
 
 #include <QDir>
@@ -42,7 +43,7 @@ void TOstrelDMForm::openDatabase(const QString& path, const QString& key, const 
         }
         return;
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    qv::makeOwnerOnlyFolder(QFileInfo(path).absolutePath());
     try {
         mainADOC.open(path, key, true);
         qv::createSchema(mainADOC, initialSuperPassword);
