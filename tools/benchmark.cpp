@@ -339,7 +339,7 @@ void fillTenLines()
 qv::bill::Settlement settleTenLines()
 {
     const double total = qv::bill::workTotals(OstrelDMForm->mainADOC).amount;
-    qv::bill::NewBill b{g_billCard, QStringLiteral("会员"), QStringLiteral("不优惠"), g_billLevel, QString::number(total, 'f', 2),
+    qv::bill::NewBill b{g_billCard, QStringLiteral("会员"), QStringLiteral("不优惠"), g_billLevel, qv::money2(total),
                         QStringLiteral("10"), QString(), {}};
     b.payment.button = qv::bill::PayButton::Cash;
     return qv::bill::settleNewBill(OstrelDMForm->mainADOC, b);

@@ -1,6 +1,7 @@
 #include "app/exit_copy.h"
 
 #include "data/db_files.h"
+#include "data/private_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,7 @@ QString exitCopyName(const QDate& day)
 bool makeExitCopy(const QString& databaseFile, const QString& folder, const QDate& today)
 {
     QDir dir(folder);
-    if (!dir.exists() && !QDir().mkpath(folder)) return false;
+    if (!dir.exists() && !makeOwnerOnlyFolder(folder)) return false;
     // A failed copy never destroys the day's earlier one.
     const bool copied = copyFileReplacing(databaseFile, dir.filePath(exitCopyName(today)));
     pruneExitCopies(folder, today);

@@ -1,6 +1,7 @@
 #include "app/ini_file.h"
 
 #include "data/clock.h"
+#include "data/private_files.h"
 #include "data/values.h"
 
 #include <QSettings>
@@ -19,6 +20,8 @@ QString readInputMethodName(const QString& path)
 
 void writeInputMethodName(const QString& path, const QString& name)
 {
+    // The settings file is the owner's only; a file made by an earlier build keeps its rights.
+    createOwnerOnlyFile(path);
     QSettings s(path, QSettings::IniFormat);
     s.setValue(QStringLiteral("rurudazo/Input"), trimmed(name));
     s.sync();

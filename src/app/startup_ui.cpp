@@ -8,6 +8,7 @@
 #include "data/clock.h"
 #include "data/install_settings.h"
 #include "data/password.h"
+#include "data/private_files.h"
 #include "widgets/card_picture.h"
 #include "widgets/dialog_base.h"
 #include "widgets/messages.h"
@@ -93,7 +94,7 @@ bool startProgram(bool showSplash)
     }
     // The backup window proposes this folder; it exists from the first start so that a first
     // backup with the proposal works (a folder the operator types is never created).
-    QDir().mkpath(qv::dataDir() + QStringLiteral("backup"));
+    qv::makeOwnerOnlyFolder(qv::dataDir() + QStringLiteral("backup"));
     // The windows read their lists as they are made: an error there ends start-up with its text
     // instead of crossing main() outside any handler.
     try {

@@ -43,7 +43,7 @@ TlhjzForm::TlhjzForm(QWidget* parent) : QvDialog(QStringLiteral("联合结帐"),
     int row = 0;
     for (const Part& p : parts) {
         *p.box = new QCheckBox(QString::fromUtf8(p.caption), group);
-        *p.edit = new AmountEdit(group);
+        *p.edit = new AmountEdit(group, true);  // "-": parts of money paid back
         (*p.edit)->setAccessibleName(QString::fromUtf8(p.caption));
         (*p.edit)->setMinimumWidth(160);
         g->addWidget(*p.box, row, 0);
@@ -51,9 +51,14 @@ TlhjzForm::TlhjzForm(QWidget* parent) : QvDialog(QStringLiteral("联合结帐"),
         g->addWidget(new QLabel(QStringLiteral("元"), group), row, 2);
         QCheckBox* box = *p.box;
         connect(box, &QCheckBox::clicked, this, [this, box] { partTicked(box); });
+        connect(*p.edit, &QLineEdit::textChanged, this, &TlhjzForm::partsChanged);
         ++row;
     }
     col->addWidget(group);
+    remainingLabel = new QLabel(this);
+    remainingLabel->setStyleSheet(QStringLiteral("color: rgb(255,0,0); font-weight: bold;"));
+    remainingLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    col->addWidget(remainingLabel);
     col->addLayout(okCancelRow(okButton, cancelButton));
     connect(okButton, &QPushButton::clicked, this, &TlhjzForm::okClicked);
     finishSetup(true);
@@ -70,6 +75,7 @@ std::optional<qv::bill::JointParts> TlhjzForm::pay(double amount, double balance
         editOf(box)->setEnabled(false);
     }
     cardCheck->setEnabled(true);
+    partsChanged();
     cardCheck->setFocus();
     if (showModal() != QDialog::Accepted) return std::nullopt;
     return m_parts;
@@ -82,6 +88,14 @@ AmountEdit* TlhjzForm::editOf(QCheckBox* box) const
 
 double TlhjzForm::partValue(AmountEdit* e) const { return qv::numberOrZero(e->text()).value_or(0); }
 
+qv::bill::JointParts TlhjzForm::typedParts() const
+{
+    return {cardCheck->isChecked(), cashCheck->isChecked(), creditCheck->isChecked(),
+            partValue(cardEdit),    partValue(cashEdit),    partValue(creditEdit)};
+}
+
+void TlhjzForm::partsChanged() { remainingLabel->setText(qv::bill::jointRemainingText(m_amount, typedParts())); }
+
 void TlhjzForm::partTicked(QCheckBox* box)
 {
     AmountEdit* edit = editOf(box);
@@ -90,7 +104,10 @@ void TlhjzForm::partTicked(QCheckBox* box)
         for (AmountEdit* e : {cardEdit, cashEdit, creditEdit})
             if (e != edit) others += partValue(e);
         edit->setEnabled(true);
-        edit->setText(qv::shortNumber(qv::bill::jointFill(m_amount, others, 0)));
+        // The card part proposes at most what the card holds; the rest shows as still to pay.
+        const double fill = box == cardCheck ? qv::bill::jointCardFill(m_amount, others, m_balance)
+                                             : qv::bill::jointFill(m_amount, others, 0);
+        edit->setText(qv::shortNumber(fill));
         edit->setFocus();
         edit->selectAll();
     } else {
@@ -105,7 +122,7 @@ void TlhjzForm::okClicked()
     double* values[] = {&p.card, &p.cash, &p.credit};
     int i = 0;
     for (QCheckBox* box : {cardCheck, cashCheck, creditCheck}) {
-        const qv::TypedNumber<double> v = qv::readAmount(editOf(box)->text(), box->text());
+        const qv::TypedNumber<double> v = qv::bill::readJointPart(editOf(box)->text(), box->text(), m_amount);
         if (!v.ok()) {
             qv::ui::showError(v.refusal);
             editOf(box)->setFocus();
@@ -114,7 +131,7 @@ void TlhjzForm::okClicked()
         *values[i++] = v.value;
     }
     if (const qv::Check c = qv::bill::checkJoint(p, m_amount, m_balance)) {
-        qv::ui::showRefusal(*c, {{QStringLiteral("card"), cardEdit}});
+        qv::ui::showRefusal(*c, {{QStringLiteral("card"), cardEdit}, {QStringLiteral("cash"), cashEdit}, {QStringLiteral("credit"), creditEdit}});
         return;
     }
     if (!qv::ui::askOkCancel(QStringLiteral("确定要结帐吗？"))) return;

@@ -6,10 +6,13 @@
 
 class AmountEdit;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// 联合结帐: a bill paid partly from the card, in cash and by credit card.
+// 联合结帐: a bill paid partly from the card, in cash and by credit card. A line under the parts
+// shows what they still leave of the amount; a negative amount (money paid back) is split the
+// same way into parts that are 0 or negative.
 class TlhjzForm : public QvDialog {
     Q_OBJECT
 public:
@@ -25,14 +28,18 @@ public:
     AmountEdit* cardEdit;
     AmountEdit* cashEdit;
     AmountEdit* creditEdit;
+    QLabel* remainingLabel;  // 还需支付 / 还需退还, as the parts are typed
     QPushButton* okButton;
     QPushButton* cancelButton;
 
     // A box ticked or unticked (on the mouse release over it).
     void partTicked(QCheckBox* box);
     void okClicked();
+    // Any part typed or changed: the remaining line follows.
+    void partsChanged();
 
 private:
+    qv::bill::JointParts typedParts() const;
     double partValue(AmountEdit* e) const;
     AmountEdit* editOf(QCheckBox* box) const;
 

@@ -57,8 +57,11 @@ bool TxjjzForm::pay(double due)
 {
     m_due = due;
     dueEdit->setText(qv::shortNumber(due));
-    paidEdit->setText(qv::shortNumber(due));
-    changeEdit->setText(QStringLiteral("0"));
+    // When the shop pays money back (goods brought back) the customer tenders nothing and the
+    // change is what he is handed.
+    const double tendered = qv::bill::presetTendered(due);
+    paidEdit->setText(qv::shortNumber(tendered));
+    changeEdit->setText(qv::shortNumber(qv::bill::changeFor(due, tendered)));
     paidEdit->setFocus();
     paidEdit->selectAll();
     return showModal() == QDialog::Accepted;

@@ -6,7 +6,8 @@ class QLineEdit;
 class QPushButton;
 
 // 付款: cash payment of a bill. Shows the amount due, takes what the customer tendered and shows
-// the change; the cash part of the bill is the amount due.
+// the change; the cash part of the bill is the amount due. A negative amount due is money paid
+// back: nothing is tendered and the change is the sum handed to the customer.
 class TxjjzForm : public QvDialog {
     Q_OBJECT
 public:

@@ -154,12 +154,12 @@ void postBillCommissions(Database& db, const QString& billNo, const QString& car
     tx.commit();
 }
 
-double consumptionValue(double unitPrice, double quantity) { return std::nearbyint(unitPrice * quantity * 100) / 100; }
+double consumptionValue(double unitPrice, double quantity) { return roundCent(unitPrice * quantity); }
 
 double commissionAmount(int mode, double unitPrice, double quantity, double share)
 {
-    if (mode == ByPercentage) return std::nearbyint(unitPrice * quantity * share / 100 * 100) / 100;
-    return std::nearbyint(quantity * share * 100) / 100;
+    if (mode == ByPercentage) return roundCent(unitPrice * quantity * share / 100);
+    return roundCent(quantity * share);
 }
 
 double reportedPercentage(int mode, double share) { return mode == ByPercentage ? share : 0; }

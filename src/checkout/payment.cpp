@@ -4,6 +4,7 @@
 #include "data/db.h"
 #include "data/values.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qv::bill {
@@ -18,11 +19,13 @@ QString Payment::status() const { return hung ? s("挂单") : s("已结帐"); }
 
 Check checkCardBalance(double amount, double balance)
 {
-    if (cents(amount) > cents(balance)) return refuseNotice(s("会员卡内余额不足，请选择其它消费方式！"));
+    if (cents(amount) > 0 && cents(amount) > cents(balance)) return refuseNotice(s("会员卡内余额不足，请选择其它消费方式！"));
     return std::nullopt;
 }
 
-double changeFor(double due, double tendered) { return roundCent(tendered - due); }
+double presetTendered(double due) { return cents(due) > 0 ? roundCent(due) : 0.0; }
+
+double changeFor(double due, double tendered) { return roundCent(tendered - due) + 0.0; }
 
 Check checkTendered(double due, double tendered)
 {
@@ -30,13 +33,58 @@ Check checkTendered(double due, double tendered)
     return std::nullopt;
 }
 
-double jointFill(double amount, double otherA, double otherB) { return roundCent(amount - otherA - otherB); }
+double jointFill(double amount, double otherA, double otherB) { return roundCent(amount - otherA - otherB) + 0.0; }
+
+double jointCardFill(double amount, double others, double balance)
+{
+    const double fill = jointFill(amount, others, 0);
+    if (cents(fill) <= 0) return fill;
+    return std::min(fill, std::max(roundCent(balance), 0.0));
+}
+
+namespace {
+const char* const kPartCaptions[] = {"储值卡支付", "用现金支付", "信用卡支付"};
+const char* const kPartFields[] = {"card", "cash", "credit"};
+
+Check wrongSign(double part, const QString& caption, double amount, const QString& field = {})
+{
+    if (cents(amount) >= 0 && cents(part) < 0) return refuseNotice(caption + s("不能是负数！"), field);
+    if (cents(amount) < 0 && cents(part) > 0) return refuseNotice(s("结算金额是负数，") + caption + s("不能是正数！"), field);
+    return std::nullopt;
+}
+} // namespace
+
+TypedNumber<double> readJointPart(const QString& text, const QString& caption, double amount)
+{
+    const auto v = numberOrZero(text);
+    if (!v) return {0, mustBeNumber(caption)};
+    if (const Check c = wrongSign(*v, caption, amount)) return {0, c->message};
+    if (const auto r = outOfRange(std::abs(*v), caption)) return {0, *r};
+    return {*v + 0.0, {}};
+}
+
+double jointRemaining(double amount, const JointParts& p)
+{
+    return double(cents(amount) - cents(p.card) - cents(p.cash) - cents(p.credit)) / 100.0;
+}
+
+QString jointRemainingText(double amount, const JointParts& p)
+{
+    const double left = jointRemaining(amount, p);
+    const bool payBack = cents(amount) < 0;
+    if (payBack ? left > 0 : left < 0) return s("超出结算金额：") + shortNumber(std::abs(left)) + s("元");
+    return (payBack ? s("还需退还：") : s("还需支付：")) + shortNumber(std::abs(left)) + s("元");
+}
 
 Check checkJoint(const JointParts& p, double amount, double balance)
 {
+    const double parts[] = {p.card, p.cash, p.credit};
+    for (int i = 0; i < 3; ++i)
+        if (const Check c = wrongSign(parts[i], s(kPartCaptions[i]), amount, QLatin1String(kPartFields[i]))) return c;
     if (cents(p.card) + cents(p.cash) + cents(p.credit) != cents(amount))
         return refuseNotice(s("付款金额不等于结算金额，请重新输入！"));
-    if (p.cardTicked && cents(p.card) > cents(balance)) return refuseNotice(s("储值卡余额不足，请重新输入！"), QStringLiteral("card"));
+    if (p.cardTicked && cents(p.card) > 0 && cents(p.card) > cents(balance))
+        return refuseNotice(s("储值卡余额不足，请重新输入！"), QStringLiteral("card"));
     return std::nullopt;
 }
 

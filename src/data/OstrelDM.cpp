@@ -1,6 +1,7 @@
 #include "data/OstrelDM.h"
 
 #include "data/file_users.h"
+#include "data/private_files.h"
 #include "data/schema.h"
 
 #include <QDir>
@@ -45,7 +46,7 @@ void TOstrelDMForm::openDatabase(const QString& path, const QString& key, const 
         }
         return;
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    qv::makeOwnerOnlyFolder(QFileInfo(path).absolutePath());
     qv::joinFileUsers(path);
     try {
         mainADOC.open(path, key, true);

@@ -1,5 +1,7 @@
 #include "data/clock.h"
 
+#include "data/private_files.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -51,7 +53,7 @@ QString dataDir()
     const bool packaged = exe.startsWith(QStringLiteral("/usr/"));
     if (g_exeDirSet || (!packaged && QFileInfo(exe).isWritable())) return exe;
     const QString user = userDataDir();
-    QDir().mkpath(user);
+    makeOwnerOnlyFolder(user);
     return user;
 }
 

@@ -1,4 +1,5 @@
 #include "data/db.h"
+#include "data/private_files.h"
 
 #include <QHash>
 
@@ -75,6 +76,8 @@ void Database::open(const QString& path, const QString& key, bool createIfMissin
     close();
     if (!createIfMissing && !QFileInfo::exists(path))
         throw DbError(QStringLiteral("找不到数据库文件：") + path);
+    // A new file is made owner-only before SQLite writes into it; its journals take its rights.
+    if (createIfMissing) createOwnerOnlyFile(path);
     // One thread uses the connection: SQLite's own locking of it is not needed.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (createIfMissing ? SQLITE_OPEN_CREATE : 0);
     sqlite3* db = nullptr;

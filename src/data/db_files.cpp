@@ -1,6 +1,7 @@
 #include "data/db_files.h"
 
 #include "data/db.h"
+#include "data/private_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,11 @@ bool copyFileReplacing(const QString& source, const QString& target, QString* re
     if (!in.copy(part)) {
         QFile::remove(part);
         return failed(QStringLiteral("无法写入“%1”（%2）").arg(shown(target), in.errorString()));
+    }
+    // Copies of the database are the owner's only, whatever the rights of the source.
+    if (!restrictToOwner(part)) {
+        QFile::remove(part);
+        return failed(QStringLiteral("无法设置“%1”的访问权限").arg(shown(target)));
     }
     // Only a complete copy takes the place of the old target.
     QFile old(target);
@@ -77,6 +83,8 @@ void writeCompactedCopy(const QString& source, const QString& key, const QString
         throw DbError(QStringLiteral("无法删除“%1”").arg(shown(target)));
     try {
         if (!QFileInfo(source).isFile()) throw DbError(QStringLiteral("找不到数据库文件：") + shown(source));
+        // The compacted file takes the place of the live one: owner-only from the first byte.
+        if (!createOwnerOnlyFile(target)) throw DbError(QStringLiteral("无法建立文件“%1”").arg(shown(target)));
         Database db;
         // Attached files take the open flags of the connection: allow the copy to be created.
         db.open(source, key, true);

@@ -12,7 +12,13 @@ QString shortNumber(double v)
     return QString::number(v, 'g', 15);
 }
 
-QString money2(double v) { return QString::number(roundCent(v) == 0 ? 0.0 : v, 'f', 2); }
+QString money2(double v)
+{
+    // The text shows the cent the program charges: rounded here by the one rule, never by the
+    // formatting (which would send an exact half away from zero).
+    const double c = roundCent(v);
+    return QString::number(c == 0 ? 0.0 : c, 'f', 2);
+}
 
 QString trimmed(const QString& s)
 {

@@ -12,7 +12,7 @@ namespace qv {
 double roundCent(double yuan);
 // Shortest general form, no trailing zeros: 1.20 → "1.2", 500 → "500".
 QString shortNumber(double v);
-// Lists and reports: two decimals, "12.50".
+// Lists and reports: two decimals, "12.50", rounded to the cent as roundCent does (0.125 → "0.12").
 QString money2(double v);
 // Trims spaces and control characters at both ends.
 QString trimmed(const QString& s);

@@ -77,8 +77,8 @@ void TczkdjForm::openModify(int id)
     m_id = id;
     codeEdit->setText(r.value(0).toString());
     levelEdit->setText(r.value(1).toString());
-    serviceRateEdit->setText(QString::number(r.value(2).toDouble(), 'f', 2));
-    productRateEdit->setText(QString::number(r.value(3).toDouble(), 'f', 2));
+    serviceRateEdit->setText(qv::money2(r.value(2).toDouble()));
+    productRateEdit->setText(qv::money2(r.value(3).toDouble()));
     lowPointsEdit->setText(QString::number(r.value(4).toInt()));
     highPointsEdit->setText(QString::number(r.value(5).toInt()));
     codeEdit->setFocus();

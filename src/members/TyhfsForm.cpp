@@ -113,7 +113,7 @@ void TyhfsForm::openModify(const QString& code)
         cashEdit->setText(qv::shortNumber(r.value(4).toDouble()));
         kindCombo->setCurrentIndex(1);
     } else {
-        factorEdit->setText(QString::number(r.value(2).toDouble(), 'f', 2));
+        factorEdit->setText(qv::money2(r.value(2).toDouble()));
         consumedEdit->setText(QStringLiteral("0"));
         cashEdit->setText(QStringLiteral("0"));
         kindCombo->setCurrentIndex(0);

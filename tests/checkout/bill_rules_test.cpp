@@ -235,7 +235,14 @@ INSTANTIATE_TEST_SUITE_P(
         PayCase{"joint with only card ticked", PayButton::Joint, {true, false, false, 100, 0, 0}, 100, 100, 100, 0, 0, "储值卡", ""},
         PayCase{"joint with only cash ticked", PayButton::Joint, {false, true, false, 0, 100, 0}, 100, 0, 0, 100, 0, "现金", ""},
         PayCase{"joint parts a cent short", PayButton::Joint, {true, true, false, 60, 39.99, 0}, 100, 100, 0, 0, 0, "", "付款金额不等于结算金额，请重新输入！"},
-        PayCase{"joint card part above the balance", PayButton::Joint, {true, true, false, 60, 40, 0}, 100, 59.99, 0, 0, 0, "", "储值卡余额不足，请重新输入！"}));
+        PayCase{"joint card part above the balance", PayButton::Joint, {true, true, false, 60, 40, 0}, 100, 59.99, 0, 0, 0, "", "储值卡余额不足，请重新输入！"},
+        PayCase{"joint: a negative part of a bill the customer pays", PayButton::Joint, {true, true, false, 110, -10, 0}, 100, 200, 0, 0, 0, "", "用现金支付不能是负数！"},
+        // Goods brought back: the shop pays the money back.
+        PayCase{"money back onto the card needs no balance", PayButton::Card, {}, -24, 0, -24, 0, 0, "储值卡", ""},
+        PayCase{"money back in cash", PayButton::Cash, {}, -24, 0, 0, -24, 0, "现金", ""},
+        PayCase{"money back jointly to the card and in cash", PayButton::Joint, {true, true, false, -10, -14, 0}, -24, 0, -10, -14, 0, "联合", ""},
+        PayCase{"money back jointly, parts a cent short", PayButton::Joint, {true, true, false, -10, -13.99, 0}, -24, 0, 0, 0, 0, "", "付款金额不等于结算金额，请重新输入！"},
+        PayCase{"money back jointly with a part taken", PayButton::Joint, {true, true, false, -30, 6, 0}, -24, 100, 0, 0, 0, "", "结算金额是负数，用现金支付不能是正数！"}));
 
 TEST(PaymentDialogs, CashChangeAndTendered)
 {
@@ -250,6 +257,61 @@ TEST(PaymentDialogs, CashChangeAndTendered)
     EXPECT_DOUBLE_EQ(jointFill(100, 0, 0), 100);
     EXPECT_DOUBLE_EQ(jointFill(100, 100, 0), 0);
     EXPECT_DOUBLE_EQ(jointFill(100, 60.1, 0), 39.9);
+}
+
+TEST(PaymentDialogs, MoneyPaidBackInCash)
+{
+    // Nothing is tendered; the change is what the customer is handed.
+    EXPECT_DOUBLE_EQ(presetTendered(156.5), 156.5);
+    EXPECT_DOUBLE_EQ(presetTendered(-24.5), 0);
+    EXPECT_DOUBLE_EQ(changeFor(-24.5, 0), 24.5);
+    EXPECT_FALSE(checkTendered(-24.5, 0));
+}
+
+TEST(PaymentDialogs, JointCardProposalAndWhatIsLeftToPay)
+{
+    // The card proposes at most its balance; money back onto the card is proposed whole.
+    EXPECT_DOUBLE_EQ(jointCardFill(300, 0, 200), 200);
+    EXPECT_DOUBLE_EQ(jointCardFill(300, 250, 200), 50);
+    EXPECT_DOUBLE_EQ(jointCardFill(300, 0, -5), 0);
+    EXPECT_DOUBLE_EQ(jointCardFill(-24, 0, 0), -24);
+
+    const struct {
+        double amount;
+        JointParts parts;
+        const char* line;
+    } cases[] = {{300, {true, false, false, 200, 0, 0}, "还需支付：100元"},
+                 {100, {true, true, false, 60.1, 39.9, 0}, "还需支付：0元"},
+                 {100, {true, true, true, 60, 30, 9.99}, "还需支付：0.01元"},
+                 {100, {true, true, false, 60, 45, 0}, "超出结算金额：5元"},
+                 {-24, {true, false, false, -10, 0, 0}, "还需退还：14元"},
+                 {-24, {true, true, false, -10, -14, 0}, "还需退还：0元"},
+                 {-24, {true, true, false, -10, -20, 0}, "超出结算金额：6元"}};
+    for (const auto& c : cases) EXPECT_EQ(jointRemainingText(c.amount, c.parts), c.line) << c.line;
+}
+
+TEST(PaymentDialogs, TypedJointPartsTakeTheSignOfTheAmount)
+{
+    const struct {
+        const char* text;
+        double amount;
+        double value;
+        const char* refusal;
+    } cases[] = {{"", 100, 0, ""},
+                 {"60", 100, 60, ""},
+                 {"-10", -24, -10, ""},
+                 {"-0", 100, 0, ""},
+                 {"-10", 100, 0, "储值卡支付不能是负数！"},
+                 {"10", -24, 0, "结算金额是负数，储值卡支付不能是正数！"},
+                 {"1-0", -24, 0, "储值卡支付必须是数字！"},
+                 {"-10000000000", -24, 0, "储值卡支付不能大于9999999999.99！"}};
+    for (const auto& c : cases) {
+        const TypedNumber<double> v = readJointPart(c.text, "储值卡支付", c.amount);
+        EXPECT_EQ(v.refusal, QString::fromUtf8(c.refusal)) << c.text;
+        if (v.ok()) {
+            EXPECT_DOUBLE_EQ(v.value, c.value) << c.text;
+        }
+    }
 }
 
 TEST(PaymentDialogs, HangingBooksNoPartAndKeepsTheTypedName)

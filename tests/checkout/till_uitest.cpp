@@ -238,6 +238,87 @@ TEST_F(Till, JointPaymentFillsTheTickedBoxesAndAsks)
     EXPECT_DOUBLE_EQ(value("select [卡内余额] from [会员信息] where [会员卡号]='M1'").toDouble(), 140);
 }
 
+TEST_F(Till, JointPaymentProposesAtMostTheCardBalanceAndShowsWhatIsLeft)
+{
+    withBill([this] {
+        w()->amountEdit->setText("300");  // the card holds 200
+        w()->jointRadio->click();
+        scripts["lhjzForm"] = [](QDialog*) {
+            EXPECT_EQ(lhjzForm->remainingLabel->text(), "还需支付：300元");
+            lhjzForm->cardCheck->click();
+            EXPECT_EQ(lhjzForm->cardEdit->text(), "200");
+            EXPECT_EQ(lhjzForm->remainingLabel->text(), "还需支付：100元");
+            lhjzForm->cashCheck->click();
+            EXPECT_EQ(lhjzForm->cashEdit->text(), "100");
+            EXPECT_EQ(lhjzForm->remainingLabel->text(), "还需支付：0元");
+            lhjzForm->cashEdit->setText("120");  // as typed
+            EXPECT_EQ(lhjzForm->remainingLabel->text(), "超出结算金额：20元");
+            lhjzForm->cashEdit->setText("100");
+            lhjzForm->okButton->click();
+            return lhjzForm->result();
+        };
+        w()->okButton->click();
+    });
+    EXPECT_DOUBLE_EQ(value("select [储值卡] from [会员消费]").toDouble(), 200);
+    EXPECT_DOUBLE_EQ(value("select [现金] from [会员消费]").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(value("select [卡内余额] from [会员信息] where [会员卡号]='M1'").toDouble(), 0);
+}
+
+TEST_F(Till, GoodsBroughtBackArePaidBackInCash)
+{
+    withBill([this] {
+        search("P2", "-1");
+        EXPECT_EQ(w()->amountEdit->text(), "-24.00");
+        w()->cashRadio->click();
+        scripts["xjjzForm"] = [](QDialog*) {
+            // The customer tenders nothing and is handed the money.
+            EXPECT_EQ(xjjzForm->dueEdit->text(), "-24");
+            EXPECT_EQ(xjjzForm->paidEdit->text(), "0");
+            EXPECT_EQ(xjjzForm->changeEdit->text(), "24");
+            xjjzForm->okButton->click();
+            return xjjzForm->result();
+        };
+        w()->okButton->click();
+    });
+    EXPECT_TRUE(messages.isEmpty()) << lastMessage().toStdString();
+    EXPECT_EQ(value("select [收款方式] from [会员消费]").toString(), "现金");
+    EXPECT_DOUBLE_EQ(value("select [现金] from [会员消费]").toDouble(), -24);
+    EXPECT_DOUBLE_EQ(value("select [消费金额] from [会员消费]").toDouble(), -24);
+    EXPECT_DOUBLE_EQ(value("select [卡内余额] from [会员信息] where [会员卡号]='M1'").toDouble(), 200);
+    EXPECT_DOUBLE_EQ(value("select [数量] from [商品信息] where [商品编号]='P2'").toDouble(), 11);
+}
+
+TEST_F(Till, GoodsBroughtBackArePaidBackJointly)
+{
+    withBill([this] {
+        search("P2", "-1");
+        w()->jointRadio->click();
+        scripts["lhjzForm"] = [](QDialog*) {
+            EXPECT_EQ(lhjzForm->remainingLabel->text(), "还需退还：24元");
+            lhjzForm->cardCheck->click();
+            EXPECT_EQ(lhjzForm->cardEdit->text(), "-24");  // back onto the card, whatever it holds
+            lhjzForm->cardEdit->setText("-10");
+            EXPECT_EQ(lhjzForm->remainingLabel->text(), "还需退还：14元");
+            lhjzForm->cashCheck->click();
+            EXPECT_EQ(lhjzForm->cashEdit->text(), "-14");
+            lhjzForm->cashEdit->setText("14");
+            lhjzForm->okButton->click();
+            EXPECT_TRUE(lhjzForm->isVisible());
+            lhjzForm->cashEdit->setText("-14");
+            lhjzForm->okButton->click();
+            return lhjzForm->result();
+        };
+        w()->okButton->click();
+    });
+    ASSERT_GE(messages.size(), 2);
+    EXPECT_EQ(messages[messages.size() - 2].text, "结算金额是负数，用现金支付不能是正数！");
+    EXPECT_EQ(lastMessage(), "确定要结帐吗？");
+    EXPECT_EQ(value("select [收款方式] from [会员消费]").toString(), "联合");
+    EXPECT_DOUBLE_EQ(value("select [储值卡] from [会员消费]").toDouble(), -10);
+    EXPECT_DOUBLE_EQ(value("select [现金] from [会员消费]").toDouble(), -14);
+    EXPECT_DOUBLE_EQ(value("select [卡内余额] from [会员信息] where [会员卡号]='M1'").toDouble(), 210);
+}
+
 TEST_F(Till, ADatabaseFailureShowsItsTextAndKeepsTheLines)
 {
     data->db().execScript("create trigger fail_bill before insert on [会员消费] begin select raise(ABORT, '磁盘已满'); end;");
@@ -395,6 +476,32 @@ TEST_F(Till, TheBrowserAddsLinesAndKeepsTheBillInStep)
     EXPECT_EQ(count("消费商品"), 3);
     EXPECT_DOUBLE_EQ(value("select [折后金额] from [消费商品] where [折扣率]=0.5").toDouble(), 30);
     EXPECT_DOUBLE_EQ(value("select [数量] from [消费商品] where [折扣率]=0.5").toDouble(), 2);
+}
+
+TEST_F(Till, TheBrowserShowsTheCentItCharges)
+{
+    // Half a unit of 2.25 never discounted: 1.125, an exact half cent.
+    data->db().exec("insert into [商品信息] ([商品编号],[商品名称],[预售单价],[数量],[最低折扣],[提成比例/金额],[所属类别],[提成类别]) "
+                    "values('H1','散装糖',2.25,10,1,0,'饮料',0)");
+    withBill([this] {
+        scripts["xzxfspForm"] = [](QDialog* d) {
+            TxzxfspForm* b = xzxfspForm;
+            b->filterEdit->setText("H1");
+            b->rowPressed(Qt::LeftButton);
+            b->quantityEdit->setText("0.5");
+            b->addButton->click();
+            EXPECT_EQ(b->amountTotalEdit->text(), "1.12");
+            b->returnButton->click();
+            return d->result();
+        };
+        w()->browseButton->click();
+        EXPECT_EQ(w()->amountEdit->text(), "1.12");
+        EXPECT_EQ(w()->totalLabel->text(), "1.12元");
+        w()->okButton->click();
+    });
+    EXPECT_DOUBLE_EQ(value("select [消费金额] from [会员消费]").toDouble(), 1.12);
+    EXPECT_DOUBLE_EQ(value("select [折后金额] from [消费商品]").toDouble(), 1.12);
+    EXPECT_DOUBLE_EQ(value("select [卡内余额] from [会员信息] where [会员卡号]='M1'").toDouble(), 198.88);
 }
 
 TEST_F(Till, TheCashierFrontOpensTheTill)

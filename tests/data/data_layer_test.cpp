@@ -276,6 +276,21 @@ TEST(Values, RoundingAndForms)
     EXPECT_EQ(trimmed(QString(" \t张三\r\n ")), "张三");
 }
 
+TEST(Values, TheShownCentIsTheChargedCent)
+{
+    // Exact halves go to the even cent; values stored just below or above a half follow the same
+    // one rule in the text and in the value.
+    const struct {
+        double v;
+        const char* shown;
+    } cases[] = {{0.125, "0.12"}, {0.375, "0.38"}, {0.625, "0.62"}, {1.125, "1.12"}, {-0.125, "-0.12"}, {0.005, "0.00"},
+                 {-0.005, "0.00"}, {0.015, "0.02"}, {12.345, "12.34"}, {99.995, "100.00"}, {1.005, "1.00"}, {25.4745, "25.47"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(money2(c.v), c.shown) << c.v;
+        EXPECT_EQ(money2(c.v).toDouble(), roundCent(c.v)) << c.v;
+    }
+}
+
 TEST(Values, StrictNumberParsing)
 {
     const QList<QPair<QString, std::optional<double>>> cases{
