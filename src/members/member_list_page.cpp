@@ -5,6 +5,7 @@
 #include "data/OstrelDM.h"
 #include "data/values.h"
 #include "members/ThyxxForm.h"
+#include "members/member_import_ui.h"
 #include "members/member_records.h"
 #include "widgets/refusal_ui.h"
 #include "widgets/data_grid.h"
@@ -40,6 +41,8 @@ MemberListPage::MemberListPage(QWidget* parent) : MainPage(QStringLiteral("会�
     rechargeButton = new QPushButton(QStringLiteral("会员续费"), this);
     countRechargeButton = new QPushButton(QStringLiteral("计次卡续费"), this);
     otherActionsButton = new QPushButton(QStringLiteral("其它操作"), this);
+    importButton = new QPushButton(QStringLiteral("导入会员"), this);
+    exportButton = new QPushButton(QStringLiteral("导出会员"), this);
 
     PopupMenu1 = new QMenu(this);
     N15 = PopupMenu1->addAction(QStringLiteral("会员卡挂失"));
@@ -54,7 +57,7 @@ MemberListPage::MemberListPage(QWidget* parent) : MainPage(QStringLiteral("会�
     search->addWidget(searchButton);
     search->addStretch();
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {addMemberButton, modifyMemberButton, deleteMemberButton, rechargeButton, countRechargeButton, otherActionsButton}) {
+    for (QPushButton* b : {addMemberButton, modifyMemberButton, deleteMemberButton, rechargeButton, countRechargeButton, otherActionsButton, importButton, exportButton}) {
         b->setMinimumWidth(90);
         buttons->addWidget(b);
     }
@@ -71,6 +74,8 @@ MemberListPage::MemberListPage(QWidget* parent) : MainPage(QStringLiteral("会�
     connect(membersGrid, &DataGrid::rowDoubleClicked, this, &MemberListPage::BitBtn20Click);
     connect(deleteMemberButton, &QPushButton::clicked, this, &MemberListPage::BitBtn21Click);
     connect(otherActionsButton, &QPushButton::clicked, this, &MemberListPage::otherActionsClicked);
+    connect(importButton, &QPushButton::clicked, this, &MemberListPage::importClicked);
+    connect(exportButton, &QPushButton::clicked, this, &MemberListPage::exportClicked);
     connect(membersGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(membersGrid->viewport()->mapToGlobal(p)); });
     // Card services and recharges act on the highlighted member (nothing when the list is empty).
@@ -96,6 +101,7 @@ void MemberListPage::openLists()
 void MemberListPage::openListsSoon()
 {
     searchEdit->clear();
+    m_searched.clear();
     prefetch->cancel();
     try {
         OstrelDMForm->ADODS_hyxx.close();
@@ -134,6 +140,7 @@ void MemberListPage::searchClicked()
     qv::DataSet& ds = OstrelDMForm->ADODS_hyxx;
     if (!ds.isOpen()) return;
     const QString t = qv::trimmed(searchEdit->text());
+    m_searched = t;
     if (t.isEmpty()) ds.clearFilter();
     else ds.setFilter(qv::RowFilter::cardOrName(t));
 }
@@ -165,3 +172,14 @@ void MemberListPage::BitBtn21Click()
 }
 
 void MemberListPage::otherActionsClicked() { PopupMenu1->popup(QCursor::pos()); }
+
+void MemberListPage::importClicked()
+{
+    if (qv::ui::openMemberImport(this)) openLists();
+}
+
+void MemberListPage::exportClicked()
+{
+    if (!OstrelDMForm->ADODS_hyxx.isOpen()) return;
+    qv::ui::exportMemberList(this, m_searched);
+}

@@ -28,6 +28,8 @@ public:
     QPushButton* rechargeButton;
     QPushButton* countRechargeButton;
     QPushButton* otherActionsButton;
+    QPushButton* importButton;
+    QPushButton* exportButton;
     // The card services, also the grid's context menu.
     QMenu* PopupMenu1;
     QAction* N15;
@@ -41,6 +43,12 @@ public:
     void BitBtn20Click();
     void BitBtn21Click();
     void otherActionsClicked();
+    void importClicked();
+    // Exports the members the list shows (after its search).
+    void exportClicked();
     // The highlighted member's card number; empty when the list is closed or empty.
     QString currentCard() const;
+
+private:
+    QString m_searched;  // the text of the search the list shows, empty for all
 };
