@@ -456,7 +456,7 @@ bool readSpreadsheet(const QString& path, QVector<SheetTable>* out, int maxRows,
         *error = readFailure(path, f);
         return false;
     }
-    if (bytes.trimmed().isEmpty() || bytes == "\xEF\xBB\xBF") {
+    if ((bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes).trimmed().isEmpty()) {
         *error = QStringLiteral("文件“%1”是空的。").arg(path);
         return false;
     }
