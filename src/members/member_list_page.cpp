@@ -180,6 +180,7 @@ void MemberListPage::importClicked()
 
 void MemberListPage::exportClicked()
 {
-    if (!OstrelDMForm->ADODS_hyxx.isOpen()) return;
-    qv::ui::exportMemberList(this, m_searched);
+    const qv::DataSet& ds = OstrelDMForm->ADODS_hyxx;
+    if (!ds.isOpen()) return;
+    qv::ui::exportMemberList(this, ds.isFiltered() ? m_searched : QString());
 }
