@@ -24,14 +24,40 @@ QStringList bracketed(const QStringList& columns)
     return out;
 }
 
+// A stored date or date-time ("yyyy-MM-dd HH:mm:ss") read straight from its digits.
+bool storedMoment(const QVariant& v, lxw_datetime* d)
+{
+    if (v.typeId() != QMetaType::QString) return false;
+    const QString t = v.toString();
+    if (t.size() != 19 || t.at(4) != QLatin1Char('-') || t.at(7) != QLatin1Char('-') || t.at(10) != QLatin1Char(' ')) return false;
+    const auto num = [&](int at, int n) {
+        int x = 0;
+        for (int i = at; i < at + n; ++i) {
+            const ushort u = t.at(i).unicode();
+            if (u < '0' || u > '9') return -1;
+            x = x * 10 + (u - '0');
+        }
+        return x;
+    };
+    d->year = num(0, 4); d->month = num(5, 2); d->day = num(8, 2);
+    d->hour = num(11, 2); d->min = num(14, 2); d->sec = num(17, 2);
+    return d->year > 0 && QDate::isValid(d->year, d->month, d->day) && d->hour >= 0 && d->hour < 24 && d->min >= 0 && d->min < 60 &&
+           d->sec >= 0 && d->sec < 60;
+}
+
 // What a cell shows: dates as yyyy-MM-dd (date-times with the time), money with two decimals,
 // yes/no as 是/否.
 QString cellText(const QVariant& v, ColumnKind kind)
 {
     if (v.isNull() || !v.isValid()) return {};
     switch (kind) {
-    case ColumnKind::Date: { const QDate d = dateOf(v); return d.isValid() ? showDate(d) : v.toString(); }
-    case ColumnKind::DateTime: { const QDateTime t = dateTimeOf(v); return t.isValid() ? dbDateTime(t) : v.toString(); }
+    case ColumnKind::Date: case ColumnKind::DateTime: {
+        lxw_datetime d;
+        if (storedMoment(v, &d)) return kind == ColumnKind::Date ? v.toString().left(10) : v.toString();
+        if (kind == ColumnKind::Date) { const QDate date = dateOf(v); return date.isValid() ? showDate(date) : v.toString(); }
+        const QDateTime t = dateTimeOf(v);
+        return t.isValid() ? dbDateTime(t) : v.toString();
+    }
     case ColumnKind::Money: return money2(v.toDouble());
     case ColumnKind::Number: return shortNumber(v.toDouble());
     case ColumnKind::Integer: return QString::number(v.toLongLong());
@@ -126,9 +152,13 @@ void writeSheet(lxw_workbook* wb, const char* name, const Table& t)
             case ColumnKind::Money: worksheet_write_number(ws, r, col, v.toDouble(), money); break;
             case ColumnKind::Number: case ColumnKind::Integer: worksheet_write_number(ws, r, col, v.toDouble(), nullptr); break;
             case ColumnKind::Date: case ColumnKind::DateTime: {
-                const QDateTime dt = dateTimeOf(v);
-                if (dt.isValid()) {
-                    lxw_datetime d = lxwOf(dt);
+                lxw_datetime d{};
+                bool ok = storedMoment(v, &d);
+                if (!ok) {
+                    const QDateTime dt = dateTimeOf(v);
+                    if ((ok = dt.isValid())) d = lxwOf(dt);
+                }
+                if (ok) {
                     worksheet_write_datetime(ws, r, col, &d, t.kinds[c] == ColumnKind::Date ? date : dateTime);
                 } else {
                     worksheet_write_string(ws, r, col, v.toString().toUtf8().constData(), nullptr);

@@ -130,6 +130,12 @@ struct Header {
     QString error;
 };
 
+QString numberText(double v)
+{
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15) return QString::number(qint64(v));
+    return shortNumber(v);
+}
+
 // The title row: the first of the first ten rows holding a card-number title.
 Header findHeader(const SheetTable& sheet, const QHash<QString, int>& titles, int fieldCount, const Field* fields)
 {
@@ -145,7 +151,7 @@ Header findHeader(const SheetTable& sheet, const QHash<QString, int>& titles, in
     const auto& cells = sheet.rows[h.rowIndex].cells;
     h.fieldOf.fill(-1, cells.size());
     for (int c = 0; c < cells.size(); ++c) {
-        const QString title = cells[c].kind == SheetCell::Number ? cells[c].text : cells[c].text.trimmed();
+        const QString title = cells[c].kind == SheetCell::Number ? numberText(cells[c].number) : cells[c].text.trimmed();
         if (title.isEmpty()) continue;
         const QString n = normalTitle(title);
         const int f = titles.value(n, -1);
@@ -168,11 +174,6 @@ Header findHeader(const SheetTable& sheet, const QHash<QString, int>& titles, in
 
 // ---- Cell values ----
 
-QString numberText(double v)
-{
-    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15) return QString::number(qint64(v));
-    return shortNumber(v);
-}
 
 QString cellText(const SheetCell& c)
 {
@@ -197,14 +198,19 @@ int digitsAt(const QString& t, int at, int n)
 
 // A date written as text: 2024-05-06, 2024/5/6, 2024.5.6, 2024年5月6日, 20240506, each with an
 // optional time of day after it.
-std::optional<QDateTime> textDateTime(const QString& t)
+struct DateAndTime {
+    QDate date;
+    QTime time{0, 0};
+};
+
+std::optional<DateAndTime> textDateTime(const QString& t)
 {
     if (t.size() == 10 && t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-')) {  // the usual form, quickly
         const int y = digitsAt(t, 0, 4), m = digitsAt(t, 5, 2), d = digitsAt(t, 8, 2);
         if (y >= 1900 && m > 0 && d > 0) {
             const QDate date(y, m, d);
             if (!date.isValid()) return std::nullopt;
-            return QDateTime(date, QTime(0, 0));
+            return DateAndTime{date};
         }
     }
     static const QRegularExpression form(QStringLiteral(
@@ -220,16 +226,17 @@ std::optional<QDateTime> textDateTime(const QString& t)
         time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());
         if (!time.isValid()) return std::nullopt;
     }
-    return QDateTime(d, time);
+    return DateAndTime{d, time};
 }
 
 // An Excel serial with its time of day (the fraction), to the second.
-std::optional<QDateTime> serialDateTime(double serial, bool date1904)
+std::optional<DateAndTime> serialDateTime(double serial, bool date1904)
 {
     const auto d = excelSerialDate(serial, date1904);
     if (!d) return std::nullopt;
     const int seconds = int(std::llround((serial - std::floor(serial)) * 86400.0));
-    return QDateTime(*d, QTime(0, 0)).addSecs(seconds);
+    if (seconds >= 86400) return DateAndTime{d->addDays(1)};
+    return DateAndTime{*d, QTime(0, 0).addSecs(seconds)};
 }
 
 // A number written as text: digits with at most one ".", maybe "¥" before, "元" after and
@@ -267,12 +274,12 @@ Parsed parseCell(const SheetCell& c, Kind kind, const QString& caption, bool dat
         p.value = text;
         return p;
     case KDate: case KDateTime: {
-        std::optional<QDateTime> d;
+        std::optional<DateAndTime> d;
         if (c.kind == SheetCell::Number) d = serialDateTime(c.number, date1904);
         else if (c.kind == SheetCell::Text) d = textDateTime(text);
-        if (!d || d->date().year() < 1900) p.error = s("%1“%2”不是日期").arg(caption, text);
-        else if (kind == KDate) p.value = d->date();
-        else p.value = *d;
+        if (!d || d->date.year() < 1900) p.error = s("%1“%2”不是日期").arg(caption, text);
+        else if (kind == KDate) p.value = d->date;
+        else p.value = QDateTime(d->date, d->time);
         return p;
     }
     case KMoney: case KWhole: case KRate: {
@@ -742,9 +749,10 @@ void journal(Database& db, const QString& card, const QString& name, const QStri
              {QStringLiteral("bz"), txt(remark)}});
 }
 
-void insertItem(Database& db, const QString& card, const QString& name, const QString& level, const ImportPlan::Work::Item& it)
+void insertItem(Database& db, const QString& card, const QString& name, const QString& level, const ImportPlan::Work::Item& it,
+                const QDateTime& moment)
 {
-    const QVariant at = it.at.isValid() ? it.at : now();
+    const QVariant at = it.at.isValid() ? it.at : moment;
     journal(db, card, name, level, at, it.paid, s("计次交费，项目：") + it.name + s("，次数：") + QString::number(it.uses));
     db.exec(QStringLiteral("insert into [会员计次充值] ([会员卡号],[服务编号],[服务名称],[交费金额],[可用次数],[交费日期]) "
                            "values(:hykh,:fwbh,:fwmc,:jfje,:kycs,:jfrq)"),
@@ -758,7 +766,7 @@ void insertItem(Database& db, const QString& card, const QString& name, const QS
 
 const QString kOpeningRemark = QStringLiteral("期初余额（导入）");
 
-void addMember(Database& db, const ImportPlan::Work& w, const ImportPlan::Work::Member& m, int birthdayDays)
+void addMember(Database& db, const ImportPlan::Work& w, const ImportPlan::Work::Member& m, int birthdayDays, const QDateTime& moment)
 {
     const auto& v = m.v;
     const QString card = v[FCard].toString(), name = v[FName].toString();
@@ -799,13 +807,13 @@ void addMember(Database& db, const ImportPlan::Work& w, const ImportPlan::Work::
              {QStringLiteral("zjhm"), text(FIdNumber)},
              {QStringLiteral("lxdz"), text(FAddress)},
              {QStringLiteral("qtxx"), text(FOther)},
-             {QStringLiteral("jrrq"), v[FJoined].isNull() ? QVariant(today()) : v[FJoined]},
+             {QStringLiteral("jrrq"), v[FJoined].isNull() ? QVariant(moment.date()) : v[FJoined]},
              {QStringLiteral("jsr"), text(FIntroducer)},
              {QStringLiteral("hyzp"), text(FPhoto)},
              {QStringLiteral("bzxx"), text(FNote)},
              {QStringLiteral("hyzk"), v[FDiscount].isNull() ? w.levelRates.value(level, 1.0) : v[FDiscount].toDouble()}});
-    if (balance > 0) journal(db, card, name, level, now(), balance, kOpeningRemark);
-    for (const auto& it : m.items) insertItem(db, card, name, level, it);
+    if (balance > 0) journal(db, card, name, level, moment, balance, kOpeningRemark);
+    for (const auto& it : m.items) insertItem(db, card, name, level, it, moment);
     db.exec(QStringLiteral("insert into [事件提醒] ([会员卡号],[会员姓名],[提醒状态],[提醒方式],[提醒格式],[提醒时间],[提醒内容],[联系结果]) "
                            "values(:hykh,:hyxm,:txzt,:txfs,:txgs,:txsj,:txnr,:lxjg)"),
             {{QStringLiteral("hykh"), card},
@@ -818,7 +826,7 @@ void addMember(Database& db, const ImportPlan::Work& w, const ImportPlan::Work::
              {QStringLiteral("lxjg"), txt(QString())}});
 }
 
-void changeMember(Database& db, const ImportPlan::Work& w, const ImportPlan::Work::Member& m)
+void changeMember(Database& db, const ImportPlan::Work& w, const ImportPlan::Work::Member& m, const QDateTime& moment)
 {
     const auto& v = m.v;
     const QString card = v[FCard].toString();
@@ -851,11 +859,11 @@ void changeMember(Database& db, const ImportPlan::Work& w, const ImportPlan::Wor
     if (m.changed.contains(FBalance)) {
         const double diff = roundCent(v[FBalance].toDouble() - m.storedBalance);
         if (diff != 0)
-            journal(db, card, name, level, now(), diff, s("导入调整余额（原余额%1）").arg(money2(m.storedBalance)));
+            journal(db, card, name, level, moment, diff, s("导入调整余额（原余额%1）").arg(money2(m.storedBalance)));
     }
     for (const auto& it : m.items) {
         if (!m.storedItems.contains(it.code)) {
-            insertItem(db, card, name, level, it);
+            insertItem(db, card, name, level, it, moment);
         } else if (m.storedItems.value(it.code) != it.uses) {
             db.exec(QStringLiteral("update [会员计次充值] set [可用次数]=:kycs where [会员卡号]=:hykh and [服务编号]=:fwbh"),
                     {{QStringLiteral("kycs"), it.uses}, {QStringLiteral("hykh"), card}, {QStringLiteral("fwbh"), it.code}});
@@ -906,12 +914,13 @@ ImportOutcome runImport(Database& db, const ImportSource& source, const ImportOp
         }
         const int birthdayDays = db.scalar(QStringLiteral("select [生日提醒天数] from [提醒项目]")).toInt();
         const ImportPlan::Work& w = *plan.work;
+        const QDateTime moment = now();  // one moment for every row of the import
         const int total = int(w.members.size());
         for (int i = 0; i < total; ++i) {
             if (progress && i % 500 == 0 && !progress(i, total)) { out.cancelled = true; return out; }
             const auto& m = w.members[i];
-            if (m.action == RowAction::Add) addMember(db, w, m, birthdayDays);
-            else changeMember(db, w, m);
+            if (m.action == RowAction::Add) addMember(db, w, m, birthdayDays, moment);
+            else changeMember(db, w, m, moment);
         }
         // The last chance to cancel: nothing is in the file before this commit.
         if (progress && !progress(total, total)) { out.cancelled = true; return out; }

@@ -15,6 +15,10 @@ namespace qv {
 
 namespace {
 
+// The largest worksheet part read (held in memory while it is read): some 500 000 rows of a
+// member list.
+constexpr qint64 kLargestSheet = qint64(512) << 20;
+
 // A workbook part's path: relative to the folder of the part that names it, or from the root.
 QString resolvePart(const QString& base, const QString& target)
 {
@@ -84,26 +88,85 @@ bool sharedStrings(const ZipArchive& zip, const QString& part, QVector<QString>*
 }
 
 // Column of a cell reference ("AB12" → 27), -1 when there are no letters.
-int columnOf(QStringView ref)
+int columnOf(QByteArrayView ref)
 {
     int col = 0, letters = 0;
-    for (const QChar c : ref) {
-        const ushort u = c.unicode();
-        if (u >= 'A' && u <= 'Z') col = col * 26 + (u - 'A' + 1);
-        else if (u >= 'a' && u <= 'z') col = col * 26 + (u - 'a' + 1);
+    for (const char c : ref) {
+        if (c >= 'A' && c <= 'Z') col = col * 26 + (c - 'A' + 1);
+        else if (c >= 'a' && c <= 'z') col = col * 26 + (c - 'a' + 1);
         else break;
         if (++letters > 3) return -1;
     }
     return letters ? col - 1 : -1;
 }
 
+// XML text with its entities replaced.
+QString xmlText(QByteArrayView raw)
+{
+    if (!raw.contains('&')) return QString::fromUtf8(raw);
+    QByteArray out;
+    out.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '&') { out += raw[i]; continue; }
+        const qsizetype semi = raw.indexOf(';', i);
+        if (semi < 0) { out += raw[i]; continue; }
+        const QByteArrayView e = raw.sliced(i + 1, semi - i - 1);
+        if (e == "amp") out += '&';
+        else if (e == "lt") out += '<';
+        else if (e == "gt") out += '>';
+        else if (e == "quot") out += '"';
+        else if (e == "apos") out += '\'';
+        else if (e.startsWith('#')) {
+            bool ok = false;
+            const uint code = e.startsWith("#x") || e.startsWith("#X") ? e.sliced(2).toUInt(&ok, 16) : e.sliced(1).toUInt(&ok, 10);
+            if (!ok) { out += raw.sliced(i, semi - i + 1).toByteArray(); }
+            else out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1).toUtf8();
+        } else {
+            out += raw.sliced(i, semi - i + 1).toByteArray();
+        }
+        i = semi;
+    }
+    return QString::fromUtf8(out);
+}
+
+// The value of attribute `name` among a tag's attributes (empty when absent).
+QByteArrayView attribute(QByteArrayView attrs, QByteArrayView name)
+{
+    qsizetype i = 0;
+    while (i < attrs.size()) {
+        while (i < attrs.size() && (attrs[i] == ' ' || attrs[i] == '\t' || attrs[i] == '\r' || attrs[i] == '\n')) ++i;
+        const qsizetype eq = attrs.indexOf('=', i);
+        if (eq < 0) break;
+        QByteArrayView key = attrs.sliced(i, eq - i).trimmed();
+        if (const qsizetype colon = key.indexOf(':'); colon >= 0) key = key.sliced(colon + 1);
+        qsizetype q = eq + 1;
+        while (q < attrs.size() && attrs[q] == ' ') ++q;
+        if (q >= attrs.size()) break;
+        const char quote = attrs[q];
+        const qsizetype close = attrs.indexOf(quote, q + 1);
+        if (close < 0) break;
+        if (key == name) return attrs.sliced(q + 1, close - q - 1);
+        i = close + 1;
+    }
+    return {};
+}
+
+// The cells of a worksheet part. Its XML is scanned directly (sheets hold millions of cells):
+// rows, cells with their position and type, values, inline strings without phonetic runs.
 bool readSheet(const QByteArray& bytes, const QVector<QString>& strings, SheetTable* sheet, int maxRows, QString* error)
 {
-    QXmlStreamReader x(bytes);
+    const QString damaged = QStringLiteral("Excel工作表的内容已损坏，无法读取（%1）。");
+    const char* const data = bytes.constData();
+    const qsizetype n = bytes.size();
     SheetRow row;
-    bool inRow = false;
-    int lastRow = 0;
-    int nextColumn = 0;  // of a cell without a position
+    bool inRow = false, inCell = false, inInline = false, sawData = false, sawEnd = false;
+    int phonetic = 0;
+    int lastRow = 0, nextColumn = 0, col = 0;
+    QByteArrayView type;
+    QString value;
+    QByteArrayView numberValue;  // a number's digits, read without making a text
+    bool hasValue = false;
+    qsizetype i = 0;
     const auto finishRow = [&] {
         bool any = false;
         for (const SheetCell& c : row.cells) any = any || !c.isEmpty();
@@ -111,87 +174,144 @@ bool readSheet(const QByteArray& bytes, const QVector<QString>& strings, SheetTa
         row = SheetRow();
         inRow = false;
     };
-    while (!x.atEnd()) {
-        x.readNext();
-        if (x.isStartElement()) {
-            const QStringView name = x.name();
-            if (name == u"row") {
-                const QStringView r = x.attributes().value(QLatin1String("r"));
-                bool ok = false;
-                const int n = r.toInt(&ok);
-                row.number = ok && n > lastRow ? n : lastRow + 1;
-                lastRow = row.number;
-                inRow = true;
-                nextColumn = 0;
-                if (sheet->rows.size() >= maxRows) {
-                    sheet->truncated = true;
-                    return true;
-                }
-            } else if (name == u"c" && inRow) {
-                const auto a = x.attributes();
-                int col = columnOf(a.value(QLatin1String("r")));
-                if (col < 0) col = nextColumn;
-                nextColumn = col + 1;
-                if (col >= 16384) {
-                    *error = QStringLiteral("工作表的单元格位置不正确，文件可能已损坏。");
-                    return false;
-                }
-                const QStringView type = a.value(QLatin1String("t"));
-                SheetCell cell;
-                QString value;
-                bool hasValue = false;
-                while (!x.atEnd()) {
-                    x.readNext();
-                    if (x.isStartElement()) {
-                        if (x.name() == u"v") { value = x.readElementText(); hasValue = true; }
-                        else if (x.name() == u"is") { value = richText(x); hasValue = true; }
-                        else x.skipCurrentElement();  // <f>: the formula; its cached value is in <v>
-                    } else if (x.isEndElement() && x.name() == u"c") {
-                        break;
-                    }
-                }
-                if (hasValue) {
-                    if (type == u"s") {
-                        bool ok = false;
-                        const int i = value.toInt(&ok);
-                        if (!ok || i < 0 || i >= strings.size()) {
-                            *error = QStringLiteral("工作表引用了不存在的共享文字，文件可能已损坏。");
-                            return false;
-                        }
-                        cell.kind = SheetCell::Text;
-                        cell.text = strings.at(i);
-                    } else if (type == u"str" || type == u"inlineStr" || type == u"d") {
-                        cell.kind = SheetCell::Text;
-                        cell.text = value;
-                    } else if (type == u"b") {
-                        cell.kind = SheetCell::Boolean;
-                        cell.number = value.trimmed() == QLatin1String("1") ? 1 : 0;
-                        cell.text = cell.number ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-                    } else if (type == u"e") {
-                        cell.kind = SheetCell::Error;
-                        cell.text = value;
-                    } else {
-                        bool ok = false;
-                        cell.number = value.toDouble(&ok);
-                        if (!ok) {
-                            *error = QStringLiteral("工作表第%1行有一个数字无法读取，文件可能已损坏。").arg(row.number);
-                            return false;
-                        }
-                        cell.kind = SheetCell::Number;
-                        cell.text = value;
-                    }
-                }
-                if (cell.kind != SheetCell::Empty) {
-                    if (row.cells.size() <= col) row.cells.resize(col + 1);
-                    row.cells[col] = std::move(cell);
-                }
+    const auto finishCell = [&]() -> bool {
+        inCell = false;
+        if (!hasValue) return true;
+        SheetCell cell;
+        if (type == "s") {
+            bool ok = false;
+            const int k = value.toInt(&ok);
+            if (!ok || k < 0 || k >= strings.size()) {
+                *error = QStringLiteral("工作表引用了不存在的共享文字，文件可能已损坏。");
+                return false;
             }
-        } else if (x.isEndElement() && x.name() == u"row" && inRow) {
-            finishRow();
+            cell.kind = SheetCell::Text;
+            cell.text = strings.at(k);
+        } else if (type == "str" || type == "inlineStr" || type == "d") {
+            cell.kind = SheetCell::Text;
+            cell.text = value;
+        } else if (type == "b") {
+            cell.kind = SheetCell::Boolean;
+            cell.number = value.trimmed() == QLatin1String("1") ? 1 : 0;
+            cell.text = cell.number ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        } else if (type == "e") {
+            cell.kind = SheetCell::Error;
+            cell.text = value;
+        } else {
+            bool ok = false;
+            cell.number = numberValue.toDouble(&ok);
+            if (!ok) {
+                *error = QStringLiteral("工作表第%1行有一个数字无法读取，文件可能已损坏。").arg(row.number);
+                return false;
+            }
+            cell.kind = SheetCell::Number;
+        }
+        if (row.cells.size() <= col) row.cells.resize(col + 1);
+        row.cells[col] = std::move(cell);
+        return true;
+    };
+    while (i < n) {
+        const char* lt = static_cast<const char*>(memchr(data + i, '<', size_t(n - i)));
+        if (!lt) break;
+        const qsizetype open = lt - data;
+        if (open + 1 < n && data[open + 1] == '!') {
+            // A comment or CDATA; text outside values is not kept.
+            const bool comment = bytes.mid(open, 4) == "<!--";
+            const qsizetype close = comment ? bytes.indexOf("-->", open) : bytes.indexOf('>', open);
+            if (close < 0) { *error = damaged.arg(QStringLiteral("注释没有结束")); return false; }
+            i = close + (comment ? 3 : 1);
+            continue;
+        }
+        const char* gt = static_cast<const char*>(memchr(lt, '>', size_t(n - open)));
+        if (!gt) { *error = damaged.arg(QStringLiteral("标记没有结束")); return false; }
+        const qsizetype closeAt = gt - data;
+        QByteArrayView tag(data + open + 1, closeAt - open - 1);
+        i = closeAt + 1;
+        if (tag.startsWith('?')) continue;
+        const bool closing = tag.startsWith('/');
+        if (closing) tag = tag.sliced(1);
+        const bool selfClosing = tag.endsWith('/');
+        if (selfClosing) tag.chop(1);
+        qsizetype nameEnd = 0;
+        while (nameEnd < tag.size() && tag[nameEnd] != ' ' && tag[nameEnd] != '\t' && tag[nameEnd] != '\r' && tag[nameEnd] != '\n') ++nameEnd;
+        QByteArrayView name = tag.first(nameEnd);
+        if (const qsizetype colon = name.indexOf(':'); colon >= 0) name = name.sliced(colon + 1);
+        const QByteArrayView attrs = tag.sliced(nameEnd);
+        // The text up to the next tag: what <v> and <t> hold.
+        const auto text = [&]() -> QString {
+            const char* next = static_cast<const char*>(memchr(data + i, '<', size_t(n - i)));
+            const qsizetype end = next ? next - data : n;
+            const QString t = xmlText(QByteArrayView(data + i, end - i));
+            i = end;
+            return t;
+        };
+        if (name == "sheetData") {
+            if (closing) sawEnd = true;
+            else sawData = true;
+            if (selfClosing) sawEnd = true;
+        } else if (name == "row") {
+            if (closing) {
+                if (inCell || !inRow) { *error = damaged.arg(QStringLiteral("行的标记不完整")); return false; }
+                finishRow();
+                continue;
+            }
+            if (inRow) { *error = damaged.arg(QStringLiteral("行的标记不完整")); return false; }
+            bool ok = false;
+            const int r = attribute(attrs, "r").toInt(&ok);
+            row.number = ok && r > lastRow ? r : lastRow + 1;
+            lastRow = row.number;
+            nextColumn = 0;
+            if (sheet->rows.size() >= maxRows) {
+                sheet->truncated = true;
+                return true;
+            }
+            inRow = !selfClosing;
+        } else if (name == "c") {
+            if (closing) {
+                if (!inCell) { *error = damaged.arg(QStringLiteral("单元格的标记不完整")); return false; }
+                if (!finishCell()) return false;
+                continue;
+            }
+            if (!inRow || inCell) { *error = damaged.arg(QStringLiteral("单元格的标记不完整")); return false; }
+            col = columnOf(attribute(attrs, "r"));
+            if (col < 0) col = nextColumn;
+            if (col >= 16384) {
+                *error = QStringLiteral("工作表的单元格位置不正确，文件可能已损坏。");
+                return false;
+            }
+            nextColumn = col + 1;
+            type = attribute(attrs, "t");
+            value.clear();
+            hasValue = false;
+            inInline = false;
+            phonetic = 0;
+            inCell = !selfClosing;
+        } else if (!inCell) {
+            continue;
+        } else if (name == "v") {
+            if (!closing && !selfClosing) {
+                const bool number = type.isEmpty() || type == "n";
+                if (number) {
+                    const char* next = static_cast<const char*>(memchr(data + i, '<', size_t(n - i)));
+                    const qsizetype end = next ? next - data : n;
+                    numberValue = QByteArrayView(data + i, end - i).trimmed();
+                    i = end;
+                } else {
+                    value = text();
+                }
+                hasValue = true;
+            }
+        } else if (name == "is") {
+            inInline = !closing && !selfClosing;
+            if (!closing) hasValue = true;
+        } else if (name == "rPh") {
+            if (!selfClosing) phonetic += closing ? -1 : 1;
+        } else if (name == "t" && inInline && phonetic == 0) {
+            if (!closing && !selfClosing) value += text();
         }
     }
-    if (x.hasError()) {
-        *error = QStringLiteral("Excel工作表的内容已损坏，无法读取（%1）。").arg(x.errorString());
+    if (inRow || inCell || (sawData && !sawEnd)) {
+        *error = damaged.arg(QStringLiteral("文件不完整"));
         return false;
     }
     return true;
@@ -423,6 +543,10 @@ bool readXlsx(const QByteArray& bytes, QVector<SheetTable>* out, int maxRows, QS
                 return false;
             }
             continue;  // a chart sheet or the like after the first: nothing to read
+        }
+        if (zip.size(sheetParts[i].second) > kLargestSheet) {
+            *error = QStringLiteral("Excel工作表太大（解压后超过%1 MB），不能一次导入：请把文件分成几个再导入。").arg(kLargestSheet >> 20);
+            return false;
         }
         if (!zip.read(sheetParts[i].second, &xml, error)) return false;
         if (!readSheet(xml, strings, &t, maxRows, error)) return false;

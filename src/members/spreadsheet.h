@@ -15,7 +15,7 @@ struct SheetCell {
     enum Kind : quint8 { Empty, Text, Number, Boolean, Error };
     Kind kind = Empty;
     double number = 0;  // Number; Boolean as 0/1
-    QString text;       // Text and Error; a Number keeps the file's own digits
+    QString text;       // Text and Error (a Boolean: TRUE or FALSE)
     bool isEmpty() const { return kind == Empty || (kind == Text && text.trimmed().isEmpty()); }
 };
 

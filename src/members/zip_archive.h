@@ -14,6 +14,8 @@ public:
     bool open(const QByteArray& bytes, QString* error);
     bool contains(const QString& name) const { return m_entries.contains(name); }
     QStringList names() const { return m_order; }
+    // The entry's size once inflated (0 when there is no such entry).
+    qint64 size(const QString& name) const { return m_entries.value(name).size; }
     // The entry's contents, inflated; false with the reason when it is missing or damaged.
     bool read(const QString& name, QByteArray* out, QString* error) const;
 
