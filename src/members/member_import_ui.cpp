@@ -43,8 +43,9 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 6; }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role != Qt::DisplayRole || !m_lines) return {};
+        if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !m_lines) return {};
         const qv::ImportLine& l = m_lines->at(m_rows.at(index.row()));
+        if (role == Qt::ToolTipRole) return index.column() == 5 && !l.note.isEmpty() ? QVariant(l.note) : QVariant();
         switch (index.column()) {
         case 0: return l.item ? QStringLiteral("计次项目") : QStringLiteral("会员资料");
         case 1: return l.row;
