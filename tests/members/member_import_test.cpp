@@ -1,4 +1,5 @@
 #include "app/session.h"
+#include "checkout/count_consumption.h"
 #include "checkout/settlement.h"
 #include "data/clock.h"
 #include "data/db.h"
@@ -149,15 +150,30 @@ TEST_F(MemberImport, MembersWithBalancesAndPointsAreImportedAndTheirDepositsJour
     EXPECT_EQ(value("select count(*) from [事件提醒] where [会员卡号]='1002' and [提醒格式]=''").toInt(), 1);
 }
 
-TEST_F(MemberImport, AnImportedMemberBuysAtOnceFromTheImportedBalance)
+TEST_F(MemberImport, AnImportedMemberBuysAtOnceFromTheImportedBalanceAndCountItems)
 {
-    ASSERT_TRUE(import(csv("m.csv", "会员卡号,会员姓名,卡内余额\n1001,张三,100\n")).done);
+    csv("m.csv", "会员卡号,会员姓名,卡内余额,剩余次数\n1001,张三,100,10\n");
+    csv("m_计次项目.csv", "会员卡号,服务编号,可用次数,交费金额\n1001,S01,10,250\n");
+    ASSERT_TRUE(import(t.dir() + "/m.csv").done);
     bill::NewBill b{"1001", "张三", "不优惠", "普通会员", "30", "10", "", {}};
     b.payment.button = bill::PayButton::Card;
     const bill::Settlement s = bill::settleNewBill(db(), b);
     ASSERT_FALSE(s.refusal) << s.refusal->message.toStdString();
     ASSERT_TRUE(s.done);
     EXPECT_DOUBLE_EQ(member("1001", "卡内余额").toDouble(), 70);
+
+    ASSERT_FALSE(bill::startCountConsumption(db(), "1001"));
+    QVector<QVector<QVariant>> rows;
+    db().query("select [服务编号],[服务项目],[剩余次数],[提成员工],[标记编号] from [临时消费次数]", {}, nullptr, &rows);
+    ASSERT_EQ(rows.size(), 1);
+    const bill::ServiceRow row{rows[0][0].toString(), rows[0][1].toString(), rows[0][2].toInt(), rows[0][3].toString(), rows[0][4].toInt()};
+    const bill::ServiceChoice c = bill::chooseServiceUse(db(), row, true, "2");
+    ASSERT_FALSE(c.refusal) << c.refusal->message.toStdString();
+    bill::recordServiceUse(db(), row.code, true, c.use->uses, QString(), 0);
+    const bill::CountSettlement cs = bill::settleCountConsumption(db(), {"1001", "张三", "不优惠", "普通会员", ""});
+    ASSERT_FALSE(cs.refusal) << cs.refusal->message.toStdString();
+    EXPECT_EQ(member("1001", "剩余次数").toInt(), 8);
+    EXPECT_EQ(value("select [可用次数] from [会员计次充值] where [会员卡号]='1001'").toInt(), 8);
 }
 
 TEST_F(MemberImport, RefusedRowsNameTheirRowAndReasonAndBlockTheImport)
