@@ -3,6 +3,7 @@
 #include "data/db.h"
 #include "goods/goods_records.h"
 #include "members/card_services.h"
+#include "members/member_import.h"
 #include "members/member_records.h"
 #include "members/recharge.h"
 #include "app/session.h"
@@ -22,6 +23,7 @@
 #include "reminders/daily_reminders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <stdexcept>
 
@@ -174,6 +176,18 @@ void historyFixture(Database& db)
 // The copy to restore sits beside the data folder of each run: another shop state of ours.
 QString restoreSource(const QString& dbPath) { return folderOf(dbPath) + "/../restore-source.zmb"; }
 
+// The list to import sits beside the data folder of each run, like the copy to restore.
+QString importSource(const QString& dbPath) { return folderOf(dbPath) + "/../import.csv"; }
+
+// A small list with an opening balance, points and a level that is made on request.
+void importFixture(Database& db)
+{
+    baseFixture(db);
+    QFile f(importSource(db.path()));
+    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("import file not written");
+    f.write("会员卡号,会员姓名,会员卡等级,卡内余额,会员积分\n9001,周一,银卡,120.5,30\n9002,吴二,普通会员,0,0\n");
+}
+
 void restoreFixture(Database& db)
 {
     baseFixture(db);
@@ -277,6 +291,17 @@ const std::vector<Action>& actions()
              const RechargeOutcome r = saveRecharge(db, *o.start, "100", "110");
              must(r.refusal);
              if (!r.done) throw std::runtime_error("recharge found no member");
+         }},
+        {"import-members", importFixture,
+         [](Database& db) {
+             ImportSource source;
+             QString error;
+             if (!loadImportSource(importSource(db.path()), &source, &error)) throw std::runtime_error(error.toStdString());
+             ImportOptions options;
+             options.createMissing = true;
+             const ImportOutcome o = runImport(db, source, options);
+             // The import reports a database failure as its refusal, with nothing written.
+             if (!o.done) throw Refused(o.error.toStdString());
          }},
         {"count-recharge", baseFixture,
          afterWork(countRechargeWork, [](Database& db) {
