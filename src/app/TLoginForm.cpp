@@ -177,6 +177,8 @@ void TLoginForm::showEvent(QShowEvent* e)
     // Above the splash, which stays until the login succeeds, and with the focus.
     raise();
     activateWindow();
+    // The operator is usually the one chosen already: the password comes first.
+    passwordEdit->setFocus(Qt::OtherFocusReason);
 }
 
 void TLoginForm::paintEvent(QPaintEvent* e)

@@ -356,6 +356,9 @@ void TmainForm::afterLogin()
     setOperatorPanel(qv::currentOperator());
     openListsLeftAtLogin();
     showMaximized();
+    activateWindow();
+    // The first scan of a card goes into the cashier front's card box.
+    if (cashierFront && currentPage() == 0) cashierFront->focusCardBox();
     // The day's reminders, and their window when anything is due: read while the main window
     // already answers.
     mrtxForm->startAfterLogin();

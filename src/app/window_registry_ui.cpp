@@ -59,6 +59,7 @@
 #include "reports/TtjbbForm.h"
 #include "reports/TygtctjForm.h"
 #include "reports/TzhtjForm.h"
+#include "widgets/input_conventions.h"
 
 #include <QList>
 #include <functional>
@@ -86,6 +87,7 @@ void createAllWindows()
     // The order is fixed: the login window first (it becomes the principal window), then the
     // main window, whose creation opens its lists, then the dialogs. A window of a later part of
     // the program takes its numbered place in this list.
+    qv::ui::installEnterPressesButtons();
     make(LoginForm);        // 1  欢迎使用Quorvia会员管理系统
     LoginForm->FormCreate();
     make(mainForm);         // 2  Quorvia会员管理系统

@@ -8,6 +8,7 @@
 #include "data/OstrelDM.h"
 #include "data/values.h"
 #include "widgets/edits.h"
+#include "widgets/input_conventions.h"
 #include "widgets/messages.h"
 #include "widgets/refusal_ui.h"
 
@@ -71,11 +72,23 @@ ThythForm::ThythForm(QWidget* parent) : QvDialog(QStringLiteral("会员退货"),
     ag->setColumnStretch(3, 1);
     col->addWidget(amount);
 
-    // The search edit has no Enter action here: 查找 must be pressed.
     connect(lines, &GoodsSearchPanel::totalChanged, this, [this](double total) { amountEdit->setAmount(total); });
     connect(okButton, &QPushButton::clicked, this, &ThythForm::okClicked);
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    // As in the bill window: Enter in a field never books the return, F9 does.
+    qv::ui::pressOnKey(okButton, QKeySequence(Qt::Key_F9));
+    okButton->setToolTip(QStringLiteral("确定退货（F9）"));
+    exitButton->setToolTip(QStringLiteral("退出（Esc），不保存本单"));
+    lines->goodsEdit->setToolTip(QStringLiteral("输入或扫描商品编码后按回车：编码相符的商品直接加入，数量为1；否则打开商品列表"));
     finishSetup(false);
+}
+
+void ThythForm::reject()
+{
+    const qv::DataSet& work = OstrelDMForm->ADODS_tmpxfsp;
+    if (isVisible() && work.isOpen() && !work.isEmpty() && !qv::ui::askOkCancel(QStringLiteral("本单退货尚未确定，确定放弃本单吗？")))
+        return;
+    QvDialog::reject();
 }
 
 void ThythForm::keyPressEvent(QKeyEvent* e)

@@ -30,6 +30,8 @@ public:
     QPushButton* exitButton;
 
     void okClicked();
+    // 退出, Esc or the close box: asks first when the return has lines.
+    void reject() override;
 
 protected:
     void done(int r) override;

@@ -7,6 +7,7 @@
 #include "checkout/goods_search_panel_ui.h"
 #include "data/OstrelDM.h"
 #include "widgets/data_grid.h"
+#include "widgets/input_conventions.h"
 #include "widgets/messages.h"
 #include "widgets/refusal_ui.h"
 
@@ -56,8 +57,26 @@ TxfcsForm::TxfcsForm(QWidget* parent) : QvDialog(QStringLiteral("消费次数"),
     col->addLayout(okCancelRow(okButton, cancelButton));
 
     connect(servicesGrid, &DataGrid::cellClicked, this, &TxfcsForm::serviceClicked);
+    // Enter on a row chooses it as a click does.
+    connect(servicesGrid, &DataGrid::rowDoubleClicked, this, &TxfcsForm::serviceClicked);
     connect(okButton, &QPushButton::clicked, this, &TxfcsForm::okClicked);
+    qv::ui::pressOnKey(okButton, QKeySequence(Qt::Key_F9));
+    okButton->setToolTip(QStringLiteral("确定（F9或回车）"));
+    cancelButton->setToolTip(QStringLiteral("取消（Esc），不保存"));
+    servicesGrid->setToolTip(QStringLiteral("用方向键选择服务项目，按回车输入消费次数"));
     finishSetup(false);
+}
+
+void TxfcsForm::reject()
+{
+    bool ticked = false;
+    try {
+        ticked = isVisible() && anyServiceChosen(mainDb());
+    } catch (const qv::DbError&) {
+        ticked = false;  // nothing known to lose: close as asked
+    }
+    if (ticked && !qv::ui::askOkCancel(QStringLiteral("本次计次消费尚未确定，确定放弃吗？"))) return;
+    QvDialog::reject();
 }
 
 void TxfcsForm::done(int r)
@@ -87,6 +106,7 @@ void TxfcsForm::startCountBill()
     cardLabel->setText(m.card());
     nameLabel->setText(m.name());
     noteEdit->clear();
+    servicesGrid->setFocus(Qt::OtherFocusReason);
     showModal();
 }
 

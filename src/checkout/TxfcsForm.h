@@ -28,6 +28,8 @@ public:
     // A click on a row of the grid: that service in TxfcssForm.
     void serviceClicked();
     void okClicked();
+    // 取消, Esc or the close box: asks first when a service is ticked.
+    void reject() override;
 
 protected:
     void done(int r) override;

@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -116,7 +117,6 @@ TzjhyxfForm::TzjhyxfForm(QWidget* parent) : QvDialog(QStringLiteral("会员消�
     pg->setColumnStretch(3, 1);
     col->addWidget(pay);
 
-    connect(goodsEdit, &QLineEdit::returnPressed, this, &TzjhyxfForm::findClicked);
     connect(browseButton, &QToolButton::clicked, this, &TzjhyxfForm::browseClicked);
     connect(lines, &GoodsSearchPanel::totalChanged, this, [this](double total) { amountEdit->setAmount(total); });
     // A line of an item with a commission pool opens its split.
@@ -126,7 +126,35 @@ TzjhyxfForm::TzjhyxfForm(QWidget* parent) : QvDialog(QStringLiteral("会员消�
             });
     connect(okButton, &QPushButton::clicked, this, &TzjhyxfForm::okClicked);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    // The till's keys. Enter in a field never settles the bill: F9 does.
+    qv::ui::pressOnKey(okButton, QKeySequence(Qt::Key_F9));
+    okButton->setToolTip(QStringLiteral("收费确定（F9）"));
+    closeButton->setToolTip(QStringLiteral("关闭返回（Esc），不保存本单"));
+    goodsEdit->setToolTip(QStringLiteral("输入或扫描商品编码后按回车：编码相符的商品直接加入，数量为1；否则打开商品列表"));
+    const int payKeys[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5};
+    int k = 0;
+    for (QRadioButton* r : {cardRadio, cashRadio, creditRadio, jointRadio, hangRadio}) {
+        const QKeySequence key(Qt::ALT | payKeys[k++]);
+        r->setToolTip(r->text() + QStringLiteral("（") + key.toString(QKeySequence::NativeText) + QStringLiteral("，或用方向键选择）"));
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, r, [r] {
+            if (!r->isEnabled()) return;
+            r->setChecked(true);
+            r->setFocus(Qt::ShortcutFocusReason);
+        });
+    }
     finishSetup(false);
+}
+
+void TzjhyxfForm::reject()
+{
+    // A new bill with lines is not dropped without asking; a stored or taken bill loses nothing.
+    const qv::DataSet& lines = OstrelDMForm->ADODS_tmpxfsp;
+    if (m_mode == Mode::New && isVisible() && lines.isOpen() && !lines.isEmpty() &&
+        !qv::ui::askOkCancel(QStringLiteral("本单尚未结帐，确定放弃本单吗？")))
+        return;
+    QvDialog::reject();
 }
 
 void TzjhyxfForm::keyPressEvent(QKeyEvent* e)

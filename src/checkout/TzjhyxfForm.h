@@ -84,6 +84,9 @@ public:
     void browseClicked();
     void okClicked();
 
+    // Closing without settling (关闭返回, Esc, the close box) asks first when a new bill has lines.
+    void reject() override;
+
 protected:
     void done(int r) override;
     void keyPressEvent(QKeyEvent* e) override;

@@ -37,6 +37,13 @@ std::optional<GoodsItem> findItem(Database& db, const QString& code)
                      r.value(4).toString(), int(r.value(5).toLongLong()), r.value(6).toDouble()};
 }
 
+std::optional<GoodsItem> itemWithCode(Database& db, const QString& code)
+{
+    if (db.scalar(s("select count(*) from [商品信息] where [商品编号]=:spbh"), {{QStringLiteral("spbh"), code}}).toLongLong() != 1)
+        return std::nullopt;
+    return findItem(db, code);
+}
+
 double itemRate(const Rates& rates, const std::optional<GoodsItem>& item, double minimumRate)
 {
     return lineRate(rates, item ? item->category : QString(), minimumRate);

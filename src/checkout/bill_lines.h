@@ -27,6 +27,9 @@ struct GoodsItem {
     bool isService() const { return category == kServiceCategory; }
 };
 std::optional<GoodsItem> findItem(Database& db, const QString& code);
+// The item whose code is exactly this one, when one item alone has it (a scanned code); nothing
+// when no item or several items carry the code.
+std::optional<GoodsItem> itemWithCode(Database& db, const QString& code);
 
 // The rate of an item: the member's service rate for a service item, the product rate for any
 // other item (also for a code that is not found), raised to the item's lowest rate.

@@ -22,6 +22,7 @@
 #include "widgets/list_actions.h"
 #include "widgets/messages.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -163,6 +164,16 @@ CashierFrontPage::CashierFrontPage(QWidget* parent) : MainPage(QStringLiteral("�
     billsMenu->addSeparator();
     redeemAction = billsMenu->addAction(QStringLiteral("兑换商品"));
     printAction = billsMenu->addAction(QStringLiteral("打印单据"));
+    // The till's keys: the actions belong to the page as well, so that their keys work wherever
+    // the focus is on the page (the card box after a scan), and the menu shows them.
+    takeHangBillAction = new QAction(QStringLiteral("取单"), this);
+    const std::pair<QAction*, Qt::Key> keys[] = {
+        {addBillAction, Qt::Key_F2}, {countBillAction, Qt::Key_F3}, {returnAction, Qt::Key_F4}, {takeHangBillAction, Qt::Key_F5}};
+    for (const auto& [action, key] : keys) {
+        action->setShortcut(QKeySequence(key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
     billsGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(billsGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { billsMenu->popup(billsGrid->viewport()->mapToGlobal(p)); });
@@ -222,12 +233,19 @@ CashierFrontPage::CashierFrontPage(QWidget* parent) : MainPage(QStringLiteral("�
     hb->addStretch();
     hl->addLayout(hb);
     hangBillsGrid = grid(QStringLiteral("会员挂帐单"), &dm->ADOQ_gzd, {}, hang);
+    m_hangTab = hang;
     hl->addWidget(hangBillsGrid, 1);
     detailsTab->addTab(hang, QStringLiteral("会员挂帐单"));
 
     // The selection list lies over the page, hidden until 查询 or 浏览.
     selectionList = new PickList(QStringLiteral("会员列表"), QString(), this);
     selectionList->setDataSet(&dm->ADODS_xfhy);
+
+    const std::pair<QPushButton*, const char*> tips[] = {{addBillButton, "增加消费（F2）"},
+                                                         {countBillButton, "计次消费（F3）"},
+                                                         {returnButton, "会员退货（F4）"},
+                                                         {takeHangBillButton, "取单（F5）：先按F5到挂帐单列表，选中后按回车或再按F5"}};
+    for (const auto& [b, tip] : tips) b->setToolTip(QString::fromUtf8(tip));
 
     connect(cardEdit, &QLineEdit::returnPressed, this, &CashierFrontPage::Edit1KeyPress);
     connect(searchButton, &QPushButton::clicked, this, &CashierFrontPage::BitBtn1Click);
@@ -247,10 +265,19 @@ CashierFrontPage::CashierFrontPage(QWidget* parent) : MainPage(QStringLiteral("�
     connect(&qv::currentMember(), &qv::CurrentMember::changed, this, &CashierFrontPage::showPanel);
     connect(deleteBillButton, &QPushButton::clicked, this, [] { qv::ui::deleteSelectedBill(); });
     // Count consumption and returns for the current member.
-    connect(countBillButton, &QPushButton::clicked, this, [] { xfcsForm->startCountBill(); });
-    connect(countBillAction, &QAction::triggered, this, [] { xfcsForm->startCountBill(); });
-    connect(returnButton, &QPushButton::clicked, this, [] { hythForm->startReturn(); });
-    connect(returnAction, &QAction::triggered, this, [] { hythForm->startReturn(); });
+    // After each of them the card box has the focus again, ready for the next customer.
+    const auto thenCardBox = [this](void (*f)()) {
+        return [this, f] {
+            f();
+            focusCardBox();
+        };
+    };
+    const auto countBill = thenCardBox([] { xfcsForm->startCountBill(); });
+    const auto returnGoods = thenCardBox([] { hythForm->startReturn(); });
+    connect(countBillButton, &QPushButton::clicked, this, countBill);
+    connect(countBillAction, &QAction::triggered, this, countBill);
+    connect(returnButton, &QPushButton::clicked, this, returnGoods);
+    connect(returnAction, &QAction::triggered, this, returnGoods);
     // Redemption of points for gifts on the 兑换商品 tab.
     connect(addRedeemedButton, &QPushButton::clicked, this, [] { xzdhspForm->redeemForCurrentMember(); });
     connect(modifyRedeemedButton, &QPushButton::clicked, this, [] { dhslForm->correctCurrentRow(); });
@@ -258,12 +285,15 @@ CashierFrontPage::CashierFrontPage(QWidget* parent) : MainPage(QStringLiteral("�
     connect(deleteRedeemedButton, &QPushButton::clicked, this, [] { qv::ui::cancelCurrentRedemption(); });
     connect(redeemAction, &QAction::triggered, this, [this, redeemed] { detailsTab->setCurrentWidget(redeemed); });
     // The till: new bills, a stored bill opened again, its receipt, and the hang bills.
-    connect(addBillButton, &QPushButton::clicked, this, [] { qv::ui::addBill(); });
-    connect(addBillAction, &QAction::triggered, this, [] { qv::ui::addBill(); });
+    const auto addBill = thenCardBox([] { qv::ui::addBill(); });
+    const auto takeHangBill = thenCardBox([] { qv::ui::takeSelectedHangBill(); });
+    connect(addBillButton, &QPushButton::clicked, this, addBill);
+    connect(addBillAction, &QAction::triggered, this, addBill);
     connect(billsGrid, &DataGrid::rowDoubleClicked, this, [] { qv::ui::openSelectedBill(); });
     connect(printAction, &QAction::triggered, this, [] { qv::ui::printSelectedBill(); });
-    connect(takeHangBillButton, &QPushButton::clicked, this, [] { qv::ui::takeSelectedHangBill(); });
-    connect(hangBillsGrid, &DataGrid::rowDoubleClicked, this, [] { qv::ui::takeSelectedHangBill(); });
+    connect(takeHangBillButton, &QPushButton::clicked, this, takeHangBill);
+    connect(hangBillsGrid, &DataGrid::rowDoubleClicked, this, takeHangBill);
+    connect(takeHangBillAction, &QAction::triggered, this, &CashierFrontPage::hangBillsKey);
     connect(deleteHangBillButton, &QPushButton::clicked, this, [] { qv::ui::deleteSelectedHangBill(); });
 }
 
@@ -432,6 +462,25 @@ void CashierFrontPage::Edit1KeyPress()
     const QString card = qv::trimmed(cardEdit->text());
     if (card.isEmpty()) return;
     loadMember(card, true);
+    focusCardBox();
+}
+
+void CashierFrontPage::focusCardBox()
+{
+    if (selectionList->isVisible()) return;  // the list keeps the focus until it is closed
+    cardEdit->setFocus(Qt::OtherFocusReason);
+    cardEdit->selectAll();
+}
+
+void CashierFrontPage::hangBillsKey()
+{
+    if (detailsTab->currentWidget() == m_hangTab && hangBillsGrid->hasFocus()) {
+        qv::ui::takeSelectedHangBill();
+        focusCardBox();
+        return;
+    }
+    detailsTab->setCurrentWidget(m_hangTab);
+    hangBillsGrid->setFocus(Qt::OtherFocusReason);
 }
 
 void CashierFrontPage::openSelection(bool filtered)
@@ -458,10 +507,17 @@ void CashierFrontPage::BitBtn4Click()
 {
     qv::DataSet& ds = OstrelDMForm->ADODS_xfhy;
     if (!ds.isOpen() || ds.isEmpty()) return;
-    if (loadMember(ds.text(QStringLiteral("会员卡号")), false)) closeSelection();
+    if (loadMember(ds.text(QStringLiteral("会员卡号")), false)) {
+        closeSelection();
+        focusCardBox();
+    }
 }
 
-void CashierFrontPage::BitBtn5Click() { closeSelection(); }
+void CashierFrontPage::BitBtn5Click()
+{
+    closeSelection();
+    focusCardBox();
+}
 
 void CashierFrontPage::BitBtn3Click()
 {
@@ -469,6 +525,7 @@ void CashierFrontPage::BitBtn3Click()
     noteEdit->clear();
     qv::currentMember().clear();
     openMemberLists(qv::kNoMemberCard);
+    focusCardBox();
 }
 
 void CashierFrontPage::BitBtn12Click()

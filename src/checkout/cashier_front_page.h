@@ -34,6 +34,13 @@ public:
     // balances, the bill list the new bill with its goods.
     void reloadAfterBill();
     void reloadReminders();
+    // The card box takes the focus with its text selected, so that the next scan replaces it:
+    // after login, after each lookup and after each bill, count use, return or taken hang bill.
+    void focusCardBox();
+    // Showing the page by its mode or shaped button puts the focus in the card box.
+    void activate() override { focusCardBox(); }
+    // F5: the hang-bill list with the focus on its current row; pressed again there, 取单.
+    void hangBillsKey();
     void reloadRedemptions();
     void reloadHangBills();
 
@@ -71,6 +78,7 @@ public:
     QAction* returnAction;
     QAction* redeemAction;
     QAction* printAction;
+    QAction* takeHangBillAction;  // F5
     // 提醒记录
     QRadioButton* dueRadio;
     QRadioButton* eventRadio;
@@ -122,6 +130,8 @@ private:
     void openMemberLists(const QString& card);
     void openGoodsOfCurrentBill();
     void showReminders(const QString& card);
+
+    QWidget* m_hangTab = nullptr;
 };
 
 extern CashierFrontPage* cashierFront;

@@ -105,4 +105,9 @@ CountSettlement settleCountConsumption(Database& db, const CountBill& bill)
     return {done, std::nullopt};
 }
 
+bool anyServiceChosen(Database& db)
+{
+    return db.scalar(QStringLiteral("select count(*) from [临时消费次数] where [选中]=1")).toLongLong() > 0;
+}
+
 } // namespace qv::bill

@@ -54,6 +54,9 @@ ServiceChoice chooseServiceUse(Database& db, const ServiceRow& row, bool used, c
 // for it, else 0; names are the employees the split handed back.
 void recordServiceUse(Database& db, const QString& code, bool used, int uses, const QString& names, int mark);
 
+// Whether any service of 临时消费次数 is ticked (the window then asks before it is closed unsaved).
+bool anyServiceChosen(Database& db);
+
 // 确定 of 消费次数: the member's texts as the cashier front shows them.
 struct CountBill {
     QString card, name, modeName, level, note;

@@ -157,6 +157,8 @@ GoodsSearchPanel::GoodsSearchPanel(const QString& title, const QString& linesTit
     connect(findButton, &QToolButton::clicked, this, &GoodsSearchPanel::findClicked);
     connect(deleteButton, &QToolButton::clicked, this, &GoodsSearchPanel::deleteClicked);
     connect(searchOkButton, &QPushButton::clicked, this, &GoodsSearchPanel::searchOkClicked);
+    connect(goodsEdit, &QLineEdit::returnPressed, this, &GoodsSearchPanel::codeEntered);
+    connect(quantityEdit, &QLineEdit::returnPressed, this, &GoodsSearchPanel::searchOkClicked);
     connect(searchGrid, &DataGrid::rowDoubleClicked, this, &GoodsSearchPanel::searchOkClicked);
     connect(searchExitButton, &QPushButton::clicked, this, &GoodsSearchPanel::searchExitClicked);
 }
@@ -212,7 +214,31 @@ void GoodsSearchPanel::findClicked()
     searchGrid->resizeColumnsToContents();
     quantityEdit->setText(QStringLiteral("1"));
     m_stack->setCurrentWidget(searchPanel);
-    searchGrid->setFocus();
+    // The first row is chosen, so that Enter takes it (the quantity box takes Enter as well).
+    if (!goods.isEmpty()) goods.first();
+    searchGrid->setFocus(Qt::OtherFocusReason);
+}
+
+void GoodsSearchPanel::codeEntered()
+{
+    if (!findButton->isEnabled()) return;
+    const QString text = qv::trimmed(goodsEdit->text());
+    if (!text.isEmpty()) {
+        std::optional<GoodsItem> item;
+        try {
+            item = itemWithCode(mainDb(), text);
+        } catch (const qv::DbError& e) {
+            qv::ui::showError(e.text());
+            return;
+        }
+        if (item) {
+            addLine(item->code, item->name, item->listPrice, item->minimumRate, QStringLiteral("1"));
+            goodsEdit->setFocus(Qt::OtherFocusReason);
+            goodsEdit->selectAll();
+            return;
+        }
+    }
+    findClicked();
 }
 
 void GoodsSearchPanel::hidePanel()
@@ -234,30 +260,33 @@ void GoodsSearchPanel::searchOkClicked()
     qv::DataSet& goods = OstrelDMForm->ADODS_spxx1;
     if (!goods.isOpen() || goods.isEmpty()) return;
     if (qv::trimmed(quantityEdit->text()).isEmpty()) quantityEdit->setText(QStringLiteral("1"));
-    const QuantityRead q = readQuantity(quantityEdit->text(), m_quantityCaption, EmptyQuantity::One);
+    if (!addLine(goods.text(QStringLiteral("商品编号")), goods.text(QStringLiteral("商品名称")), goods.toDouble(QStringLiteral("单价")),
+                 goods.toDouble(QStringLiteral("最低折扣")), quantityEdit->text()))
+        return;
+    goodsEdit->setFocus(Qt::OtherFocusReason);
+    goodsEdit->selectAll();
+}
+
+bool GoodsSearchPanel::addLine(const QString& code, const QString& name, double price, double minimumRate, const QString& quantityText)
+{
+    const QuantityRead q = readQuantity(quantityText, m_quantityCaption, EmptyQuantity::One);
     if (q.refusal) {
         qv::ui::showRefusal(*q.refusal, {{QStringLiteral("quantity"), quantityEdit}});
-        return;
+        return false;
     }
-    const QString code = goods.text(QStringLiteral("商品编号"));
-    const QString name = goods.text(QStringLiteral("商品名称"));
-    const double price = goods.toDouble(QStringLiteral("单价"));
-    const double minimum = goods.toDouble(QStringLiteral("最低折扣"));
-    const QString quantityText = quantityEdit->text();
     AddedLine added;
     try {
         const auto item = findItem(mainDb(), code);
-        added = appendLine(mainDb(), {code, name, price, itemRate(m_rates, item, minimum), *q.quantity, std::nullopt});
+        added = appendLine(mainDb(), {code, name, price, itemRate(m_rates, item, minimumRate), *q.quantity, std::nullopt});
     } catch (const qv::DbError& e) {
         qv::ui::showError(e.text());
-        return;
+        return false;
     }
     setTotal(m_total + added.amount);
     reloadLines();
     hidePanel();
     Q_EMIT lineAdded(code, name, price, quantityText, added.mark);
-    goodsEdit->setFocus();
-    goodsEdit->selectAll();
+    return true;
 }
 
 void GoodsSearchPanel::deleteClicked()

@@ -72,6 +72,9 @@ public:
     QLabel* totalLabel;
 
     void findClicked();
+    // Enter in the search box (a typed or scanned code): the item whose code it is exactly is
+    // added at once with quantity 1; any other text opens the panel on its first row.
+    void codeEntered();
     void searchOkClicked();
     void searchExitClicked();
     void deleteClicked();
@@ -83,6 +86,9 @@ Q_SIGNALS:
     void totalChanged(double total);
 
 private:
+    // Appends a line of the item at the member's rate; false when it was refused or failed.
+    bool addLine(const QString& code, const QString& name, double price, double minimumRate, const QString& quantityText);
+
     QStackedWidget* m_stack;
     QString m_quantityCaption;
     qv::Rates m_rates;

@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QtMath>
@@ -94,6 +96,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setHighlightSections(false);
     setShowGrid(false);
     setWordWrap(false);
+    // Rows are chosen whole: Tab leaves the grid instead of walking its cells.
+    setTabKeyNavigation(false);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
         if (m_ds) m_ds->setRecNo(i.row());
         Q_EMIT cellClicked(i.row(), columnName(i.column()));
@@ -198,6 +202,27 @@ void DataGrid::changeEvent(QEvent* e)
 {
     if (e->type() == QEvent::FontChange) m_charWidths.reset();
     QTableView::changeEvent(e);
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* e)
+{
+    // Enter on a row does what a double-click on it does; a grid without that action leaves
+    // Enter to its window (the default button of a dialog).
+    const bool enter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && isSignalConnected(QMetaMethod::fromSignal(&DataGrid::rowDoubleClicked))) {
+        const QModelIndex cur = currentIndex();
+        if (cur.isValid()) {
+            if (m_ds) m_ds->setRecNo(cur.row());
+            Q_EMIT rowDoubleClicked(cur.row());
+        }
+        e->accept();
+        return;
+    }
+    if (enter) {
+        e->ignore();
+        return;
+    }
+    QTableView::keyPressEvent(e);
 }
 
 void DataGrid::fitColumns()

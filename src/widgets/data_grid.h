@@ -36,10 +36,12 @@ public:
 Q_SIGNALS:
     // A click on a cell, after the cursor has moved to its row.
     void cellClicked(int row, const QString& column);
+    // A double-click on a row, or Enter on the current row (where a double-click does something).
     void rowDoubleClicked(int row);
 
 protected:
     void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     struct CharWidths;

@@ -32,6 +32,7 @@ void QvDialog::makeOkCancel(QPushButton*& ok, QPushButton*& cancel, const QStrin
     cancel = new QPushButton(cancelText, this);
     ok->setAutoDefault(false);
     cancel->setAutoDefault(false);
+    ok->setDefault(true);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

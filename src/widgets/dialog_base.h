@@ -18,9 +18,11 @@ public:
     int showModal();
 
 protected:
-    // The OK / cancel pair at the foot of a dialog, created on this dialog in that order. Neither
-    // button is an auto-default (Enter moves on in our dialogs instead of pressing a button);
-    // cancel closes the dialog with reject(), ok is left for the caller to connect.
+    // The OK / cancel pair at the foot of a dialog, created on this dialog in that order. ok is
+    // the dialog's default: Enter presses it where Enter does not move on (in a data-entry dialog
+    // Enter moves on and presses it once the focus is on it). Neither is an auto-default, so the
+    // default stays ok wherever the focus is. cancel closes the dialog with reject(), ok is left
+    // for the caller to connect.
     void makeOkCancel(QPushButton*& ok, QPushButton*& cancel, const QString& okText = QStringLiteral("确定"),
                       const QString& cancelText = QStringLiteral("取消"));
     // The same pair, right-aligned behind a stretch in a row for the caller's layout.

@@ -4,7 +4,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QValidator>
@@ -14,6 +16,12 @@ namespace qv::ui {
 
 namespace {
 
+// The Enter of the number pad comes with the keypad modifier.
+bool isEnter(const QKeyEvent* k)
+{
+    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 class EnterMovesOn : public QObject {
 public:
     using QObject::QObject;
@@ -21,8 +29,7 @@ public:
     {
         if (ev->type() == QEvent::KeyPress || ev->type() == QEvent::ShortcutOverride) {
             auto* k = static_cast<QKeyEvent*>(ev);
-            // The Enter of the number pad comes with the keypad modifier.
-            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (isEnter(k)) {
                 auto* w = qobject_cast<QWidget*>(obj);
                 // A push button with the focus takes Enter as a press, as a cashier expects; check
                 // boxes and radio buttons move on like the fields.
@@ -43,6 +50,21 @@ public:
             }
         }
         return false;
+    }
+};
+
+class EnterPressesButtons : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* obj, QEvent* ev) override
+    {
+        if (ev->type() != QEvent::KeyPress || !obj->isWidgetType()) return false;
+        auto* b = qobject_cast<QAbstractButton*>(obj);
+        // Push and tool buttons only: check boxes and radio buttons keep their own keys.
+        if (!b || !(qobject_cast<QPushButton*>(b) || qobject_cast<QToolButton*>(b))) return false;
+        if (!isEnter(static_cast<QKeyEvent*>(ev)) || !b->hasFocus()) return false;
+        if (b->isEnabled()) b->click();
+        return true;
     }
 };
 
@@ -112,6 +134,22 @@ void installEnterMovesOn(QWidget* dialog)
         if (qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) continue;  // memos keep their line breaks
         w->installEventFilter(f);
     }
+}
+
+void installEnterPressesButtons()
+{
+    static QPointer<QObject> installed;
+    if (installed || !qApp) return;
+    installed = new EnterPressesButtons(qApp);
+    qApp->installEventFilter(installed);
+}
+
+void pressOnKey(QAbstractButton* button, const QKeySequence& key)
+{
+    auto* shortcut = new QShortcut(key, button->window());
+    QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+        if (button->isEnabled() && button->isVisible()) button->click();
+    });
 }
 
 void installFocusColours(QWidget* dialog)

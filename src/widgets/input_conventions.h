@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+class QAbstractButton;
+class QKeySequence;
 class QWidget;
 class QLineEdit;
 
@@ -10,6 +12,12 @@ namespace qv::ui {
 
 // Enter and Return are swallowed and move the focus to the next control in tab order.
 void installEnterMovesOn(QWidget* dialog);
+// Enter on a focused push or tool button presses it, in every window of the program (a button
+// otherwise takes only Space). Installed once for the application; installing again does nothing.
+void installEnterPressesButtons();
+// A key that presses the button at once wherever the focus is in its window (a button's own
+// shortcut shows a pressed button first and clicks a moment later). Only while it is enabled.
+void pressOnKey(QAbstractButton* button, const QKeySequence& key);
 // The focused text box turns aqua with blue text; the others go back to the window colour.
 void installFocusColours(QWidget* dialog);
 

@@ -196,9 +196,11 @@ TEST_F(CountAndReturn, AReturnOfTwoUnitsCreditsTheCardOnTheFront)
         EXPECT_EQ(w->lines->totalLabel->text(), "0.00元");
         EXPECT_EQ(w->pointsBaseEdit->text(), "10");
         EXPECT_EQ(w->lines->browseButton, nullptr);
-        // Enter in the search edit does nothing; 查找 opens the panel, Escape closes it.
+        // Enter in the search edit with a name opens the panel, as 查找 does; Escape closes it.
         w->lines->goodsEdit->setText("茶");
         QTest::keyClick(w->lines->goodsEdit, Qt::Key_Return);
+        EXPECT_TRUE(w->lines->searchPanel->isVisible());
+        QTest::keyClick(w->lines->searchGrid, Qt::Key_Escape);
         EXPECT_FALSE(w->lines->searchPanel->isVisible());
         w->lines->findButton->click();
         EXPECT_TRUE(w->lines->searchPanel->isVisible());
