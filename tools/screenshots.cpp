@@ -49,10 +49,23 @@ static void save(QWidget* w, const QString& file)
 // real display is there, to show it under the window manager).
 static void savePreview(const QString& out)
 {
-    qv::Receipt r{QStringLiteral("20261220003"), QStringLiteral("丽人美发店"), QStringLiteral("0571-88886666"),
-                  QStringLiteral("杭州市文三路100号"), QStringLiteral("1001"), QStringLiteral("张三"),
-                  QDateTime(QDate(2026, 12, 20), QTime(18, 5)),
-                  {{QStringLiteral("洗发"), 1, 45}, {QStringLiteral("护发素"), 2, 25.47}, {QStringLiteral("精剪造型"), 1, 30}}};
+    qv::Receipt r;
+    r.billNumber = QStringLiteral("20261220003");
+    r.shopName = QStringLiteral("丽人美发店");
+    r.shopPhone = QStringLiteral("0571-88886666");
+    r.shopAddress = QStringLiteral("杭州市文三路100号");
+    r.card = QStringLiteral("1001");
+    r.name = QStringLiteral("张三");
+    r.time = QDateTime(QDate(2026, 12, 20), QTime(18, 5));
+    r.lines = {{QStringLiteral("洗发"), 1, 45, 45}, {QStringLiteral("护发素"), 2, 12.74, 25.47}, {QStringLiteral("精剪造型"), 1, 27, 27}};
+    r.payment = QStringLiteral("现金");
+    r.cashPart = 97.47;
+    r.tendered = 100;
+    r.balance = 152.5;
+    r.showPoints = true;
+    r.pointsEarned = 9;
+    r.pointsTotal = 128;
+    r.operatorName = QStringLiteral("超级用户");
     qv::ui::setDialogScript([&](QDialog* d) {
         d->show();
         save(d, out + QStringLiteral("/preview_receipt.png"));

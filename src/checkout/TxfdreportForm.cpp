@@ -19,11 +19,12 @@ namespace qv::ui {
 namespace {
 const QString kBillNotFound = QStringLiteral("没有找到这张消费单！");
 
-std::optional<Receipt> receiptOf(const QString& billNumber, bool reprint, QString* error)
+std::optional<Receipt> receiptOf(const QString& billNumber, bool reprint, std::optional<double> tendered, QString* error)
 {
     try {
         auto r = readReceipt(mainDb(), billNumber, reprint);
         if (!r && error) *error = kBillNotFound;
+        if (r) r->tendered = tendered;
         return r;
     } catch (const DbError& e) {
         if (error) *error = e.text();
@@ -32,11 +33,11 @@ std::optional<Receipt> receiptOf(const QString& billNumber, bool reprint, QStrin
 }
 } // namespace
 
-void showReceipt(const QString& billNumber, bool reprint)
+void showReceipt(const QString& billNumber, bool reprint, std::optional<double> tendered)
 {
     if (billNumber.isEmpty()) return;
     QString error;
-    const auto receipt = receiptOf(billNumber, reprint, &error);
+    const auto receipt = receiptOf(billNumber, reprint, tendered, &error);
     if (!receipt) {
         showError(error);
         return;
@@ -44,9 +45,9 @@ void showReceipt(const QString& billNumber, bool reprint)
     TxfdreportForm(*receipt).preview();
 }
 
-bool writeReceiptPdf(const QString& billNumber, bool reprint, const QString& path, QString* error)
+bool writeReceiptPdf(const QString& billNumber, bool reprint, const QString& path, QString* error, std::optional<double> tendered)
 {
-    const auto receipt = receiptOf(billNumber, reprint, error);
+    const auto receipt = receiptOf(billNumber, reprint, tendered, error);
     return receipt && TxfdreportForm(*receipt).writePdf(path, error);
 }
 

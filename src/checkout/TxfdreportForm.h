@@ -21,8 +21,10 @@ private:
 namespace qv::ui {
 // The receipt of a stored bill in the print preview; the caller waits until it is closed.
 // reprint false: at the end of the bill's settlement; true: 打印单据 of the bill list.
+// tendered: the cash the customer handed over, printed with the change (known only at the sale).
 // An empty bill number does nothing; a bill that is not found, or a database error, is reported.
-void showReceipt(const QString& billNumber, bool reprint);
+void showReceipt(const QString& billNumber, bool reprint, std::optional<double> tendered = std::nullopt);
 // The same receipt written to a PDF file, without a window.
-bool writeReceiptPdf(const QString& billNumber, bool reprint, const QString& path, QString* error = nullptr);
+bool writeReceiptPdf(const QString& billNumber, bool reprint, const QString& path, QString* error = nullptr,
+                     std::optional<double> tendered = std::nullopt);
 } // namespace qv::ui

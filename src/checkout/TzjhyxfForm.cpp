@@ -280,6 +280,7 @@ std::optional<PaymentChoice> TzjhyxfForm::collectPayment(double amount, double b
 {
     PaymentChoice c;
     c.button = checkedButton();
+    m_tendered.reset();
     switch (c.button) {
     case PayButton::Card:
         if (const qv::Check refused = checkCardBalance(amount, balance)) {
@@ -289,6 +290,7 @@ std::optional<PaymentChoice> TzjhyxfForm::collectPayment(double amount, double b
         break;
     case PayButton::Cash:
         if (!xjjzForm->pay(amount)) return std::nullopt;
+        m_tendered = qv::parseNumber(xjjzForm->paidEdit->text());  // printed with the change
         break;
     case PayButton::Credit:
         break;
@@ -356,7 +358,7 @@ void TzjhyxfForm::settleNew()
     }
     if (done.payment.hung && cashierFront) cashierFront->reloadHangBills();
     // The receipt is made from the committed rows of the bill.
-    qv::ui::showReceipt(done.billNo, false);
+    qv::ui::showReceipt(done.billNo, false, m_tendered);
     if (cashierFront) cashierFront->reloadBills();
     accept();
 }

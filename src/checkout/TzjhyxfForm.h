@@ -106,6 +106,7 @@ private:
     QString m_billName;  // the member's name; a hung bill takes the typed one
     QString m_modeName;  // 优惠方式
     qv::Rates m_rates;
+    std::optional<double> m_tendered;  // cash handed over for the bill being settled
 };
 
 extern TzjhyxfForm* zjhyxfForm;

@@ -1,6 +1,6 @@
 #pragma once
-// The consumption receipt: what it shows for a bill, and its narrow page (58 mm wide,
-// 64 mm + 6 mm per line).
+// The consumption receipt: what it shows for a bill, and its narrow page (58 mm wide, every
+// printed line 6 mm, margins 10 mm in all: 64 mm for a bill with the plain bands and no lines).
 #include "reports/report.h"
 
 #include <QDateTime>
@@ -12,9 +12,10 @@ namespace qv {
 class Database;
 
 struct ReceiptLine {
-    QString item;     // 商品名称
-    double quantity;  // 数量
-    double amount;    // the amount after discount
+    QString item;      // 商品名称
+    double quantity;   // 数量
+    double price;      // the unit price after discount, to the cent
+    double amount;     // the amount after discount
 };
 
 struct Receipt {
@@ -26,6 +27,21 @@ struct Receipt {
     QString name;
     QDateTime time;
     QVector<ReceiptLine> lines;
+
+    // How the bill was paid, as stored with it.
+    QString payment;  // 收款方式
+    bool hung = false;  // 结帐状态 "挂单": not paid yet
+    double cardPart = 0, cashPart = 0, creditPart = 0;
+    // Cash tendered at the till; known only when the receipt is printed at the end of the sale.
+    std::optional<double> tendered;
+    // The member's card balance and points: after the bill when printed at its settlement, the
+    // present ones on a reprint. No balance for the walk-in card; points only when points are on.
+    std::optional<double> balance;
+    bool showPoints = false;
+    int pointsEarned = 0;  // 所得积分 of the bill
+    int pointsTotal = 0;   // 会员积分 of the member
+    QString operatorName;  // 操作员 of the bill
+    bool reprint = false;
 };
 
 // Reads the receipt of a stored bill. Printed at the end of its settlement (reprint false): the
@@ -34,10 +50,9 @@ struct Receipt {
 // The lines are the bill's stored lines in the order they were entered. No bill: nothing.
 std::optional<Receipt> readReceipt(Database& db, const QString& billNumber, bool reprint);
 
-// Page length of a receipt with this many lines.
-double receiptLengthMm(int lines);
-
-// The receipt as a report for the engine and the preview.
+// The receipt as a report for the engine and the preview; its page is as long as its lines.
 report::Report receiptReport(const Receipt& receipt);
+// Page length of the receipt: 10 mm of margins and 6 mm for every printed line.
+double receiptLengthMm(const Receipt& receipt);
 
 } // namespace qv

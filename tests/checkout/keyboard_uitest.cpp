@@ -15,6 +15,9 @@
 #include "data/clock.h"
 #include "members/pick_list_ui.h"
 #include "reminders/TmrtxForm.h"
+#include "reports/TVarnPreview.h"
+#include "reports/report_engine_ui.h"
+#include "support/pdf_tools.h"
 #include "support/ui_support.h"
 #include "widgets/data_grid.h"
 #include "widgets/edits.h"
@@ -28,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -54,8 +58,9 @@ protected:
         db.exec("insert into [会员计次充值] ([会员卡号],[服务编号],[服务名称],[交费金额],[可用次数],[交费日期]) values"
                 "('M1','S1','按摩',250,5,'2024-01-01 10:00:00'),('M1','S2','足浴',240,3,'2024-02-01 10:00:00')");
         db.exec("insert into [员工信息] ([员工姓名]) values('小王')");
-        scripts["VarnPreview"] = [this](QDialog*) {
+        scripts["VarnPreview"] = [this](QDialog* d) {
             receipts << data->db().scalar("select max([消费编号]) from [会员消费]").toString();
+            receipt = static_cast<TVarnPreview*>(d)->report();
             return int(QDialog::Accepted);
         };
         login();
@@ -101,7 +106,17 @@ protected:
     }
 
     QVariant value(const QString& sql) { return data->db().scalar(sql); }
+    // The text of the last receipt shown, as its PDF holds it.
+    QString receiptText()
+    {
+        const QString path = dir.filePath("receipt.pdf");
+        QString error;
+        EXPECT_TRUE(report::writePdf(receipt, path, &error)) << error.toStdString();
+        return test::pdfText(path);
+    }
     QStringList receipts;
+    report::Report receipt;
+    QTemporaryDir dir;
 };
 
 } // namespace
@@ -199,6 +214,12 @@ TEST_F(Keyboard, ASaleByScannerAndKeysPaidInCash)
     EXPECT_EQ(value("select count(*) from [消费商品]").toInt(), 2);
     EXPECT_DOUBLE_EQ(value("select [数量] from [消费商品] where [商品编号]='P2'").toDouble(), 1);
     EXPECT_EQ(focus(), cashierFront->cardEdit);
+    // The receipt says what was paid, what came back and what is left on the card.
+    const QString text = receiptText();
+    for (const char* s : {"单号：20240506001", "茶叶", "24.00", "咖啡", "8.49", "25.47", "49.47", "付款方式：现金", "实收：100.00",
+                          "找零：50.53", "卡内余额：200.00", "操作员：超级用户"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("积分"));  // points are off
 }
 
 TEST_F(Keyboard, ArrowKeysChooseThePaymentAndEnterInAFieldNeverSettles)
@@ -416,6 +437,10 @@ TEST_F(Keyboard, AHangBillIsHungAndTakenBackByKeys)
     key(Qt::Key_F2);
     ASSERT_EQ(value("select [结帐状态] from [会员消费]").toString(), "挂单");
     EXPECT_EQ(receipts.size(), 1);
+    const QString text = receiptText();
+    EXPECT_TRUE(text.contains("付款方式：挂单（未结帐）")) << text.toStdString();
+    EXPECT_TRUE(text.contains("挂单时间：2024-05-06 09:30"));
+    EXPECT_FALSE(text.contains("结账时间"));
 
     // F5: the hang-bill list with the focus on its row; Enter takes the bill back, F9 pays it
     // from the card.

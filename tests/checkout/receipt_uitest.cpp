@@ -41,13 +41,14 @@ struct ReceiptUi : test::UiFixture {
 
 } // namespace
 
-TEST_F(ReceiptUi, PageIs58MillimetresWideAnd64PlusSixPerLineLong)
+TEST_F(ReceiptUi, PageIs58MillimetresWideAndSixMillimetresAPrintedLineLong)
 {
     struct Case {
         const char* bill;
         double lengthMm;
     };
-    for (const Case& c : {Case{"20261220001", 82}, Case{"20261220002", 64}, Case{"20261203002", 70}}) {
+    // A member's bill of 3 lines: 17 printed lines with its balance; a walk-in bill without lines: 12.
+    for (const Case& c : {Case{"20261220001", 106}, Case{"20261220002", 82}, Case{"20261203002", 94}}) {
         const QString path = pdf(c.bill, false);
         EXPECT_EQ(test::pdfPages(path), 1) << c.bill;
         const QSizeF size = test::pdfPageSizeMm(path);
@@ -60,9 +61,10 @@ TEST_F(ReceiptUi, ChineseTextOfEveryBandIsInThePdfWithItsFontEmbedded)
 {
     const QString path = pdf("20261220001", false);
     const QString text = test::pdfText(path);
-    for (const char* s : {"丽人美发店", "会员卡号：1001", "会员姓名：张三", "结账时间：2026-12-20 18:05", "消费项目", "数量", "金额",
-                          "洗发", "护发素", "25.47", "剪发", "合计：", "100.47", "谢谢光临，欢迎再次惠顾！",
-                          "电话：0571-88886666", "地址：文三路100号"})
+    for (const char* s : {"丽人美发店", "单号：20261220001", "会员卡号：1001", "会员姓名：张三", "结账时间：2026-12-20 18:05", "消费项目",
+                          "数量", "单价", "金额", "洗发", "45.00", "护发素", "25.47", "剪发", "30.00", "合计：", "100.47",
+                          "付款方式：现金", "卡内余额：0.00", "操作员：超级用户", "谢谢光临，欢迎再次惠顾！", "电话：0571-88886666",
+                          "地址：文三路100号"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains("结帐单"));
     const QString fonts = test::pdfFonts(path);
@@ -104,10 +106,10 @@ TEST_F(ReceiptUi, ShowReceiptOpensThePreviewAndSavesItAsPdfUnderTheBillsNumber)
     };
     ui::showReceipt("20261220001", false);
     EXPECT_EQ(dialogsShown, QStringList({"VarnPreview", "savePdfDialog"}));
-    EXPECT_DOUBLE_EQ(pageLength, 82);
+    EXPECT_DOUBLE_EQ(pageLength, 106);
     EXPECT_EQ(pages, 1);
     EXPECT_EQ(proposed, "顾客消费单_20261220001.pdf");
-    EXPECT_NEAR(test::pdfPageSizeMm(target).height(), 82, 0.01);
+    EXPECT_NEAR(test::pdfPageSizeMm(target).height(), 106, 0.01);
     EXPECT_TRUE(test::pdfText(target).contains("护发素"));
 }
 
