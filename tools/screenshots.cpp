@@ -8,6 +8,8 @@
 #include "checkout/TxfcsForm.h"
 #include "checkout/TxfcssForm.h"
 #include "checkout/TxfdreportForm.h"
+#include "checkout/TxjjzForm.h"
+#include "checkout/TzjhyxfForm.h"
 #include "checkout/cashier_front_page.h"
 #include "checkout/goods_search_panel_ui.h"
 #include "data/clock.h"
@@ -17,6 +19,7 @@
 #include "reports/ThyxftjForm.h"
 #include "reports/TtjbbForm.h"
 #include "widgets/dialog_runner.h"
+#include "widgets/edits.h"
 #include "widgets/messages.h"
 
 #include "app/QvApplication_ui.h"
@@ -26,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -79,6 +83,7 @@ static void savePreview(const QString& out)
         return int(QDialog::Rejected);
     });
     TxfdreportForm(r).preview();
+    TxfdreportForm(r).writePdf(out + QStringLiteral("/receipt.pdf"));  // the printed page itself
     qv::ui::setDialogScript([](QDialog*) { return int(QDialog::Rejected); });
 }
 
@@ -146,6 +151,51 @@ static void saveCountAndReturn(const QString& out)
     hythForm->startReturn();
     // The front after both: 剩余次数, balance and the two new bills.
     save(mainForm, out + QStringLiteral("/front-after-count-and-return.png"));
+    qv::ui::setDialogScript([](QDialog*) { return int(QDialog::Rejected); });
+}
+
+// A sale on the cashier front as the scanner makes it: a code that adds its goods at once, a
+// name that opens the goods list, cash with change, and the receipt of the bill.
+static void saveBill(const QString& out)
+{
+    mainForm->showPage(0);
+    cashierFront->loadMember(QStringLiteral("8002"), true);
+    const auto screen = [&out](const QString& name) {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 800) QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/") + name + QStringLiteral("_screen.png"));
+    };
+    qv::ui::setDialogScript([&](QDialog* d) {
+        d->setWindowModality(Qt::ApplicationModal);  // as exec() shows it
+        d->show();
+        d->activateWindow();
+        if (d == zjhyxfForm) {
+            zjhyxfForm->goodsEdit->setText(QStringLiteral("G01"));
+            zjhyxfForm->lines->codeEntered();
+            zjhyxfForm->goodsEdit->setText(QStringLiteral("精"));
+            zjhyxfForm->lines->codeEntered();
+            save(d, out + QStringLiteral("/dialog-zjhyxfForm-search.png"));
+            screen(QStringLiteral("dialog-zjhyxfForm-search"));
+            zjhyxfForm->lines->searchOkClicked();
+            zjhyxfForm->cashRadio->setChecked(true);
+            save(d, out + QStringLiteral("/dialog-zjhyxfForm.png"));
+            screen(QStringLiteral("dialog-zjhyxfForm"));
+            zjhyxfForm->okButton->click();
+        } else if (d == xjjzForm) {
+            xjjzForm->paidEdit->setText(QStringLiteral("200"));
+            save(d, out + QStringLiteral("/dialog-xjjzForm.png"));
+            xjjzForm->okButton->click();
+        } else if (d->objectName() == QLatin1String("VarnPreview")) {
+            save(d, out + QStringLiteral("/preview_bill_receipt.png"));
+            screen(QStringLiteral("preview_bill_receipt"));
+        }
+        const int r = d->result();
+        d->hide();
+        return r;
+    });
+    zjhyxfForm->startNewBill();
     qv::ui::setDialogScript([](QDialog*) { return int(QDialog::Rejected); });
 }
 
@@ -251,6 +301,7 @@ int main(int argc, char** argv)
     savePreview(out);
     saveCardDialogs(out);
     saveCountAndReturn(out);
+    saveBill(out);
     qv::setFixedNow(QDateTime(QDate(2026, 12, 20), QTime(19, 0)));
     saveStatistics(out);
     return 0;

@@ -33,7 +33,7 @@ std::optional<Receipt> receiptOf(const QString& billNumber, bool reprint, std::o
 }
 } // namespace
 
-void showReceipt(const QString& billNumber, bool reprint, std::optional<double> tendered)
+void showReceipt(const QString& billNumber, bool reprint, std::optional<double> tendered, QWidget* parent)
 {
     if (billNumber.isEmpty()) return;
     QString error;
@@ -42,7 +42,7 @@ void showReceipt(const QString& billNumber, bool reprint, std::optional<double> 
         showError(error);
         return;
     }
-    TxfdreportForm(*receipt).preview();
+    TxfdreportForm(*receipt).preview(parent);
 }
 
 bool writeReceiptPdf(const QString& billNumber, bool reprint, const QString& path, QString* error, std::optional<double> tendered)

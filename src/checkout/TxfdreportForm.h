@@ -23,7 +23,9 @@ namespace qv::ui {
 // reprint false: at the end of the bill's settlement; true: 打印单据 of the bill list.
 // tendered: the cash the customer handed over, printed with the change (known only at the sale).
 // An empty bill number does nothing; a bill that is not found, or a database error, is reported.
-void showReceipt(const QString& billNumber, bool reprint, std::optional<double> tendered = std::nullopt);
+// The preview stands over parent (the bill window at the end of a sale), so that a window manager
+// keeps it above that modal window.
+void showReceipt(const QString& billNumber, bool reprint, std::optional<double> tendered = std::nullopt, QWidget* parent = nullptr);
 // The same receipt written to a PDF file, without a window.
 bool writeReceiptPdf(const QString& billNumber, bool reprint, const QString& path, QString* error = nullptr,
                      std::optional<double> tendered = std::nullopt);

@@ -358,7 +358,7 @@ void TzjhyxfForm::settleNew()
     }
     if (done.payment.hung && cashierFront) cashierFront->reloadHangBills();
     // The receipt is made from the committed rows of the bill.
-    qv::ui::showReceipt(done.billNo, false, m_tendered);
+    qv::ui::showReceipt(done.billNo, false, m_tendered, this);
     if (cashierFront) cashierFront->reloadBills();
     accept();
 }
