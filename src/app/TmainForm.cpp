@@ -4,6 +4,7 @@
 #include "app/TbqxxForm.h"
 #include "app/TchangemmForm.h"
 #include "app/TczszForm.h"
+#include "app/TczscForm.h"
 #include "app/TreloginForm.h"
 #include "app/TsrfForm.h"
 #include "app/TuserinfoForm.h"
@@ -37,7 +38,6 @@
 #include "widgets/shape_button.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,7 +47,6 @@
 #include <QStatusBar>
 #include <QPainter>
 #include <QToolBar>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -329,7 +328,8 @@ void TmainForm::ManualClick()
         qv::ui::showError(QStringLiteral("操作手册不存在！"));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // Without a browser the desktop opens nothing: the manual is then shown in the program.
+    qv::ui::openManual(path);
 }
 
 void TmainForm::setShopName(const QString& shop)

@@ -1,6 +1,7 @@
 #include "app/TLoginForm.h"
 #include "app/TchangemmForm.h"
 #include "app/TczszForm.h"
+#include "app/TczscForm.h"
 #include "app/TgzrysingleForm.h"
 #include "app/TmainForm.h"
 #include "app/TreloginForm.h"
@@ -32,6 +33,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextBrowser>
+#include <QUrl>
 
 using namespace qv;
 using qv::ui::MessageIcon;
@@ -297,6 +300,42 @@ TEST_F(Shell, MissingManualIsReported)
     mainForm->ManualClick();
     EXPECT_EQ(lastMessage(), "操作手册不存在！");
     EXPECT_EQ(messages.last().icon, MessageIcon::Error);
+}
+
+TEST_F(Shell, WithoutABrowserTheManualIsShownInTheProgram)
+{
+    login();
+    const QString path = exeDir() + "readme.htm";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("<html><body><h1>收银键盘</h1><p>F2 增加消费</p></body></html>");
+    f.close();
+    QList<QUrl> asked;
+    bool browserOpens = false;
+    ui::setDocumentOpener([&](const QUrl& u) {
+        asked << u;
+        return browserOpens;
+    });
+    QString shown;
+    scripts["czscForm"] = [&](QDialog* d) {
+        auto* w = static_cast<TczscForm*>(d);
+        EXPECT_EQ(d->windowTitle(), "操作手册");
+        shown = w->browser->toPlainText();
+        w->closeButton->click();
+        return d->result();
+    };
+    mainForm->ManualClick();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], QUrl::fromLocalFile(path));
+    EXPECT_TRUE(shown.contains("收银键盘") && shown.contains("F2 增加消费")) << shown.toStdString();
+    EXPECT_TRUE(messages.isEmpty());
+    // A browser that takes it: nothing else opens.
+    browserOpens = true;
+    dialogsShown.clear();
+    mainForm->ManualClick();
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_TRUE(dialogsShown.isEmpty());
+    ui::setDocumentOpener({});
 }
 
 TEST(StartUp, AWrongDatabasePasswordStopsWithTheError)
