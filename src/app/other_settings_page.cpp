@@ -117,5 +117,5 @@ void OtherSettingsPage::saveClicked()
         qv::ui::showRefusal(*r, {{qv::reminderField::days, daysEdit}, {qv::reminderField::amount, amountEdit}});
         return;
     }
-    qv::ui::showNotice(QStringLiteral("信息保存成功！"));
+    qv::ui::showSuccess(QStringLiteral("信息保存成功！"));
 }

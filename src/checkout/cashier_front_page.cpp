@@ -539,7 +539,7 @@ void CashierFrontPage::BitBtn12Click()
         qv::ui::showError(e.text());
         return;
     }
-    qv::ui::showNotice(QStringLiteral("信息保存成功！"));
+    qv::ui::showSuccess(QStringLiteral("信息保存成功！"));
 }
 
 void CashierFrontPage::BitBtn2Click() { hyxxForm->openAdd(); }

@@ -29,6 +29,6 @@ void TbackupForm::backupClicked()
         folderEdit->setFocus();
         return;
     }
-    qv::ui::showNotice(r.message);
+    qv::ui::showSuccess(r.message);
     accept();
 }

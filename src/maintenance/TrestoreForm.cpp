@@ -49,6 +49,6 @@ void TrestoreForm::restoreClicked()
         qv::ui::showError(r.message);
         return;
     }
-    qv::ui::showNotice(r.message);
+    qv::ui::showSuccess(r.message);
     accept();
 }

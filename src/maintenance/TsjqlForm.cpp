@@ -36,6 +36,6 @@ void TsjqlForm::startClicked()
     }
     qv::ui::refreshAfterClearing();
     ysgcForm->end();
-    qv::ui::showNotice(QStringLiteral("数据清理完毕！"));
+    qv::ui::showSuccess(QStringLiteral("数据清理完毕！"));
     accept();
 }

@@ -34,6 +34,6 @@ void TsjysForm::startClicked()
         qv::ui::showWarning(r.message);
         return;
     }
-    qv::ui::showNotice(r.message);
+    qv::ui::showSuccess(r.message);
     accept();
 }

@@ -90,5 +90,5 @@ void ClearingBlock::BitBtn50Click()
     // The member list shows points and accumulated consumption.
     if (r.points && mainForm)
         if (MainPage* members = mainForm->page(1)) members->openLists();
-    qv::ui::showNotice(QStringLiteral("清除数据完成！"));
+    qv::ui::showSuccess(QStringLiteral("清除数据完成！"));
 }

@@ -82,6 +82,6 @@ void ThyhkForm::replaceClicked()
     // The member on the cashier front now goes by the new number: show it under that number,
     // so that later actions there do not write to a card that no longer exists.
     if (cashierFront && qv::currentMember().card() == m_card) cashierFront->loadMember(qv::trimmed(newCardEdit->text()), false);
-    qv::ui::showNotice(QStringLiteral("会员换卡成功！"));
+    qv::ui::showSuccess(QStringLiteral("会员换卡成功！"));
     accept();
 }

@@ -158,7 +158,7 @@ void ThykzzForm::transferClicked()
         qv::ui::showError(err.text());
         return;
     }
-    qv::ui::showNotice(QStringLiteral("会员转帐成功！"));
+    qv::ui::showSuccess(QStringLiteral("会员转帐成功！"));
     accept();
 }
 

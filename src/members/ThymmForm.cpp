@@ -72,8 +72,8 @@ void ThymmForm::confirmClicked()
         passwordEdit->selectAll();
         return;
     }
-    if (m_mode == qv::PasswordMode::Loss) qv::ui::showNotice(QStringLiteral("会员卡挂失成功！"));
-    else if (m_mode == qv::PasswordMode::CancelLoss) qv::ui::showNotice(QStringLiteral("会员卡取消挂失成功！"));
+    if (m_mode == qv::PasswordMode::Loss) qv::ui::showSuccess(QStringLiteral("会员卡挂失成功！"));
+    else if (m_mode == qv::PasswordMode::CancelLoss) qv::ui::showSuccess(QStringLiteral("会员卡取消挂失成功！"));
     m_passed = true;
     accept();
 }

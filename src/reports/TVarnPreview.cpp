@@ -248,7 +248,7 @@ bool TVarnPreview::saveAsPdf(const QString& path)
         return false;
     }
     lastPdfFolder() = QFileInfo(path).absolutePath();
-    qv::ui::showNotice(QStringLiteral("已保存为PDF文件：") + path);
+    qv::ui::showSuccess(QStringLiteral("已保存为PDF文件：") + path);
     return true;
 }
 

@@ -235,5 +235,5 @@ void ThyqktjForm::savePictureClicked()
     const QString path = qv::ui::askSavePath(this, QStringLiteral("导出图片"), QStringLiteral("savePictureDialog"),
                                              QStringLiteral("PNG图片 (*.png)"), QStringLiteral("png"), chart()->title());
     if (path.isEmpty()) return;
-    if (saveChartPicture(path)) qv::ui::showNotice(QStringLiteral("已导出图片：") + QDir::toNativeSeparators(path));
+    if (saveChartPicture(path)) qv::ui::showSuccess(QStringLiteral("已导出图片：") + QDir::toNativeSeparators(path));
 }

@@ -210,7 +210,7 @@ void StatsDialog::exportGrid(DataGrid* grid, const QString& title, const QString
         qv::ui::showError(error);
         return;
     }
-    qv::ui::showNotice(QStringLiteral("已导出为Excel文件：") + QDir::toNativeSeparators(path));
+    qv::ui::showSuccess(QStringLiteral("已导出为Excel文件：") + QDir::toNativeSeparators(path));
 }
 
 bool StatsDialog::queryPeriod(qv::DataSet& ds, const qv::Params& bounds, const qv::ui::Conditions& c)

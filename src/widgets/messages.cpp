@@ -20,6 +20,7 @@ bool show(const MessageRecord& m)
     case MessageIcon::Notice:
     case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
     case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MessageIcon::Success: box.setIcon(QMessageBox::Information); break;
     }
     if (m.icon == MessageIcon::Question) {
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
@@ -36,6 +37,7 @@ bool show(const MessageRecord& m)
 
 void showError(const QString& text, const QString& title) { show({text, title, MessageIcon::Error}); }
 void showNotice(const QString& text, const QString& title) { show({text, title, MessageIcon::Notice}); }
+void showSuccess(const QString& text, const QString& title) { show({text, title, MessageIcon::Success}); }
 void showWarning(const QString& text, const QString& title) { show({text, title, MessageIcon::Warning}); }
 bool askOkCancel(const QString& text, const QString& title) { return show({text, title, MessageIcon::Question}); }
 bool confirmDelete() { return askOkCancel(QStringLiteral("您确定删除本记录吗？"), QStringLiteral("删除")); }

@@ -8,7 +8,7 @@ class QWidget;
 
 namespace qv::ui {
 
-enum class MessageIcon { Error, Notice, Warning, Question };
+enum class MessageIcon { Error, Notice, Warning, Question, Success };
 
 struct MessageRecord {
     QString text;
@@ -18,8 +18,10 @@ struct MessageRecord {
 
 // Refused input and failed checks: error icon.
 void showError(const QString& text, const QString& title = QStringLiteral("提示信息"));
-// Notices and success messages: exclamation icon.
+// Notices: exclamation icon.
 void showNotice(const QString& text, const QString& title = QStringLiteral("提示信息"));
+// A finished action (saved, backed up, exported): information icon.
+void showSuccess(const QString& text, const QString& title = QStringLiteral("提示信息"));
 // Same exclamation icon; kept as its own name where a Part speaks of a warning.
 void showWarning(const QString& text, const QString& title = QStringLiteral("提示信息"));
 // Question icon, OK and Cancel; true only for OK.

@@ -197,7 +197,7 @@ TEST_F(Front, NoteNeedsAMemberAndClearEmptiesEverything)
     front()->noteEdit->setPlainText("  下周来烫发  ");
     front()->saveNoteButton->click();
     EXPECT_EQ(lastMessage(), "信息保存成功！");
-    EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
+    EXPECT_EQ(messages.last().icon, MessageIcon::Success);
     EXPECT_EQ(data->db().scalar("select [备注信息] from [会员信息] where [会员卡号]='1001'").toString(), "下周来烫发");
     front()->noteEdit->setPlainText("  \n  ");  // a blank note is stored empty
     front()->saveNoteButton->click();

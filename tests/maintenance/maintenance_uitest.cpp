@@ -114,7 +114,7 @@ TEST_F(Maintenance, BackupWindowPresetChooserAndMessages)
     EXPECT_EQ(backupForm->openWindow(), QDialog::Accepted);
     EXPECT_EQ(preset, QDir::toNativeSeparators(data->dir() + "/backup"));
     EXPECT_EQ(lastMessage(), "恭喜，您已经备份数据成功！");
-    EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
+    EXPECT_EQ(messages.last().icon, MessageIcon::Success);
     EXPECT_TRUE(QFile::exists(backupFolder + "/member.zmb"));
 }
 
@@ -157,7 +157,7 @@ TEST_F(Maintenance, RestoreBringsBackTheBackupIntoEveryList)
     };
     EXPECT_EQ(restoreForm->openWindow(), QDialog::Accepted);
     EXPECT_EQ(lastMessage(), "恭喜，您已经恢复数据成功！");
-    EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
+    EXPECT_EQ(messages.last().icon, MessageIcon::Success);
     EXPECT_TRUE(currentMember().isEmpty());
     EXPECT_TRUE(cashierFront->cardEdit->text().isEmpty());
     EXPECT_TRUE(cashierFront->nameLabel->text().isEmpty());
@@ -236,6 +236,7 @@ TEST_F(Maintenance, CompactionWithALeftoverCopyShowsProgressAndReopensTheLists)
     EXPECT_TRUE(ysgcForm->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_FALSE(ysgcForm->isVisible());
     EXPECT_EQ(lastMessage(), "恭喜，您已经压缩数据成功！");
+    EXPECT_EQ(messages.last().icon, ui::MessageIcon::Success);  // a finished action: information icon
     EXPECT_EQ(messages.size(), 1);
     EXPECT_TRUE(currentMember().isEmpty());
     EXPECT_EQ(OstrelDMForm->ADODS_hyxx.recordCount(), 2);
@@ -256,7 +257,7 @@ TEST_F(Maintenance, DataClearingEmptiesHistoryAndClearsTheCashierFront)
     pressWhenShown("sjqlForm", [] { sjqlForm->startButton->click(); });
     EXPECT_EQ(sjqlForm->showModal(), QDialog::Accepted);
     EXPECT_EQ(lastMessage(), "数据清理完毕！");
-    EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
+    EXPECT_EQ(messages.last().icon, MessageIcon::Success);
     EXPECT_EQ(messages.size(), 1);  // no question before it
     EXPECT_EQ(ysgcForm->windowTitle(), "清理数据");
     EXPECT_TRUE(mainForm->updatesEnabled());  // held only while the clearing ran

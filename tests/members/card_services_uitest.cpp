@@ -171,7 +171,7 @@ TEST_F(CardWindows, AWrongPasswordKeepsThePasswordWindowOpenAndALostCardIsRefuse
     ui::reportLoss("S1");
     EXPECT_EQ(attempts, 1);
     EXPECT_EQ(lastMessage(), "会员卡挂失成功！");
-    EXPECT_EQ(messages.last().icon, MessageIcon::Notice);
+    EXPECT_EQ(messages.last().icon, MessageIcon::Success);
     EXPECT_EQ(data->db().scalar("select [当前状态] from [会员信息] where [会员卡号]='S1'").toString(), "不可用");
 
     EXPECT_FALSE(cashierFront->loadMember("S1", true));

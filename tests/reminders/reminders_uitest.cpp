@@ -454,7 +454,7 @@ TEST_F(Reminders, OtherSettingsPageSavesTheReminderSettings)
     page->okButton->click();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].text, "信息保存成功！");
-    EXPECT_EQ(messages[0].icon, MessageIcon::Notice);
+    EXPECT_EQ(messages[0].icon, MessageIcon::Success);
     EXPECT_EQ(page->daysEdit->text(), "0");
     ReminderSettings s = loadReminderSettings(db());
     EXPECT_FALSE(s.daily);

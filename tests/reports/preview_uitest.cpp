@@ -180,6 +180,7 @@ TEST_F(PreviewTest, SaveAsPdfProposesTheReportsNameAndWritesTheChosenFile)
     EXPECT_TRUE(proposed.endsWith("/商品消费汇总表.pdf")) << proposed.toStdString();
     EXPECT_EQ(test::pdfPages(target), 3);
     EXPECT_EQ(lastMessage(), "已保存为PDF文件：" + target);
+    EXPECT_EQ(messages.last().icon, ui::MessageIcon::Success);  // a finished action: information icon
 
     // A file that is there already is replaced only after the operator agrees.
     QFile::remove(target);

@@ -369,6 +369,7 @@ TEST_F(StatsWindows, ExportWritesTheRowsTheGridShowsWithTheSums)
     dhsptjForm->buttons.exportButton->click();
     EXPECT_TRUE(proposed.endsWith("/兑换商品统计表.xlsx")) << proposed.toStdString();
     EXPECT_EQ(lastMessage(), "已导出为Excel文件：" + target);
+    EXPECT_EQ(messages.last().icon, ui::MessageIcon::Success);  // a finished action: information icon
     const QString strings = test::xlsxPart(target, "xl/sharedStrings.xml");
     EXPECT_TRUE(strings.contains("张三") && strings.contains("兑换时间：2026-12-20 至 2026-12-20"));
     EXPECT_FALSE(strings.contains("李四"));
