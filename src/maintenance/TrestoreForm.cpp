@@ -6,6 +6,7 @@
 #include "widgets/dialog_runner.h"
 #include "widgets/messages.h"
 #include "widgets/refusal_ui.h"
+#include "widgets/file_dialogs.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -27,7 +28,7 @@ void TrestoreForm::chooseFileClicked()
 {
     QFileDialog dlg(this, QStringLiteral("选择恢复文件"));
     dlg.setObjectName(QStringLiteral("restoreFileDialog"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    qv::ui::prepareFileDialog(dlg);
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setNameFilter(QStringLiteral("*.zmb"));
     dlg.setDirectory(QDir::fromNativeSeparators(qv::defaultBackupFolder()));

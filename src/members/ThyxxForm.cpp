@@ -17,6 +17,7 @@
 #include "widgets/list_actions.h"
 #include "widgets/messages.h"
 #include "widgets/refusal_ui.h"
+#include "widgets/file_dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -441,7 +442,7 @@ void ThyxxForm::browsePhotoClicked()
 {
     QFileDialog dlg(this, QStringLiteral("选择会员照片"));
     dlg.setObjectName(QStringLiteral("photoFileDialog"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    qv::ui::prepareFileDialog(dlg);
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setNameFilter(QStringLiteral("图片文件 (*.bmp *.jpg *.jpeg *.png *.gif *.ico)"));
     dlg.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));

@@ -3,6 +3,7 @@
 #include "reports/report_engine_ui.h"
 #include "widgets/dialog_runner.h"
 #include "widgets/messages.h"
+#include "widgets/file_dialogs.h"
 
 #include <QAction>
 #include <QDir>
@@ -222,7 +223,7 @@ void TVarnPreview::savePdfClicked()
 {
     QFileDialog dlg(this, QStringLiteral("保存为PDF"));
     dlg.setObjectName(QStringLiteral("savePdfDialog"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    qv::ui::prepareFileDialog(dlg);
     dlg.setOption(QFileDialog::DontConfirmOverwrite);  // asked below, through the message boxes
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);

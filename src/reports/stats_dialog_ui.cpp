@@ -9,6 +9,7 @@
 #include "widgets/dialog_runner.h"
 #include "widgets/edits.h"
 #include "widgets/messages.h"
+#include "widgets/file_dialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -55,7 +56,7 @@ QString askSavePath(QWidget* parent, const QString& title, const QString& object
     static QHash<QString, QString> lastFolder;  // by suffix, for the rest of the run
     QFileDialog dlg(parent, title);
     dlg.setObjectName(objectName);
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    qv::ui::prepareFileDialog(dlg);
     dlg.setOption(QFileDialog::DontConfirmOverwrite);  // asked below, through the message boxes
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);

@@ -1,6 +1,7 @@
 #include "data/dataset.h"
 #include "support/test_db.h"
 #include "widgets/data_grid.h"
+#include "widgets/file_dialogs.h"
 #include "widgets/messages.h"
 #include "widgets/input_conventions.h"
 #include "widgets/shape_button.h"
@@ -9,6 +10,10 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QEnterEvent>
+#include <QFileDialog>
+#include <QAbstractProxyModel>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -235,4 +240,35 @@ TEST(Application, AnErrorNoWindowCaughtEndsAsAnErrorBox)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].text, "database is locked");
     EXPECT_EQ(shown[0].icon, ui::MessageIcon::Error);
+}
+
+TEST(FileDialogs, TheFolderListIsInChineseWhateverTheComputersLanguage)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("备份");
+    QFile f(dir.filePath("member.zmb"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(3000, 'x'));
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));  // the time set after the writing is done
+    f.setFileTime(QDateTime(QDate(2024, 5, 6), QTime(9, 30)), QFileDevice::FileModificationTime);
+    f.close();
+    QFileDialog dlg;
+    ui::prepareFileDialog(dlg);
+    EXPECT_TRUE(dlg.testOption(QFileDialog::DontUseNativeDialog));
+    dlg.setDirectory(dir.path());
+    auto* files = qobject_cast<QFileSystemModel*>(dlg.proxyModel()->sourceModel());
+    ASSERT_TRUE(files);
+    const QModelIndex root = files->index(dir.path());
+    for (int i = 0; i < 100 && files->rowCount(root) < 2; ++i) QTest::qWait(20);
+    ASSERT_EQ(files->rowCount(root), 2);
+    const auto shown = [&](const QString& name, int column) {
+        const QModelIndex source = files->index(dir.filePath(name));
+        return dlg.proxyModel()->mapFromSource(source.siblingAtColumn(column)).data().toString();
+    };
+    EXPECT_EQ(shown("备份", 2), "文件夹");
+    EXPECT_EQ(shown("member.zmb", 2), "ZMB 文件");
+    EXPECT_EQ(shown("member.zmb", 1), "2.9 KB");
+    EXPECT_EQ(shown("member.zmb", 3), "2024-05-06 09:30");
+    EXPECT_EQ(shown("member.zmb", 0), "member.zmb");
 }
