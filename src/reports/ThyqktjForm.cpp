@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedBarSeries>
 #include <QTabWidget>
 #include <QValueAxis>
@@ -96,7 +97,13 @@ ThyqktjForm::ThyqktjForm(QWidget* parent) : StatsDialog(QStringLiteral("会员�
     chartView->setRenderHint(QPainter::Antialiasing);
     auto* chartCol = new QVBoxLayout(chartPage);
     chartCol->addLayout(chartRow);
-    chartCol->addWidget(chartView, 1);
+    // Many groups (birth years) make the chart wider than the page: it then scrolls sideways.
+    m_chartScroll = new QScrollArea(chartPage);
+    m_chartScroll->setWidgetResizable(true);
+    m_chartScroll->setFrameShape(QFrame::NoFrame);
+    m_chartScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chartScroll->setWidget(chartView);
+    chartCol->addWidget(m_chartScroll, 1);
     pagesTab->addTab(chartPage, QStringLiteral("图表显示"));
 
     auto* col = new QVBoxLayout(this);
@@ -179,6 +186,7 @@ void ThyqktjForm::exportClicked()
 
 void ThyqktjForm::clearChart()
 {
+    chartView->setMinimumWidth(0);
     chart()->removeAllSeries();
     m_groupAxis->clear();
     m_countAxis->setRange(0, 1);
@@ -215,10 +223,31 @@ void ThyqktjForm::countClicked()
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     chart()->addSeries(series);
     m_groupAxis->append(labels);
+    fitGroupLabels(labels);
     m_countAxis->setRange(0, most > 0 ? most * 1.15 : 1);
     series->attachAxis(m_groupAxis);
     series->attachAxis(m_countAxis);
     chart()->setTitle(chartCombo->currentText());
+}
+
+void ThyqktjForm::fitGroupLabels(const QStringList& labels)
+{
+    // Each label stays whole: side by side while every group has room for its widest label,
+    // otherwise upright, with the chart as wide as the groups need (the page then scrolls).
+    const QFontMetrics fm(m_groupAxis->labelsFont());
+    int widest = 0;
+    for (const QString& l : labels) widest = qMax(widest, fm.horizontalAdvance(l));
+    constexpr int kAround = 150;  // the count axis, the margins and the padding of the groups
+    constexpr int kPadding = 14;
+    const int n = int(qMax<qsizetype>(1, labels.size()));
+    const int available = m_chartScroll->viewport()->width();
+    if ((widest + kPadding) * n + kAround <= available) {
+        m_groupAxis->setLabelsAngle(0);
+        chartView->setMinimumWidth(0);
+    } else {
+        m_groupAxis->setLabelsAngle(-90);
+        chartView->setMinimumWidth(qMax(available, (fm.height() + kPadding) * n + kAround));
+    }
 }
 
 bool ThyqktjForm::saveChartPicture(const QString& path)

@@ -11,6 +11,7 @@ class QChartView;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 
 class ThyqktjForm : public StatsDialog {
@@ -53,7 +54,10 @@ protected:
 private:
     void savePictureClicked();
     void clearChart();
+    // Lays the group labels along the bottom so that each is shown whole.
+    void fitGroupLabels(const QStringList& labels);
     QBarCategoryAxis* m_groupAxis;
+    QScrollArea* m_chartScroll;
     QValueAxis* m_countAxis;
 };
 

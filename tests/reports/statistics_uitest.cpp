@@ -22,11 +22,15 @@
 #include "reports/xlsx_read.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QComboBox>
+#include <QChartView>
 #include <QFileDialog>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
@@ -35,6 +39,7 @@
 #include <QStackedBarSeries>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 
 using namespace qv;
@@ -423,4 +428,24 @@ TEST_F(StatsWindows, DayWithoutDataGivesEmptyGridsAndAReportOfTitleHeaderAndZero
     spxftjForm->summaryFromEdit->clear();
     EXPECT_FALSE(spxftjForm->querySummary());
     EXPECT_EQ(lastMessage(), "统计日期不是正确的日期！");
+}
+
+TEST_F(StatsWindows, EveryBirthYearOfTheChartIsReadableWhenThereAreManyYears)
+{
+    // Seventy birth years and the members without one: a label per bar, none cut short.
+    for (int year = 1940; year < 2010; ++year)
+        exec(QStringLiteral("insert into [会员信息] ([会员卡号],[会员姓名],[出生日期]) values('Y%1','客','%1-03-01 00:00:00')").arg(year));
+    hyqktjForm->prime();
+    hyqktjForm->show();
+    hyqktjForm->pagesTab->setCurrentIndex(hyqktjForm->pagesTab->count() - 1);
+    hyqktjForm->chartCombo->setCurrentText("按出生日期");
+    hyqktjForm->countButton->click();
+    QTest::qWait(100);  // the chart lays itself out on the next turns of the event loop
+    QStringList labels;
+    for (QGraphicsItem* item : hyqktjForm->chartView->scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) labels << text->toPlainText();
+    QStringList elided = labels.filter(QStringLiteral("…")) + labels.filter(QStringLiteral("..."));
+    EXPECT_TRUE(elided.isEmpty()) << elided.join(",").toStdString();
+    for (const char* year : {"1940", "1975", "2009", "未填"}) EXPECT_TRUE(labels.contains(year)) << year;
+    hyqktjForm->reject();
 }
