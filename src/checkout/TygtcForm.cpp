@@ -4,6 +4,7 @@
 #include "data/OstrelDM.h"
 #include "data/values.h"
 #include "widgets/data_grid.h"
+#include "widgets/input_conventions.h"
 #include "widgets/messages.h"
 
 #include <QGridLayout>
@@ -94,6 +95,11 @@ TygtcForm::TygtcForm(QWidget* parent) : QvDialog(QStringLiteral("员工提成"),
     connect(removeShareButton, &QToolButton::clicked, this, &TygtcForm::removeShareClicked);
     connect(sharesGrid, &DataGrid::rowDoubleClicked, this, &TygtcForm::removeShareClicked);
     connect(doneButton, &QToolButton::clicked, this, &TygtcForm::doneClicked);
+    // By keyboard: Enter on an employee adds his share, Enter on a share removes it, F9 confirms.
+    qv::ui::pressOnKey(doneButton, QKeySequence(Qt::Key_F9));
+    doneButton->setToolTip(QStringLiteral("确认退出（F9）"));
+    employeesGrid->setToolTip(QStringLiteral("选中员工后按回车添加提成"));
+    sharesGrid->setToolTip(QStringLiteral("选中后按回车删除该员工的提成"));
     finishSetup(false);
 }
 
@@ -114,6 +120,7 @@ TygtcForm::Result TygtcForm::openSplit(int mode, double pool, double basePrice, 
     nameLabel->setText(name);
     priceLabel->setText(qv::money2(basePrice) + QStringLiteral("元"));
     quantityLabel->setText(m_split.quantityText);
+    employeesGrid->setFocus(Qt::OtherFocusReason);
     showModal();
     return m_result;
 }

@@ -6,6 +6,7 @@
 #include "checkout/ThythForm.h"
 #include "checkout/TxfcsForm.h"
 #include "checkout/TxfcssForm.h"
+#include "checkout/TtcszForm.h"
 #include "checkout/TxjjzForm.h"
 #include "checkout/TygtcForm.h"
 #include "checkout/TzjhyxfForm.h"
@@ -294,23 +295,35 @@ TEST_F(Keyboard, ACodeAddsAtOnceOnlyWhenOneItemHasItExactly)
     EXPECT_EQ(value("select count(*) from [会员消费]").toInt(), 0);
 }
 
-TEST_F(Keyboard, AScannedServiceWithACommissionStillOpensItsSplit)
+TEST_F(Keyboard, AScannedServiceWithACommissionStillOpensItsSplitAndItIsDoneByKeys)
 {
     scanCard("M1");
-    int splits = 0;
-    scripts["ygtcForm"] = [&](QDialog* d) {
-        ++splits;
-        return int(d->result());
-    };
-    onDialog("zjhyxfForm", [](QDialog*) {
+    onDialog("zjhyxfForm", [this](QDialog*) {
+        // Enter on the employee: his share (the whole pool proposed), Enter to 确定 and Enter;
+        // F9 confirms the split.
+        onDialog("ygtcForm", [this](QDialog* d) {
+            EXPECT_EQ(focus(), ygtcForm->employeesGrid);
+            onDialog("tcszForm", [](QDialog*) {
+                EXPECT_EQ(focus(), tcszForm->shareEdit);
+                key(Qt::Key_Return);
+                EXPECT_EQ(focus(), tcszForm->okButton);
+                key(Qt::Key_Return);
+            });
+            key(Qt::Key_Return);
+            EXPECT_EQ(OstrelDMForm->ADODS_tmptc.recordCount(), 1);
+            key(Qt::Key_F9);
+            EXPECT_FALSE(d->isVisible());
+        });
         type("S1");
         key(Qt::Key_Return);
         EXPECT_EQ(OstrelDMForm->ADODS_tmpxfsp.recordCount(), 1);
         EXPECT_EQ(zjhyxfForm->totalLabel->text(), "45元");
-        zjhyxfForm->reject();
+        key(Qt::Key_F9);
     });
     key(Qt::Key_F2);
-    EXPECT_EQ(splits, 1);
+    EXPECT_EQ(dialogsShown.count("ygtcForm"), 1);
+    EXPECT_EQ(value("select count(*) from [员工提成]").toInt(), 1);
+    EXPECT_EQ(value("select [员工姓名] from [员工提成]").toString(), "小王");
 }
 
 TEST_F(Keyboard, EscClosesTheBillWithoutSavingAndAsksWhenItHasLines)
