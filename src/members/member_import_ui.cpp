@@ -6,6 +6,7 @@
 #include "widgets/data_grid.h"
 #include "widgets/dialog_runner.h"
 #include "widgets/messages.h"
+#include "widgets/file_dialogs.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -169,7 +170,7 @@ void MemberImportDialog::chooseFileClicked()
 {
     QFileDialog dlg(this, QStringLiteral("选择要导入的文件"));
     dlg.setObjectName(QStringLiteral("importFileDialog"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    qv::ui::prepareFileDialog(dlg);
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setNameFilters({QStringLiteral("Excel工作簿或CSV文件 (*.xlsx *.csv *.txt)"), QStringLiteral("所有文件 (*)")});
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -266,7 +267,7 @@ void MemberImportDialog::importClicked()
     m_imported = true;
     QString done = QStringLiteral("导入完成：新增会员%1位").arg(r.plan.adds);
     if (r.plan.changes > 0) done += QStringLiteral("，修改会员%1位").arg(r.plan.changes);
-    qv::ui::showNotice(done + QStringLiteral("。"));
+    qv::ui::showSuccess(done + QStringLiteral("。"));
     accept();
 }
 
@@ -283,7 +284,7 @@ void exportMemberList(QWidget* parent, const QString& filterText)
 {
     QFileDialog dlg(parent, QStringLiteral("导出会员"));
     dlg.setObjectName(QStringLiteral("exportFileDialog"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    qv::ui::prepareFileDialog(dlg);
     dlg.setOption(QFileDialog::DontConfirmOverwrite);  // asked below, through the message boxes
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
@@ -310,7 +311,7 @@ void exportMemberList(QWidget* parent, const QString& filterText)
     QString text = QStringLiteral("已导出会员%1位到“%2”").arg(r.members).arg(QDir::toNativeSeparators(path));
     if (!r.itemsFile.isEmpty()) text += QStringLiteral("，计次项目%1项到“%2”").arg(r.items).arg(QDir::toNativeSeparators(r.itemsFile));
     else if (r.items > 0) text += QStringLiteral("（含计次项目%1项）").arg(r.items);
-    showNotice(text + QStringLiteral("。"));
+    showSuccess(text + QStringLiteral("。"));
 }
 
 } // namespace qv::ui

@@ -64,7 +64,7 @@ TEST_F(MemberImportWindow, TheFileIsPreviewedThenImportedAndTheListShowsItsMembe
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0].text, "确定导入吗？将新增会员2位。");
     EXPECT_EQ(messages[1].text, "导入完成：新增会员2位。");
-    EXPECT_EQ(messages[1].icon, MessageIcon::Notice);
+    EXPECT_EQ(messages[1].icon, MessageIcon::Success);
     EXPECT_EQ(members(), 3);
     EXPECT_EQ(OstrelDMForm->ADODS_hyxx.recordCount(), 3);
     EXPECT_TRUE(OstrelDMForm->ADODS_hyxx.locate("会员卡号", "1001"));
