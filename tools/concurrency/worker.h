@@ -1,0 +1,22 @@
+#pragma once
+// One till: a child process with its own connection through the data module, running random
+// business actions through the rules for a bounded time and logging what each one did.
+#include <QString>
+
+namespace qv::conc {
+
+struct WorkerOptions {
+    QString dbPath;
+    QString logPath;
+    int worker = 0;
+    double seconds = 20;
+    quint32 seed = 1;
+    int thinkMs = 2;        // a cashier's pause between the steps of a window, outside transactions
+    qint64 startAtMs = 0;   // wall-clock moment all workers start together (ms since the epoch)
+};
+
+// Returns the process exit code: 0 when the run completed (whatever the actions' outcomes), 2 when
+// the file could not be opened.
+int runWorker(const WorkerOptions& o);
+
+} // namespace qv::conc
