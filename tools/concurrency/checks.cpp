@@ -14,6 +14,7 @@ namespace {
 inline QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 qint64 cents(double yuan) { return qint64(std::llround(yuan * 100.0)); }
 QString yuan(qint64 c) { return QString::number(double(c) / 100.0, 'f', 2); }
+QString signedYuan(qint64 c) { return (c >= 0 ? QStringLiteral("+") : QString()) + yuan(c); }
 QString num(double v) { return QString::number(v, 'g', 15); }
 
 using Rows = QVector<QVector<QVariant>>;
@@ -340,9 +341,9 @@ QStringList checkShop(Database& db, const Snapshot& initial, const QVector<Worke
         const MemberState is = now.members.value(card);
         const qint64 balance = cents(was.balance) + depositCredit.value(card) - debit.value(card) + credit.value(card) + transferred.value(card);
         if (cents(is.balance) != balance)
-            problems << QStringLiteral("member %1: 卡内余额 %2, the journals give %3 (start %4, recharges %5, bills −%6, deletions +%7, transfers %8)")
-                            .arg(card, yuan(cents(is.balance)), yuan(balance), yuan(cents(was.balance)), yuan(depositCredit.value(card)),
-                                 yuan(debit.value(card)), yuan(credit.value(card)), yuan(transferred.value(card)));
+            problems << QStringLiteral("member %1: 卡内余额 %2, the journals give %3 (start %4, recharges %5, bills %6, deletions %7, transfers %8)")
+                            .arg(card, yuan(cents(is.balance)), yuan(balance), yuan(cents(was.balance)), signedYuan(depositCredit.value(card)),
+                                 signedYuan(-debit.value(card)), signedYuan(credit.value(card)), signedYuan(transferred.value(card)));
         if (cents(is.balance) < 0) problems << QStringLiteral("member %1: 卡内余额 %2 is below 0").arg(card, yuan(cents(is.balance)));
         const qint64 sum = cents(was.consumed) + consumed.value(card);
         if (std::abs(cents(is.consumed) - sum) > 1)

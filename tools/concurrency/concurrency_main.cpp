@@ -5,6 +5,7 @@
 // printed.
 //
 //   quorvia_concurrency [--procs 2,4,8] [--seconds 20] [--think-ms 2] [--seed 1] [--keep]
+//   quorvia_concurrency --selftest     proves the checks report a file spoilt by hand
 //
 // A lock that does not clear in time is a clean refusal; a failed action, a stuck connection or a
 // fault in the file fails the run (exit code 1).
@@ -21,9 +22,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -54,24 +58,20 @@ struct RunResult {
     QStringList problems;
 };
 
-RunResult runOnce(const Options& o, int procs)
+// A fresh shop file; returns what the journals start from.
+Snapshot createShop(const QString& path)
 {
-    RunResult result;
-    result.procs = procs;
-    QTemporaryDir dir;
-    dir.setAutoRemove(!o.keep);
-    const QString folder = dir.path() + QStringLiteral("/data");
-    QDir().mkpath(folder);
-    const QString path = folder + QStringLiteral("/member.zmd");
-    Snapshot initial;
-    {
-        Database db;
-        db.open(path, kKey, true);
-        createSchema(db, kSuperPassword);
-        seedShop(db);
-        initial = readSnapshot(db);
-    }
+    Database db;
+    db.open(path, kKey, true);
+    createSchema(db, kSuperPassword);
+    seedShop(db);
+    return readSnapshot(db);
+}
 
+// Runs the tills on the file and reads their logs; a till that crashed or hung is a fault.
+QVector<WorkerLog> runTills(const Options& o, const QString& path, int procs, QStringList* problems)
+{
+    const QString folder = QFileInfo(path).absolutePath();
     // Every till opens its connection first; they all start working at the same moment.
     const qint64 startAt = QDateTime::currentMSecsSinceEpoch() + 1500 + 100 * procs;
     std::vector<std::unique_ptr<QProcess>> children;
@@ -93,14 +93,29 @@ RunResult runOnce(const Options& o, int procs)
         if (!p.waitForFinished(left)) {
             p.kill();
             p.waitForFinished(5000);
-            result.problems << QStringLiteral("till %1 did not end in time").arg(i);
+            *problems << QStringLiteral("till %1 did not end in time").arg(i);
         } else if (p.exitStatus() != QProcess::NormalExit) {
-            result.problems << QStringLiteral("till %1 crashed: %2").arg(i).arg(QString::fromUtf8(p.readAll()).trimmed());
+            *problems << QStringLiteral("till %1 crashed: %2").arg(i).arg(QString::fromUtf8(p.readAll()).trimmed());
         } else if (const QString said = QString::fromUtf8(p.readAll()).trimmed(); !said.isEmpty()) {
             out(QStringLiteral("  till %1 said: %2").arg(i).arg(said.left(600)));
         }
         logs.push_back(readWorkerLog(folder + QStringLiteral("/till%1.log").arg(i), i));
     }
+
+    return logs;
+}
+
+RunResult runOnce(const Options& o, int procs)
+{
+    RunResult result;
+    result.procs = procs;
+    QTemporaryDir dir;
+    dir.setAutoRemove(!o.keep);
+    const QString folder = dir.path() + QStringLiteral("/data");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/member.zmd");
+    const Snapshot initial = createShop(path);
+    const QVector<WorkerLog> logs = runTills(o, path, procs, &result.problems);
 
     QMap<QString, Tally> byAction;
     double longest = 0;
@@ -155,6 +170,76 @@ RunResult runOnce(const Options& o, int procs)
     return result;
 }
 
+// Proves the checks find what they are there for: one till works for a few seconds, the file then
+// holds; each fault below, made by hand on a copy of it, must be reported.
+int selfTest(const Options& o)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/data");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/member.zmd");
+    const Snapshot initial = createShop(path);
+    QStringList problems;
+    const QVector<WorkerLog> logs = runTills(o, path, 1, &problems);
+    {
+        Database db;
+        db.open(path, kKey);
+        problems += checkShop(db, initial, logs);
+    }
+    if (!problems.isEmpty()) {
+        out(QStringLiteral("the untouched file is reported faulty:"));
+        for (const QString& p : problems) out(QStringLiteral("  ") + p);
+        return 1;
+    }
+    struct Fault {
+        const char* what;
+        const char* sql;
+        const char* reported;
+    };
+    static const Fault faults[] = {
+        {"a balance changed without a journal row", "update [会员信息] set [卡内余额]=[卡内余额]+0.01 where [会员卡号]='6001'",
+         "member 6001: 卡内余额"},
+        {"points changed without a bill", "update [会员信息] set [会员积分]=[会员积分]+1 where [会员卡号]='6002'", "member 6002: 会员积分"},
+        {"a count use spent without a bill", "update [会员计次充值] set [可用次数]=[可用次数]-1 where [会员卡号]='6001' and [服务编号]='C01'",
+         "count card C01 of 6001"},
+        {"stock moved without a journal row", "update [商品信息] set [数量]=[数量]+1 where [商品编号]='G01'", "goods G01: 数量"},
+        {"a bill number given twice", "insert into [会员消费] select * from [会员消费] where rowid=(select min(rowid) from [会员消费])",
+         "is held by 2 bills"},
+        {"a line on another till's bill",
+         "update [消费商品] set [消费编号]=(select max([消费编号]) from [会员消费]) where rowid=(select min(rowid) from [消费商品] "
+         "where [消费编号]<>(select max([消费编号]) from [会员消费]))",
+         "holds the lines"},
+        {"a bill reported stored but lost", "delete from [会员消费] where rowid=(select max(rowid) from [会员消费])", "is not in the file"},
+        {"a bill stored though no till was told", "update [会员消费] set [消费备注]='?' where rowid=(select max(rowid) from [会员消费])",
+         "no till was told"},
+        {"a hang-bill row without its bill",
+         "insert into [挂帐单] ([挂帐单号],[会员卡号],[挂帐金额]) values('20000101001','6001',10)", "has no bill"},
+        {"a recharge no till booked",
+         "insert into [会员充值] ([会员卡号],[会员姓名],[交费金额],[优惠金额],[备注]) values('6003','韩梅',100,0,'')", "recharges of 6003"},
+    };
+    int missed = 0;
+    for (const Fault& f : faults) {
+        const QString copy = folder + QStringLiteral("/tampered.zmd");
+        QFile::remove(copy);
+        QFile::copy(path, copy);
+        QStringList found;
+        {
+            Database db;
+            db.open(copy, kKey);
+            db.exec(QString::fromUtf8(f.sql));
+            found = checkShop(db, initial, logs);
+        }
+        const QString expected = QString::fromUtf8(f.reported);
+        const bool seen = std::any_of(found.cbegin(), found.cend(), [&](const QString& p) { return p.contains(expected); });
+        out(QStringLiteral("%1: %2").arg(QString::fromUtf8(f.what), seen ? QStringLiteral("found") : QStringLiteral("MISSED")));
+        if (!seen) {
+            ++missed;
+            for (const QString& p : found) out(QStringLiteral("  reported instead: ") + p);
+        }
+    }
+    return missed == 0 ? 0 : 1;
+}
+
 bool parseOptions(const QStringList& args, Options* o)
 {
     for (int i = 0; i < args.size(); ++i) {
@@ -206,6 +291,10 @@ int main(int argc, char** argv)
         return runWorker(w);
     }
     Options o;
+    if (args.value(0) == QLatin1String("--selftest")) {
+        o.seconds = 3;
+        return selfTest(o);
+    }
     if (!parseOptions(args, &o)) {
         out(QStringLiteral("usage: quorvia_concurrency [--procs 2,4,8] [--seconds 20] [--think-ms 2] [--seed 1] [--keep]"));
         return 2;

@@ -426,6 +426,7 @@ int Till::run()
             roll -= k.weight;
         }
         Tally& t = byAction[kind->name];
+        const qint64 before = t.busy + t.stuck + t.failed;
         auto fail = [&](const QString& text) {
             ++t.failed;
             if (errorsWritten++ < 20) write({QStringLiteral("ERROR"), kind->name, text});
@@ -446,6 +447,8 @@ int Till::run()
         } catch (const std::exception& e) {
             fail(QString::fromUtf8(e.what()));
         }
+        // The cashier reads the message before trying again.
+        if (t.busy + t.stuck + t.failed > before) QThread::msleep(20);
         if (connectionStuck()) {
             if (!stuckConnection) write({QStringLiteral("NOTE"), QStringLiteral("connection stuck after ") + kind->name});
             stuckConnection = true;
