@@ -65,9 +65,48 @@ Snapshot readSnapshot(Database& db)
     return snap;
 }
 
-QStringList checkShop(Database& db, const Snapshot& initial, const QVector<WorkerLog>& logs)
+QStringList checkShop(Database& db, const Snapshot& start, const QVector<WorkerLog>& told)
 {
     QStringList problems;
+
+    // A replaced card carries its member, journals and bills to the new number: what the tills
+    // logged under a number is counted under the number it ends as.
+    QHash<QString, QString> renamed;
+    QSet<QString> memberCards;
+    for (const auto& r : select(db, s("select [会员卡号] from [会员信息]"))) memberCards.insert(r[0].toString());
+    for (const WorkerLog& w : told)
+        for (const auto& r : w.replacements) {
+            const auto it = renamed.constFind(r.oldCard);
+            if (it == renamed.constEnd()) {
+                renamed.insert(r.oldCard, r.newCard);
+                continue;
+            }
+            // Two tills were both told they replaced the same card: only one number can hold it.
+            problems << QStringLiteral("card %1 was reported replaced twice: by %2 and by %3 (till %4)").arg(r.oldCard, it.value(), r.newCard).arg(w.worker);
+            if (memberCards.contains(r.newCard)) renamed.insert(r.oldCard, r.newCard);
+        }
+    auto follow = [&](QString card) {
+        for (int guard = 0; renamed.contains(card) && guard < 10000; ++guard) card = renamed.value(card);
+        return card;
+    };
+    QVector<WorkerLog> logs = told;
+    for (WorkerLog& w : logs) {
+        for (auto& b : w.bills) b.card = follow(b.card);
+        for (auto& p : w.hangPays) p.card = follow(p.card);
+        for (auto& r : w.removals) r.card = follow(r.card);
+        for (auto& r : w.recharges) r.card = follow(r.card);
+        for (auto& r : w.countRecharges) r.card = follow(r.card);
+        for (auto& r : w.redemptions) r.card = follow(r.card);
+        for (auto& r : w.transfers) {
+            r.source = follow(r.source);
+            r.target = follow(r.target);
+        }
+    }
+    Snapshot initial;
+    initial.stock = start.stock;
+    for (auto it = start.members.cbegin(); it != start.members.cend(); ++it) initial.members.insert(follow(it.key()), it.value());
+    for (auto it = start.countUses.cbegin(); it != start.countUses.cend(); ++it)
+        initial.countUses.insert({follow(it.key().first), it.key().second}, it.value());
 
     const QString integrity = db.scalar(QStringLiteral("pragma integrity_check")).toString();
     if (integrity != QLatin1String("ok")) problems << QStringLiteral("integrity_check: ") + integrity;

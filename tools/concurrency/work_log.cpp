@@ -106,6 +106,8 @@ WorkerLog readWorkerLog(const QString& path, int worker)
             log.transfers.push_back({f[1], f[2], d(3), d(4), d(5), d(6), d(7)});
         } else if (what == QLatin1String("REDEEM") && f.size() >= 5) {
             log.redemptions.push_back({f[1], f[2], at(3).toInt(), at(4).toInt()});
+        } else if (what == QLatin1String("REPLACED") && f.size() >= 3) {
+            log.replacements.push_back({f[1], f[2]});
         } else if (what == QLatin1String("STOCK") && f.size() >= 3) {
             log.stock.push_back({f[1], d(2)});
         } else if (what == QLatin1String("ERROR") || what == QLatin1String("OPENFAIL")) {

@@ -66,6 +66,9 @@ struct LoggedRedemption {
     QString card, code;
     int units = 0, points = 0;
 };
+struct LoggedReplacement {
+    QString oldCard, newCard;
+};
 struct LoggedStock {
     QString code;
     double quantity = 0;
@@ -102,6 +105,7 @@ struct WorkerLog {
     QVector<LoggedTransfer> transfers;
     QVector<LoggedRedemption> redemptions;
     QVector<LoggedStock> stock;
+    QVector<LoggedReplacement> replacements;
 };
 
 QString formatLines(const QVector<LoggedLine>& lines);

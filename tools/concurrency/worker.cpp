@@ -84,7 +84,35 @@ private:
     template <class T>
     const T& pick(const QVector<T>& v) { return v[int(m_rng.bounded(quint32(v.size())))]; }
     QString pick(const QStringList& v) { return v[int(m_rng.bounded(quint32(v.size())))]; }
-    QString anyCard() { return pick(members()).card; }
+    // The member list as the windows read it: a card replaced by another till is gone from it.
+    QStringList cards()
+    {
+        QStringList out;
+        for (const auto& r : rows(s("select [会员卡号] from [会员信息] where [会员卡号]<>'0000'"))) out << r.value(0).toString();
+        return out;
+    }
+    QStringList countHolders()
+    {
+        QStringList out;
+        for (const auto& r : rows(s("select distinct [会员卡号] from [会员计次充值]"))) out << r.value(0).toString();
+        return out;
+    }
+    QVector<QVector<QVariant>> rows(const QString& sql)
+    {
+        QVector<QVector<QVariant>> out;
+        m_db.query(sql, {}, nullptr, &out);
+        return out;
+    }
+    QString anyCard()
+    {
+        const QStringList all = cards();
+        return all.isEmpty() ? QString() : pick(all);
+    }
+    QString anyCountHolder()
+    {
+        const QStringList all = countHolders();
+        return all.isEmpty() ? anyCard() : pick(all);
+    }
     Result refused(const QString& why)
     {
         Q_UNUSED(why);
@@ -101,6 +129,8 @@ private:
     Result countUse();
     Result redemption();
     Result stockMovement();
+    Result replaceCard();
+    int m_replacements = 0;
 
     // The connection holds a transaction the wrapper does not know of, or the other way round.
     bool connectionStuck() const
@@ -272,7 +302,7 @@ Result Till::recharge()
 
 Result Till::countRecharge()
 {
-    const QString card = chance(0.7) ? pick(countCardMembers()) : anyCard();
+    const QString card = chance(0.7) ? anyCountHolder() : anyCard();
     const QString code = pick(countCodes());
     const auto item = bill::findItem(m_db, code);
     if (!item) return Result::Nothing;
@@ -320,7 +350,7 @@ Result Till::transfer()
 
 Result Till::countUse()
 {
-    const QString card = chance(0.8) ? pick(countCardMembers()) : anyCard();
+    const QString card = chance(0.8) ? anyCountHolder() : anyCard();
     const auto m = readCardMember(m_db, card);
     if (!m) return Result::Nothing;
     const QString tag = nextTag();
@@ -381,6 +411,22 @@ Result Till::stockMovement()
     return Result::Done;
 }
 
+Result Till::replaceCard()
+{
+    const QString card = anyCard();
+    const ServiceStart st = startReplacement(m_db, card);
+    if (!st.member) return Result::Nothing;
+    if (st.refusal) return refused(st.refusal->message);
+    // A number no other till gives: 7, the till, the till's count.
+    const QString newCard = QStringLiteral("7%1%2").arg(m_o.worker, 2, 10, QLatin1Char('0')).arg(++m_replacements, 4, 10, QLatin1Char('0'));
+    think();
+    const ReplacementOutcome r = qv::replaceCard(m_db, {card, newCard, QString(), QString(), QString()});
+    if (r.refusal) return refused(r.refusal->message);
+    if (!r.done) return refused(QStringLiteral("member gone"));
+    write({QStringLiteral("REPLACED"), card, newCard});
+    return Result::Done;
+}
+
 int Till::run()
 {
     struct Kind {
@@ -404,6 +450,7 @@ int Till::run()
         {QStringLiteral("count-use"), 8, [&] { return countUse(); }},
         {QStringLiteral("redemption"), 4, [&] { return redemption(); }},
         {QStringLiteral("stock"), 5, [&] { return stockMovement(); }},
+        {QStringLiteral("replacement"), m_o.replacements ? 1 : 0, [&] { return replaceCard(); }},
     };
     int weights = 0;
     for (const Kind& k : kinds) weights += k.weight;
