@@ -347,7 +347,9 @@ QStringList checkShop(Database& db, const Snapshot& start, const QVector<WorkerL
             transferred[t.target] += cents(t.requested);
         }
 
-    // ---- each member's stored values against the journals
+    // ---- each member's stored values against the journals. A balance or points below 0 is no
+    // fault here: deleting a return takes its credit back, deleting a bill its points, whatever
+    // was spent since.
     QHash<QString, qint64> debit, credit, consumed;
     QHash<QString, int> points, uses;
     QHash<QPair<QString, QString>, int> countSpent;
@@ -383,14 +385,12 @@ QStringList checkShop(Database& db, const Snapshot& start, const QVector<WorkerL
             problems << QStringLiteral("member %1: 卡内余额 %2, the journals give %3 (start %4, recharges %5, bills %6, deletions %7, transfers %8)")
                             .arg(card, yuan(cents(is.balance)), yuan(balance), yuan(cents(was.balance)), signedYuan(depositCredit.value(card)),
                                  signedYuan(-debit.value(card)), signedYuan(credit.value(card)), signedYuan(transferred.value(card)));
-        if (cents(is.balance) < 0) problems << QStringLiteral("member %1: 卡内余额 %2 is below 0").arg(card, yuan(cents(is.balance)));
         const qint64 sum = cents(was.consumed) + consumed.value(card);
         if (std::abs(cents(is.consumed) - sum) > 1)
             problems << QStringLiteral("member %1: 累计消费 %2, the bills give %3").arg(card, yuan(cents(is.consumed)), yuan(sum));
         const int p = was.points + points.value(card) - redeemedPoints.value(card);
         if (is.points != p)
             problems << QStringLiteral("member %1: 会员积分 %2, the bills and redemptions give %3").arg(card).arg(is.points).arg(p);
-        if (is.points < 0) problems << QStringLiteral("member %1: 会员积分 %2 is below 0").arg(card).arg(is.points);
         int recharged = 0;
         for (auto c = countRecharged.cbegin(); c != countRecharged.cend(); ++c)
             if (c.key().first == card) recharged += c.value();

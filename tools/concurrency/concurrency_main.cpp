@@ -153,6 +153,13 @@ RunResult runOnce(const Options& o, int procs)
                 .arg(it.value().busy)
                 .arg(it.value().stuck)
                 .arg(it.value().failed));
+    QMap<QString, int> reasons;
+    for (const WorkerLog& w : logs)
+        for (auto it = w.refusals.cbegin(); it != w.refusals.cend(); ++it) reasons[it.key()] += it.value();
+    for (auto it = reasons.cbegin(); it != reasons.cend(); ++it) {
+        const QStringList f = it.key().split(QLatin1Char('\t'));
+        out(QStringLiteral("  refused %1× %2: %3").arg(it.value()).arg(f.value(0), f.value(1)));
+    }
     for (const WorkerLog& w : logs)
         out(QStringLiteral("  till %1: %2 done, %3 refused, %4 on a lock, %5 stuck, %6 failed")
                 .arg(w.worker)

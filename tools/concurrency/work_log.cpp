@@ -112,6 +112,8 @@ WorkerLog readWorkerLog(const QString& path, int worker)
             log.stock.push_back({f[1], d(2)});
         } else if (what == QLatin1String("ERROR") || what == QLatin1String("OPENFAIL")) {
             log.errors << f.mid(1).join(QLatin1Char(' '));
+        } else if (what == QLatin1String("REFUSAL") && f.size() >= 4) {
+            log.refusals[f[1] + QLatin1Char('\t') + f[2]] += f[3].toInt();
         } else if (what == QLatin1String("ACTION") && f.size() >= 7) {
             log.byAction.insert(f[1], parseTally(f, 2));
         } else if (what == QLatin1String("SUMMARY") && f.size() >= 8) {

@@ -96,6 +96,7 @@ struct WorkerLog {
     double seconds = 0;
     Tally total;
     QHash<QString, Tally> byAction;
+    QHash<QString, int> refusals;  // "action\tmessage" → how often the rules refused it
     QStringList errors;  // failed actions with the provider's text (first ones)
     QVector<LoggedBill> bills;
     QVector<LoggedHangPay> hangPays;

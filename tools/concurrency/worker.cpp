@@ -113,9 +113,11 @@ private:
         const QStringList all = countHolders();
         return all.isEmpty() ? anyCard() : pick(all);
     }
+    QHash<QString, int> m_reasons;  // refusals by action and message
+    QString m_action;
     Result refused(const QString& why)
     {
-        Q_UNUSED(why);
+        ++m_reasons[m_action + QLatin1Char('\t') + why];
         return Result::Refused;
     }
 
@@ -472,6 +474,7 @@ int Till::run()
             }
             roll -= k.weight;
         }
+        m_action = kind->name;
         Tally& t = byAction[kind->name];
         const qint64 before = t.busy + t.stuck + t.failed;
         auto fail = [&](const QString& text) {
@@ -501,6 +504,8 @@ int Till::run()
             stuckConnection = true;
         }
     }
+    for (auto it = m_reasons.cbegin(); it != m_reasons.cend(); ++it)
+        write({QStringLiteral("REFUSAL"), it.key(), QString::number(it.value())});
     for (auto it = byAction.cbegin(); it != byAction.cend(); ++it) {
         write({QStringLiteral("ACTION"), it.key(), formatTally(it.value())});
         total.add(it.value());
