@@ -307,19 +307,26 @@ QStringList checkShop(Database& db, const Snapshot& start, const QVector<WorkerL
     }
     QHash<QString, int> redeemedPoints;
     {
-        QHash<QString, QStringList> journal, booked;
+        // Rows booked less rows cancelled (a correction cancels its old row and books the new one),
+        // counted per row text, against the rows in the journal.
+        QHash<QString, QHash<QString, int>> journal, booked;
         for (const auto& r : select(db, s("select [会员卡号],[商品编号],[兑换数量],[兑换分数] from [兑换商品记录]"))) {
-            journal[r[0].toString()] << QStringLiteral("%1×%2=%3").arg(r[1].toString()).arg(r[2].toInt()).arg(r[3].toInt());
+            ++journal[r[0].toString()][QStringLiteral("%1×%2=%3").arg(r[1].toString()).arg(r[2].toInt()).arg(r[3].toInt())];
             redeemedPoints[r[0].toString()] += r[3].toInt();
         }
         for (const WorkerLog& w : logs)
-            for (const auto& r : w.redemptions) booked[r.card] << QStringLiteral("%1×%2=%3").arg(r.code).arg(r.units).arg(r.points);
+            for (const auto& r : w.redemptions) booked[r.card][QStringLiteral("%1×%2=%3").arg(r.code).arg(r.units).arg(r.points)] += r.sign;
+        auto listed = [](const QHash<QString, int>& rows) {
+            QStringList out;
+            for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+                if (it.value() != 0) out << QStringLiteral("%1 %2").arg(it.value()).arg(it.key());
+            out.sort();
+            return out;
+        };
         QSet<QString> cards(journal.keyBegin(), journal.keyEnd());
         for (auto it = booked.cbegin(); it != booked.cend(); ++it) cards.insert(it.key());
         for (const QString& c : cards) {
-            QStringList a = journal.value(c), b = booked.value(c);
-            a.sort();
-            b.sort();
+            const QStringList a = listed(journal.value(c)), b = listed(booked.value(c));
             if (a != b)
                 problems << QStringLiteral("redemptions of %1: the journal holds [%2]; the tills booked [%3]")
                                 .arg(c, a.join(QStringLiteral(", ")), b.join(QStringLiteral(", ")));

@@ -147,7 +147,7 @@ RunResult runOnce(const Options& o, int procs)
             .arg(result.total.failed));
     for (auto it = byAction.cbegin(); it != byAction.cend(); ++it)
         out(QStringLiteral("  %1: %2 done, %3 refused, %4 on a lock, %5 stuck, %6 failed")
-                .arg(it.key(), -15)
+                .arg(it.key(), -17)
                 .arg(it.value().done)
                 .arg(it.value().refused)
                 .arg(it.value().busy)

@@ -105,7 +105,12 @@ WorkerLog readWorkerLog(const QString& path, int worker)
         } else if (what == QLatin1String("TRANSFER") && f.size() >= 8) {
             log.transfers.push_back({f[1], f[2], d(3), d(4), d(5), d(6), d(7)});
         } else if (what == QLatin1String("REDEEM") && f.size() >= 5) {
-            log.redemptions.push_back({f[1], f[2], at(3).toInt(), at(4).toInt()});
+            log.redemptions.push_back({f[1], f[2], at(3).toInt(), at(4).toInt(), 1});
+        } else if (what == QLatin1String("REDEEMCANCEL") && f.size() >= 5) {
+            log.redemptions.push_back({f[1], f[2], at(3).toInt(), at(4).toInt(), -1});
+        } else if (what == QLatin1String("REDEEMFIX") && f.size() >= 7) {
+            log.redemptions.push_back({f[1], f[2], at(3).toInt(), at(4).toInt(), -1});
+            log.redemptions.push_back({f[1], f[2], at(5).toInt(), at(6).toInt(), 1});
         } else if (what == QLatin1String("REPLACED") && f.size() >= 3) {
             log.replacements.push_back({f[1], f[2]});
         } else if (what == QLatin1String("STOCK") && f.size() >= 3) {

@@ -65,6 +65,7 @@ struct LoggedTransfer {
 struct LoggedRedemption {
     QString card, code;
     int units = 0, points = 0;
+    int sign = 1;  // 1 a row booked, −1 a row cancelled (a correction is both)
 };
 struct LoggedReplacement {
     QString oldCard, newCard;

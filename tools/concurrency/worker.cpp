@@ -53,6 +53,10 @@ bool reportsBusy(const E& e)
            t.contains(QLatin1String("busy"), Qt::CaseInsensitive);
 }
 
+// A write-through row that another till changed or removed since the list was read: the data
+// layer refuses the write and the action's transaction is rolled back.
+bool reportsRowGone(const DbError& e) { return e.text().contains(QStringLiteral("它可能已被修改或删除")); }
+
 bool reportsStuck(const DbError& e) { return e.text().contains(QLatin1String("cannot start a transaction within a transaction")); }
 
 enum class Result { Done, Refused, Nothing };
@@ -132,6 +136,7 @@ private:
     Result redemption();
     Result stockMovement();
     Result replaceCard();
+    Result changeRedemption(bool correct);
     int m_replacements = 0;
 
     // The connection holds a transaction the wrapper does not know of, or the other way round.
@@ -397,6 +402,35 @@ Result Till::redemption()
     return Result::Done;
 }
 
+// 修改兑换商品 or 删除商品 on a row of the member's redemption list.
+Result Till::changeRedemption(bool correct)
+{
+    const QString card = anyCard();
+    DataSet journal(m_db, QStringLiteral("ADOQ_jfhsp"),
+                    s("select [兑换日期],[商品编号],[商品名称],[兑换数量],[兑换分数],[剩余积分] from [兑换商品记录] where [会员卡号]=:hykh"));
+    journal.setParam(QStringLiteral("hykh"), card).open();
+    if (journal.isEmpty()) return Result::Nothing;
+    journal.setRecNo(int(m_rng.bounded(quint32(journal.recordCount()))));
+    const QString code = journal.text(s("商品编号"));
+    const int units = journal.toInt(s("兑换数量")), points = journal.toInt(s("兑换分数"));
+    think();
+    if (correct) {
+        const int newUnits = 1 + int(m_rng.bounded(3));
+        const points::RedemptionOutcome r = points::correctRedemption(m_db, journal, card, QString::number(newUnits));
+        if (r.refusal) return refused(r.refusal->message);
+        if (!r.done) return refused(QStringLiteral("member gone"));
+        const int newPoints = units != 0 ? points / units * newUnits : 0;
+        write({QStringLiteral("REDEEMFIX"), card, code, QString::number(units), QString::number(points), QString::number(newUnits),
+               QString::number(newPoints)});
+    } else {
+        const points::RedemptionOutcome r = points::cancelRedemption(m_db, journal, card);
+        if (r.refusal) return refused(r.refusal->message);
+        if (!r.done) return refused(QStringLiteral("member gone"));
+        write({QStringLiteral("REDEEMCANCEL"), card, code, QString::number(units), QString::number(points)});
+    }
+    return Result::Done;
+}
+
 Result Till::stockMovement()
 {
     const QString code = pick(stockCodes());
@@ -451,6 +485,8 @@ int Till::run()
         {QStringLiteral("transfer"), 6, [&] { return transfer(); }},
         {QStringLiteral("count-use"), 8, [&] { return countUse(); }},
         {QStringLiteral("redemption"), 4, [&] { return redemption(); }},
+        {QStringLiteral("redemption-fix"), 2, [&] { return changeRedemption(true); }},
+        {QStringLiteral("redemption-cancel"), 2, [&] { return changeRedemption(false); }},
         {QStringLiteral("stock"), 5, [&] { return stockMovement(); }},
         {QStringLiteral("replacement"), m_o.replacements ? 1 : 0, [&] { return replaceCard(); }},
     };
@@ -490,6 +526,8 @@ int Till::run()
         } catch (const DbError& e) {
             if (reportsStuck(e))
                 ++t.stuck;
+            else if (reportsRowGone(e))
+                refused(e.text()), ++t.refused;
             else if (reportsBusy(e))
                 ++t.busy;
             else
