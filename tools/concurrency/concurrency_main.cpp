@@ -4,7 +4,7 @@
 // the journals and against what every till was told had happened, and the actions per second are
 // printed.
 //
-//   quorvia_concurrency [--procs 2,4,8] [--seconds 20] [--think-ms 2] [--seed 1] [--no-replacements] [--keep]
+//   quorvia_concurrency [--procs 2,4,8] [--seconds 20] [--think-ms 2] [--seed 1] [--skip action,…] [--keep]
 //   quorvia_concurrency --selftest     proves the checks report a file spoilt by hand
 //
 // A lock that does not clear in time is a clean refusal; a failed action, a stuck connection or a
@@ -42,7 +42,7 @@ struct Options {
     int thinkMs = 2;
     quint32 seed = 1;
     bool keep = false;
-    bool replacements = true;
+    QStringList skip;
 };
 
 void out(const QString& text)
@@ -82,7 +82,7 @@ QVector<WorkerLog> runTills(const Options& o, const QString& path, int procs, QS
         p->start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--worker"), path, QString::number(i), QString::number(o.seconds), QString::number(o.seed * 1000 + quint32(i)),
                   QString::number(o.thinkMs), QString::number(startAt), folder + QStringLiteral("/till%1.log").arg(i),
-                  o.replacements ? QStringLiteral("1") : QStringLiteral("0")});
+                  o.skip.isEmpty() ? QStringLiteral("-") : o.skip.join(QLatin1Char(','))});
         children.push_back(std::move(p));
     }
     const int timeoutMs = int((o.seconds + 60) * 1000);
@@ -272,8 +272,9 @@ bool parseOptions(const QStringList& args, Options* o)
         } else if (a == QLatin1String("--seed")) {
             o->seed = next.toUInt();
             ++i;
-        } else if (a == QLatin1String("--no-replacements")) {
-            o->replacements = false;
+        } else if (a == QLatin1String("--skip")) {
+            o->skip = next.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            ++i;
         } else if (a == QLatin1String("--keep")) {
             o->keep = true;
         } else {
@@ -299,17 +300,17 @@ int main(int argc, char** argv)
         w.thinkMs = args[5].toInt();
         w.startAtMs = args[6].toLongLong();
         w.logPath = args[7];
-        w.replacements = args[8] == QLatin1String("1");
+        if (args[8] != QLatin1String("-")) w.skip = args[8].split(QLatin1Char(','), Qt::SkipEmptyParts);
         return runWorker(w);
     }
     Options o;
     if (args.value(0) == QLatin1String("--selftest")) {
         o.seconds = 3;
-        o.replacements = false;
+        o.skip = QStringList{QStringLiteral("replacement"), QStringLiteral("redemption-fix"), QStringLiteral("redemption-cancel")};
         return selfTest(o);
     }
     if (!parseOptions(args, &o)) {
-        out(QStringLiteral("usage: quorvia_concurrency [--procs 2,4,8] [--seconds 20] [--think-ms 2] [--seed 1] [--no-replacements] [--keep]"));
+        out(QStringLiteral("usage: quorvia_concurrency [--procs 2,4,8] [--seconds 20] [--think-ms 2] [--seed 1] [--skip action,…] [--keep]"));
         return 2;
     }
     QVector<RunResult> results;

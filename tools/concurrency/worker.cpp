@@ -488,10 +488,14 @@ int Till::run()
         {QStringLiteral("redemption-fix"), 2, [&] { return changeRedemption(true); }},
         {QStringLiteral("redemption-cancel"), 2, [&] { return changeRedemption(false); }},
         {QStringLiteral("stock"), 5, [&] { return stockMovement(); }},
-        {QStringLiteral("replacement"), m_o.replacements ? 1 : 0, [&] { return replaceCard(); }},
+        {QStringLiteral("replacement"), 1, [&] { return replaceCard(); }},
     };
+    QVector<Kind> mix;
+    for (const Kind& k : kinds)
+        if (!m_o.skip.contains(k.name)) mix.push_back(k);
+    if (mix.isEmpty()) return 4;
     int weights = 0;
-    for (const Kind& k : kinds) weights += k.weight;
+    for (const Kind& k : mix) weights += k.weight;
 
     QHash<QString, Tally> byAction;
     Tally total;
@@ -502,8 +506,8 @@ int Till::run()
     const qint64 limit = qint64(m_o.seconds * 1000);
     while (clock.elapsed() < limit) {
         int roll = int(m_rng.bounded(quint32(weights)));
-        const Kind* kind = &kinds.first();
-        for (const Kind& k : kinds) {
+        const Kind* kind = &mix.first();
+        for (const Kind& k : mix) {
             if (roll < k.weight) {
                 kind = &k;
                 break;

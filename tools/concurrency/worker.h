@@ -2,6 +2,7 @@
 // One till: a child process with its own connection through the data module, running random
 // business actions through the rules for a bounded time and logging what each one did.
 #include <QString>
+#include <QStringList>
 
 namespace qv::conc {
 
@@ -12,8 +13,8 @@ struct WorkerOptions {
     double seconds = 20;
     quint32 seed = 1;
     int thinkMs = 2;        // a cashier's pause between the steps of a window, outside transactions
-    qint64 startAtMs = 0;
-    bool replacements = true;  // card replacements among the actions   // wall-clock moment all workers start together (ms since the epoch)
+    qint64 startAtMs = 0;   // wall-clock moment all workers start together (ms since the epoch)
+    QStringList skip;       // actions left out of the mix, by name
 };
 
 // Returns the process exit code: 0 when the run completed (whatever the actions' outcomes), 2 when
