@@ -35,14 +35,6 @@ const QVector<ShopCountCard>& countCards()
     return all;
 }
 
-QStringList countCardMembers()
-{
-    QStringList out;
-    for (const auto& c : countCards())
-        if (!out.contains(c.card)) out << c.card;
-    return out;
-}
-
 const QVector<ShopItem>& items()
 {
     static const QVector<ShopItem> all = {

@@ -29,8 +29,6 @@ struct ShopCountCard {
     int uses = 0;
 };
 const QVector<ShopCountCard>& countCards();
-// Members holding count cards (the count consumption picks among them).
-QStringList countCardMembers();
 
 struct ShopItem {
     QString code, name, category;

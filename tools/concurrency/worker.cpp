@@ -528,14 +528,16 @@ int Till::run()
             case Result::Nothing: break;
             }
         } catch (const DbError& e) {
-            if (reportsStuck(e))
+            if (reportsStuck(e)) {
                 ++t.stuck;
-            else if (reportsRowGone(e))
-                refused(e.text()), ++t.refused;
-            else if (reportsBusy(e))
+            } else if (reportsRowGone(e)) {
+                refused(e.text());
+                ++t.refused;
+            } else if (reportsBusy(e)) {
                 ++t.busy;
-            else
+            } else {
                 fail(e.text());
+            }
         } catch (const std::exception& e) {
             fail(QString::fromUtf8(e.what()));
         }

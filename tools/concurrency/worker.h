@@ -18,7 +18,7 @@ struct WorkerOptions {
 };
 
 // Returns the process exit code: 0 when the run completed (whatever the actions' outcomes), 2 when
-// the file could not be opened.
+// the file could not be opened, 3 when the log could not be written, 4 when every action is skipped.
 int runWorker(const WorkerOptions& o);
 
 } // namespace qv::conc
