@@ -13,6 +13,7 @@ namespace {
 
 inline QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 qint64 cents(double yuan) { return qint64(std::llround(yuan * 100.0)); }
+QString redemptionKey(const QString& code, int units, int points) { return QStringLiteral("%1×%2=%3").arg(code).arg(units).arg(points); }
 QString yuan(qint64 c) { return QString::number(double(c) / 100.0, 'f', 2); }
 QString signedYuan(qint64 c) { return (c >= 0 ? QStringLiteral("+") : QString()) + yuan(c); }
 QString num(double v) { return QString::number(v, 'g', 15); }
@@ -62,6 +63,10 @@ Snapshot readSnapshot(Database& db)
         snap.countUses[{r[0].toString(), r[1].toString()}] += int(r[2].toLongLong());
     for (const auto& r : select(db, s("select [商品编号],[数量] from [商品信息] where [所属类别]<>'服务类'")))
         snap.stock.insert(r[0].toString(), r[1].toDouble());
+    for (const auto& r : select(db, s("select [会员卡号],[商品编号],[兑换数量],[兑换分数] from [兑换商品记录]"))) {
+        ++snap.redemptions[r[0].toString()][redemptionKey(r[1].toString(), r[2].toInt(), r[3].toInt())];
+        snap.redeemed[r[0].toString()] += r[3].toInt();
+    }
     return snap;
 }
 
@@ -107,6 +112,8 @@ QStringList checkShop(Database& db, const Snapshot& start, const QVector<WorkerL
     for (auto it = start.members.cbegin(); it != start.members.cend(); ++it) initial.members.insert(follow(it.key()), it.value());
     for (auto it = start.countUses.cbegin(); it != start.countUses.cend(); ++it)
         initial.countUses.insert({follow(it.key().first), it.key().second}, it.value());
+    for (auto it = start.redemptions.cbegin(); it != start.redemptions.cend(); ++it) initial.redemptions.insert(follow(it.key()), it.value());
+    for (auto it = start.redeemed.cbegin(); it != start.redeemed.cend(); ++it) initial.redeemed.insert(follow(it.key()), it.value());
 
     const QString integrity = db.scalar(QStringLiteral("pragma integrity_check")).toString();
     if (integrity != QLatin1String("ok")) problems << QStringLiteral("integrity_check: ") + integrity;
@@ -311,11 +318,12 @@ QStringList checkShop(Database& db, const Snapshot& start, const QVector<WorkerL
         // counted per row text, against the rows in the journal.
         QHash<QString, QHash<QString, int>> journal, booked;
         for (const auto& r : select(db, s("select [会员卡号],[商品编号],[兑换数量],[兑换分数] from [兑换商品记录]"))) {
-            ++journal[r[0].toString()][QStringLiteral("%1×%2=%3").arg(r[1].toString()).arg(r[2].toInt()).arg(r[3].toInt())];
+            ++journal[r[0].toString()][redemptionKey(r[1].toString(), r[2].toInt(), r[3].toInt())];
             redeemedPoints[r[0].toString()] += r[3].toInt();
         }
+        booked = initial.redemptions;
         for (const WorkerLog& w : logs)
-            for (const auto& r : w.redemptions) booked[r.card][QStringLiteral("%1×%2=%3").arg(r.code).arg(r.units).arg(r.points)] += r.sign;
+            for (const auto& r : w.redemptions) booked[r.card][redemptionKey(r.code, r.units, r.points)] += r.sign;
         auto listed = [](const QHash<QString, int>& rows) {
             QStringList out;
             for (auto it = rows.cbegin(); it != rows.cend(); ++it)
@@ -395,9 +403,9 @@ QStringList checkShop(Database& db, const Snapshot& start, const QVector<WorkerL
         const qint64 sum = cents(was.consumed) + consumed.value(card);
         if (std::abs(cents(is.consumed) - sum) > 1)
             problems << QStringLiteral("member %1: 累计消费 %2, the bills give %3").arg(card, yuan(cents(is.consumed)), yuan(sum));
-        const int p = was.points + points.value(card) - redeemedPoints.value(card);
+        const int p = was.points + points.value(card) - (redeemedPoints.value(card) - initial.redeemed.value(card));
         if (is.points != p)
-            problems << QStringLiteral("member %1: 会员积分 %2, the bills and redemptions give %3").arg(card).arg(is.points).arg(p);
+            problems << QStringLiteral("member %1: 会员积分 %2, the bills and the redemption journal give %3").arg(card).arg(is.points).arg(p);
         int recharged = 0;
         for (auto c = countRecharged.cbegin(); c != countRecharged.cend(); ++c)
             if (c.key().first == card) recharged += c.value();

@@ -26,6 +26,8 @@ struct Snapshot {
     QHash<QString, MemberState> members;             // by card
     QHash<QPair<QString, QString>, int> countUses;  // 可用次数 by card and item
     QHash<QString, double> stock;                    // 数量 of goods items (not services) by code
+    QHash<QString, QHash<QString, int>> redemptions; // journal rows by card: "code×units=points" → count
+    QHash<QString, int> redeemed;                    // 兑换分数 of the journal by card
 };
 Snapshot readSnapshot(Database& db);
 

@@ -99,6 +99,11 @@ void seedShop(Database& db)
     for (const ShopGift& g : gifts())
         db.exec(s("insert into [兑换商品] ([商品编号],[商品名称],[库存数量],[兑换积分]) values(:c,:n,1000,:p)"),
                 {{"c", g.code}, {"n", g.name}, {"p", g.points}});
+    // Two pairs of members with a redemption row alike in every column but the card, as two members
+    // redeeming the same gift on one day with the same points left make.
+    db.exec(s("insert into [兑换商品记录] ([会员卡号],[会员姓名],[兑换日期],[商品编号],[商品名称],[兑换数量],[兑换分数],[剩余积分]) values"
+              "('6002','李雷','2026-01-05 00:00:00','L1','毛巾礼盒',1,30,10),('6005','刘洋','2026-01-05 00:00:00','L1','毛巾礼盒',1,30,10),"
+              "('6007','杨帆','2026-01-06 00:00:00','L2','雨伞',2,90,5),('6009','周杰','2026-01-06 00:00:00','L2','雨伞',2,90,5)"));
     for (const QString& e : employees())
         db.exec(s("insert into [员工信息] ([员工姓名],[职务],[联系电话],[联系地址],[备注]) values(:n,'美发师','','','')"), {{"n", e}});
     tx.commit();
