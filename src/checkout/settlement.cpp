@@ -68,6 +68,10 @@ Check openBill(Database& db, const QString& card, const QString& amountText, con
         o.base = roundCent(typedBase.value);
         if (o.base == 0) return refuseError(s("积分基数不能是零！"), billField::pointsBase);
     }
+    // Inside the bill's transaction: a card replaced at another till meanwhile would take a bill
+    // whose amount, points and card part reach no member.
+    if (db.scalar(s("select count(*) from [会员信息] where [会员卡号]=:hykh"), {{QStringLiteral("hykh"), card}}).toInt() == 0)
+        return refuseNotice(kMemberGone);
     return std::nullopt;
 }
 

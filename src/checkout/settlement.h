@@ -69,9 +69,14 @@ std::optional<double> billAmount(const QString& typed);
 // A step of 0 gives no cash-back.
 double cashBack(double step, double cashPerStep, double balance, double amount);
 
+// A bill or return for a card no member holds any more (given a new number or deleted at another
+// till since the window opened).
+inline const QString kMemberGone = QStringLiteral("该会员卡已在其他收银台换卡或删除，本次没有记账，请重新选择会员。");
+
 // The opening of a bill or a return: the amount typed (refused naming amountCaption when it is not
 // a number or too large), the card balance before it from the member's row, whether points apply
-// and the points base (refused when it is 0 while points apply).
+// and the points base (refused when it is 0 while points apply); refused when the member's row is
+// gone.
 struct BillOpening {
     double amount = 0;   // A, to the cent
     double balance = 0;  // B from the member's row

@@ -1,6 +1,7 @@
 #include "app/session.h"
 #include "checkout/bill_lines.h"
 #include "checkout/returns.h"
+#include "checkout/settlement.h"
 #include "data/clock.h"
 #include "support/test_db.h"
 
@@ -161,4 +162,17 @@ TEST_F(Returns, RefusalsWriteNothing)
     // The zero base is no refusal while points do not apply.
     db().exec("update [积分设置] set [启用积分]=0");
     EXPECT_TRUE(book("48", "0").done);
+}
+
+TEST_F(Returns, ACardReplacedAtAnotherTillMeanwhileCreditsNobodyAndIsRefused)
+{
+    startReturn(db(), "银卡");
+    line("P1", 2);
+    db().exec("update [会员信息] set [会员卡号]='M9' where [会员卡号]='M1'");
+    const ReturnBooking r = book("48");
+    ASSERT_TRUE(r.refusal);
+    EXPECT_EQ(r.refusal->message, kMemberGone);
+    EXPECT_EQ(value("select count(*) from [会员消费]").toInt(), 0);
+    EXPECT_DOUBLE_EQ(value("select [数量] from [商品信息] where [商品编号]='P1'").toDouble(), 10);
+    EXPECT_DOUBLE_EQ(value("select [卡内余额] from [会员信息] where [会员卡号]='M9'").toDouble(), 100);
 }

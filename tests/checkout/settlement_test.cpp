@@ -195,6 +195,27 @@ TEST_F(Settle, RefusalsWriteNothing)
     EXPECT_DOUBLE_EQ(member("卡内余额").toDouble(), 200);
 }
 
+TEST_F(Settle, ACardReplacedAtAnotherTillMeanwhileIsRefusedWithNothingWritten)
+{
+    line("P1", 1);
+    // Another till gives the member a new card number after this bill was opened for M1.
+    db().exec("update [会员信息] set [会员卡号]='M9' where [会员卡号]='M1'");
+    for (PayButton button : {PayButton::Cash, PayButton::Credit, PayButton::Hang, PayButton::Card}) {
+        NewBill b = bill("8.49", button);
+        b.payment.hang = {"M1", "张三", "", "", ""};
+        const Settlement s = settleNewBill(db(), b);
+        ASSERT_TRUE(s.refusal);
+        EXPECT_EQ(s.refusal->message, kMemberGone);
+        EXPECT_FALSE(s.refusal->error);
+    }
+    EXPECT_EQ(checkBeforePayment(db(), bill("8.49")).refusal->message, kMemberGone);
+    EXPECT_EQ(count("会员消费"), 0);
+    EXPECT_EQ(count("消费商品"), 0);
+    EXPECT_EQ(count("挂帐单"), 0);
+    EXPECT_DOUBLE_EQ(stock("P1"), 5);
+    EXPECT_DOUBLE_EQ(member("累计消费", "M9").toDouble(), 1000);
+}
+
 TEST_F(Settle, AZeroBaseIsAcceptedWhenPointsDoNotApply)
 {
     NewBill b = bill("10");
