@@ -428,6 +428,26 @@ QString DataSet::targetTable() const
     return m.captured(1);
 }
 
+QVector<QPair<QString, QVariant>> DataSet::statementEqualities() const
+{
+    // Only a where clause of plain conditions joined by "and": with "or" a condition need not hold.
+    static const QRegularExpression whereRe(QStringLiteral("\\bwhere\\b(.*?)(?:\\border\\s+by\\b|$)"),
+                                            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression orRe(QStringLiteral("\\bor\\b|\\("), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression eqRe(QStringLiteral("\\[([^\\]]+)\\]\\s*=\\s*:(\\w+)"));
+    QVector<QPair<QString, QVariant>> out;
+    const auto where = whereRe.match(m_sql);
+    if (!where.hasMatch() || orRe.match(where.captured(1)).hasMatch()) return out;
+    for (auto it = eqRe.globalMatch(where.captured(1)); it.hasNext();) {
+        const auto m = it.next();
+        for (const auto& [name, value] : m_params) {
+            const QString bare = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+            if (bare == m.captured(2)) out.append({m.captured(1), value});
+        }
+    }
+    return out;
+}
+
 QString DataSet::tableColumnOf(int c, const QString& table) const
 {
     if (c < 0 || c >= m_columns.size()) return {};
@@ -464,6 +484,14 @@ QString DataSet::identityWhere(const QVector<QVariant>& row, Params* params) con
         params->append({p, row.value(i)});
     }
     if (conds.isEmpty()) throw DbError(m_name + QStringLiteral("：不是可更新的单表查询"));
+    // The statement's own "[列]=:参数" conditions belong to the row too: a member's journal row that
+    // holds the same values as another member's must not stand for it.
+    int k = 0;
+    for (const auto& [column, value] : statementEqualities()) {
+        const QString p = QStringLiteral("we%1").arg(k++);
+        conds << QStringLiteral("[%1] IS :%2").arg(column, p);
+        params->append({p, value});
+    }
     return QStringLiteral("rowid=(select rowid from [%1] where %2 limit 1)").arg(table, conds.join(QStringLiteral(" and ")));
 }
 

@@ -157,6 +157,8 @@ private:
     const TextColumn* texts(const QString& column);
     QString targetTable() const;
     QString identityWhere(const QVector<QVariant>& row, Params* params) const;
+    // The "[column]=:parameter" conditions of the statement's where clause, with their bound values.
+    QVector<QPair<QString, QVariant>> statementEqualities() const;
     // The column of the table that result column c is read from; empty for a computed column, one
     // of another table, or a column the object does not have.
     QString tableColumnOf(int c, const QString& table) const;

@@ -154,3 +154,27 @@ TEST_F(Redemption, CancellationGivesThePointsBackAndDeletesTheRow)
     EXPECT_EQ(points(), 60);
     EXPECT_EQ(journal(), QStringList({"2026-05-04 雨伞 1/40 0"}));
 }
+
+// Another member's journal row holding the same date, gift, units, points and balance is not the
+// row this member's list stands on: cancelling and correcting here leave it alone.
+TEST_F(Redemption, AnotherMembersRowAlikeInEveryShownValueIsLeftAlone)
+{
+    db().exec("insert into [会员信息] ([会员卡号],[会员姓名],[会员积分],[当前状态]) values('0999','李四',100,'可用')");
+    const char* row = "insert into [兑换商品记录] ([会员卡号],[会员姓名],[兑换日期],[商品编号],[商品名称],[兑换数量],[兑换分数],[剩余积分]) "
+                      "values(:k,'某人','2026-05-01 00:00:00','L1','毛巾',2,60,40)";
+    db().exec(row, {{"k", "0999"}});  // stored first, so a match on the shown values alone finds it
+    db().exec(row, {{"k", "1001"}});
+    auto rowsOf = [&](const char* card) {
+        return db().scalar("select count(*) from [兑换商品记录] where [会员卡号]=:k", {{"k", card}}).toInt();
+    };
+
+    ASSERT_TRUE(correctRedemption(db(), journalList(), "1001", "1").done);
+    EXPECT_EQ(journal(), QStringList({"2026-05-01 毛巾 1/30 70"}));
+    EXPECT_EQ(db().scalar("select [兑换数量] from [兑换商品记录] where [会员卡号]='0999'").toInt(), 2);
+    EXPECT_EQ(points(), 130);
+
+    ASSERT_TRUE(cancelRedemption(db(), journalList(), "1001").done);
+    EXPECT_EQ(rowsOf("1001"), 0);
+    EXPECT_EQ(rowsOf("0999"), 1);
+    EXPECT_EQ(points(), 160);
+}
