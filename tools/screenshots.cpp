@@ -18,6 +18,7 @@
 #include "reports/ThyqktjForm.h"
 #include "reports/ThyxftjForm.h"
 #include "reports/TtjbbForm.h"
+#include "reports/stats_dialog_ui.h"
 #include "widgets/dialog_runner.h"
 #include "widgets/edits.h"
 #include "widgets/messages.h"
@@ -263,6 +264,47 @@ static void saveStatistics(const QString& out)
     qv::ui::setDialogScript([](QDialog*) { return int(QDialog::Rejected); });
 }
 
+static bool onScreen() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
+
+// Lets the window manager map, place and paint what was just shown.
+static void waitForWindowManager(int ms = 600)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+static void saveScreen(const QString& file)
+{
+    waitForWindowManager();
+    QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+    QTextStream(stdout) << file << '\n';
+}
+
+static void saveScreens(const QString& out)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+    for (int page = 0; page < 9; ++page) {
+        mainForm->showPage(page);
+        saveScreen(out + QStringLiteral("/screen%1-page%2.png").arg(size).arg(page));
+    }
+    mainForm->showPage(0);
+    QTextStream(stdout) << "main window " << mainForm->frameGeometry().width() << 'x' << mainForm->frameGeometry().height() << '\n';
+    QList<QDialog*> dialogs;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d != LoginForm) dialogs << d;
+    for (QDialog* d : dialogs) {
+        if (auto* stats = qobject_cast<StatsDialog*>(d)) stats->prime();
+        d->show();
+        saveScreen(out + QStringLiteral("/screen%1-%2.png").arg(size, d->objectName()));
+        const QRect f = d->frameGeometry();
+        const bool fits = QGuiApplication::primaryScreen()->geometry().contains(f);
+        QTextStream(stdout) << d->objectName() << ' ' << f.width() << 'x' << f.height() << (fits ? "" : " OUTSIDE THE SCREEN") << '\n';
+        d->hide();
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -287,6 +329,12 @@ int main(int argc, char** argv)
 
     LoginForm->passwordEdit->setText(QStringLiteral("9627"));
     LoginForm->loginButton->click();
+    if (onScreen()) {
+        // Under a window manager: the whole screen with the main window as the cashier gets it,
+        // on each page, and every dialog over it.
+        saveScreens(out);
+        return 0;
+    }
     mainForm->showNormal();  // the offscreen screen is small: show the window at a cashier's size
     mainForm->resize(1280, 800);
     for (int mode = 1; mode <= 4; ++mode) {

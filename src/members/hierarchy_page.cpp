@@ -38,7 +38,10 @@ HierarchyPage::HierarchyPage(QWidget* parent) : MainPage(QStringLiteral("会员�
     search->addWidget(cardEdit, 1);
     treeCol->addLayout(search);
     treeCol->addWidget(membersTree, 1);
-    treeBox->setFixedWidth(280);
+    // 280 wide where there is room, narrower on a small screen.
+    treeBox->setMinimumWidth(200);
+    treeBox->setMaximumWidth(280);
+    treeBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     auto* info = new QGroupBox(QStringLiteral("当前会员信息"), this);
     auto* form = new QGridLayout(info);
@@ -47,7 +50,7 @@ HierarchyPage::HierarchyPage(QWidget* parent) : MainPage(QStringLiteral("会员�
     QLabel** values[] = {&cardLabel, &nameLabel, &joinedLabel, &levelLabel, &pointsLabel, &spentLabel};
     for (int i = 0; i < 6; ++i) {
         *values[i] = new QLabel(info);
-        (*values[i])->setMinimumWidth(150);
+        (*values[i])->setMinimumWidth(90);
         (*values[i])->setStyleSheet(QStringLiteral("color: rgb(0,0,160);"));
         (*values[i])->setTextInteractionFlags(Qt::TextSelectableByMouse);
         auto* caption = qv::ui::captionFor(*values[i], captions[i], info);

@@ -8,6 +8,7 @@
 #include "widgets/data_grid.h"
 #include "widgets/dialog_runner.h"
 #include "widgets/edits.h"
+#include "widgets/flow_layout.h"
 #include "widgets/messages.h"
 #include "widgets/file_dialogs.h"
 
@@ -154,6 +155,24 @@ void StatsDialog::addDateRange(QHBoxLayout* row, DateEdit*& from, DateEdit*& to,
     to->setAccessibleName(caption + QStringLiteral("至"));
     row->addWidget(until);
     row->addWidget(to);
+}
+
+void StatsDialog::addField(FlowLayout* row, QWidget* field, const QString& caption)
+{
+    row->addCaptioned(qv::ui::captionFor(field, caption, this), field);
+}
+
+void StatsDialog::addDateRange(FlowLayout* row, DateEdit*& from, DateEdit*& to, const QString& caption)
+{
+    auto* range = new QHBoxLayout;
+    addDateRange(range, from, to, caption);
+    row->addGroup(range);
+}
+
+void StatsDialog::addButtons(FlowLayout* row, StatsButtons& b, const QString& queryText)
+{
+    row->addStretch();
+    row->addGroup(buttonRow(b, queryText));
 }
 
 QComboBox* StatsDialog::newChoice()
