@@ -39,9 +39,18 @@ int memberCount() { return mainDb().scalar("select count(*) from [会员信息]"
 class PaintCounter : public QObject {
 public:
     int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override
+    // Where the window was when it painted: a window manager stacks it above the dialog that
+    // started the step only when it is that dialog's child and modal itself.
+    QWidget* paintedOver = nullptr;
+    bool paintedModal = false;
+    bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint) ++paints;
+        if (e->type() == QEvent::Paint) {
+            ++paints;
+            auto* w = static_cast<QWidget*>(o);
+            paintedOver = w->parentWidget();
+            paintedModal = w->isModal();
+        }
         return false;
     }
 };
@@ -231,6 +240,9 @@ TEST_F(Maintenance, CompactionWithALeftoverCopyShowsProgressAndReopensTheLists)
     EXPECT_EQ(sjysForm->showModal(), QDialog::Accepted);
     ysgcForm->removeEventFilter(&counter);
     EXPECT_GT(counter.paints, 0);
+    EXPECT_EQ(counter.paintedOver, sjysForm);
+    EXPECT_TRUE(counter.paintedModal);
+    EXPECT_EQ(ysgcForm->parentWidget(), nullptr);  // given back once the step is over
     EXPECT_EQ(ysgcForm->windowTitle(), "压缩数据");
     EXPECT_EQ(ysgcForm->textLabel->text(), "正在压缩，请稍候......");
     EXPECT_TRUE(ysgcForm->windowFlags() & Qt::FramelessWindowHint);
