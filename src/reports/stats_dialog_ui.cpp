@@ -11,6 +11,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/messages.h"
 #include "widgets/file_dialogs.h"
+#include "widgets/progress_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -225,8 +226,30 @@ void StatsDialog::exportGrid(DataGrid* grid, const QString& title, const QString
     const QString path = qv::ui::askSavePath(this, QStringLiteral("导出为Excel文件"), QStringLiteral("saveXlsxDialog"),
                                              QStringLiteral("Excel文件 (*.xlsx)"), QStringLiteral("xlsx"), title);
     if (path.isEmpty()) return;
+    // A long list takes seconds: the rows are read here (the lists read from this thread's
+    // connection), then written on a worker while the progress window paints; both can stop.
+    ProgressWindow progress;
+    progress.begin(QStringLiteral("导出Excel文件"), QStringLiteral("正在读取数据......"), true);
+    const qv::xlsx::Sheet sheet = qv::xlsx::sheetOf(*ds, columns, title, subtitle, sums,
+                                                    [&progress](qint64 done, qint64 total) { return progress.tick(done, total); });
+    if (progress.cancelled()) {
+        progress.end();
+        return;
+    }
+    progress.setText(QStringLiteral("正在写入Excel文件......"));
+    bool written = false;
     QString error;
-    if (!qv::xlsx::writeXlsx(qv::xlsx::sheetOf(*ds, columns, title, subtitle, sums), path, &error)) {
+    progress.runOnWorker(
+        [&](qv::ui::Progress& p) {
+            written = qv::xlsx::writeXlsx(sheet, path, &error, [&p](qint64 done, qint64 total) {
+                p.set(done, total);
+                return !p.cancelRequested();
+            });
+        },
+        false);
+    progress.end();
+    if (!written && error == qv::xlsx::kExportCancelled) return;  // stopped by the operator: nothing to say
+    if (!written) {
         qv::ui::showError(error);
         return;
     }

@@ -15,6 +15,12 @@
 #include <exception>
 #include <thread>
 
+namespace {
+int defaultDelay = 300;
+}
+
+void ProgressWindow::setDefaultDelay(int ms) { defaultDelay = ms; }
+
 ProgressWindow::ProgressWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setStyleSheet(QStringLiteral("ProgressWindow { background: rgb(240,248,255); border: 2px solid rgb(70,110,160); }"));
@@ -65,7 +71,8 @@ void ProgressWindow::begin(const QString& caption, const QString& text, bool can
     placeAboveOwner();
     m_sinceEvents.start();
     m_refreshTimer.start();
-    if (delayMs <= 0) showNow();
+    if (delayMs < 0) delayMs = defaultDelay;
+    if (delayMs == 0) showNow();
     else m_showTimer.start(delayMs);
 }
 

@@ -51,7 +51,9 @@ public:
 
     // Sets the texts and puts the window above the window in front; it shows after delayMs (at
     // once with 0). With cancellable the window has a 取消 button (and Esc) that asks the step to stop.
-    void begin(const QString& caption, const QString& text, bool cancellable, int delayMs = 300);
+    void begin(const QString& caption, const QString& text, bool cancellable, int delayMs = -1);
+    // The delay of begin() when none is given (300 ms; tests set 0 to see the window every time).
+    static void setDefaultDelay(int ms);
     // Hides the window and gives it back to no owner.
     void end();
     void setText(const QString& text);
