@@ -122,6 +122,11 @@ bool reopen(DataSet& ds)
 } // namespace qv::ui
 
 
+namespace {
+// Rows beyond which reading or filtering a list is felt (about half a second on a large file).
+constexpr int kLongList = 20000;
+} // namespace
+
 StatsDialog::StatsDialog(const QString& title, QWidget* parent) : QvDialog(title, parent) {}
 
 int StatsDialog::openWindow()
@@ -258,27 +263,57 @@ void StatsDialog::exportGrid(DataGrid* grid, const QString& title, const QString
 
 bool StatsDialog::queryPeriod(qv::DataSet& ds, const qv::Params& bounds, const qv::ui::Conditions& c)
 {
+    // A period of more than a month, or a list that was long last time, reads for a while.
+    QDate first, last;
+    for (const auto& kv : bounds) {
+        const QDate d = qv::dateOf(kv.second);
+        if (!d.isValid()) continue;
+        if (!first.isValid() || d < first) first = d;
+        if (!last.isValid() || d > last) last = d;
+    }
+    const bool expectLong = (first.isValid() && first.daysTo(last) > 31) || ds.recordCount() > kLongList;
     return run([&] {
         qv::ui::BusyCursor busy;
-        ds.close();
-        for (const auto& kv : bounds) ds.setParam(kv.first, kv.second);
-        c.applyTo(ds);
-        ds.open();
+        ProgressWindow::runBlocking(QStringLiteral("查询"), QStringLiteral("正在查询，请稍候......"), expectLong, [&] {
+            ds.close();
+            for (const auto& kv : bounds) ds.setParam(kv.first, kv.second);
+            c.applyTo(ds);
+            ds.open();
+        });
     });
 }
 
 bool StatsDialog::showWorkTable(qv::DataSet& ds, const QString& table, const std::optional<qv::stats::Period>& p,
                                 const std::function<void(const qv::stats::Period&)>& rebuild, const qv::ui::Conditions& c)
 {
+    bool cancelled = false;
     const bool ok = run([&] {
         qv::ui::BusyCursor busy;
         ds.close();
-        if (p) rebuild(*p);
-        else mainDb().exec(QStringLiteral("delete from [%1]").arg(table));
+        if (p) cancelled = !rebuildWithProgress([&] { rebuild(*p); });
+        if (!p || cancelled) mainDb().exec(QStringLiteral("delete from [%1]").arg(table));
         c.applyTo(ds);
         ds.open();
     });
-    return ok && p.has_value();
+    return ok && p.has_value() && !cancelled;
+}
+
+bool StatsDialog::rebuildWithProgress(const std::function<void()>& rebuild)
+{
+    // A long period takes seconds: the work table is filled on a worker while the progress window
+    // paints above this window. 取消 stops the running statement; the run's transaction rolls back.
+    ProgressWindow progress;
+    progress.begin(QStringLiteral("统计"), QStringLiteral("正在统计，请稍候......"), true);
+    progress.setCancelAction([] { mainDb().interrupt(); });
+    try {
+        progress.runOnWorker([&](qv::ui::Progress&) { rebuild(); });
+    } catch (const qv::DbError&) {
+        progress.end();
+        if (progress.cancelled()) return false;
+        throw;
+    }
+    progress.end();
+    return !progress.cancelled();
 }
 
 bool StatsDialog::run(const std::function<void()>& step)

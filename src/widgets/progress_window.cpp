@@ -1,5 +1,7 @@
 #include "widgets/progress_window.h"
 
+#include "widgets/slice_runner.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -46,6 +48,7 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Q
     setMinimumWidth(300);
     connect(cancelButton, &QPushButton::clicked, this, [this] {
         m_progress.requestCancel();
+        if (m_cancelAction) m_cancelAction();
         cancelButton->setEnabled(false);
         textLabel->setText(QStringLiteral("正在取消，请稍候......"));
     });
@@ -60,6 +63,7 @@ ProgressWindow::~ProgressWindow() { m_running = false; }
 void ProgressWindow::begin(const QString& caption, const QString& text, bool cancellable, int delayMs)
 {
     m_progress.reset();
+    m_cancelAction = {};
     m_cancellable = cancellable;
     m_running = true;
     setWindowTitle(caption);
@@ -119,6 +123,8 @@ void ProgressWindow::setText(const QString& text)
 
 void ProgressWindow::refresh()
 {
+    // A stop asked between two statements reaches none of them: asked again until the step ends.
+    if (m_running && m_progress.cancelRequested() && m_cancelAction) m_cancelAction();
     const qint64 total = m_progress.total();
     if (total <= 0) return;
     // The bar counts in thousandths, so that a count beyond the range of int still fits.
@@ -144,6 +150,7 @@ void ProgressWindow::runOnWorker(const std::function<void(qv::ui::Progress&)>& s
     // stay as they are on screen until the step is over, so that only the step uses the connection.
     QList<QPointer<QWidget>> held;
     if (usesConnection) {
+        SliceRunner::holdAll();  // and the reading done a slice at a time waits too
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w != this && w->isVisible() && w->updatesEnabled()) {
                 w->setUpdatesEnabled(false);
@@ -169,8 +176,27 @@ void ProgressWindow::runOnWorker(const std::function<void(qv::ui::Progress&)>& s
     worker.join();
     for (const QPointer<QWidget>& w : held)
         if (w) w->setUpdatesEnabled(true);
+    if (usesConnection) SliceRunner::releaseAll();
     refresh();
     if (failure) std::rethrow_exception(failure);
+}
+
+void ProgressWindow::runBlocking(const QString& caption, const QString& text, bool expectLong, const std::function<void()>& step)
+{
+    if (!expectLong) {
+        step();
+        return;
+    }
+    ProgressWindow progress;
+    progress.begin(caption, text, false, 0);
+    progress.bar->setRange(0, 1);  // a bar that cannot move would look hung: an empty one instead
+    try {
+        step();
+    } catch (...) {
+        progress.end();
+        throw;
+    }
+    progress.end();
 }
 
 void ProgressWindow::reject()

@@ -67,6 +67,14 @@ public:
     bool tick(qint64 done, qint64 total);
     bool cancelled() const { return m_progress.cancelRequested(); }
 
+    // For a step that holds this thread and cannot report (a list read by the window's own data
+    // set): when the step is expected to be long, the window shows at once and stays painted,
+    // without moving, until the step is over. The step's exception is passed on.
+    static void runBlocking(const QString& caption, const QString& text, bool expectLong, const std::function<void()>& step);
+    // Run at 取消 and again now and then until the step is over (a database statement is asked
+    // to stop this way); emptied by begin().
+    void setCancelAction(const std::function<void()>& action) { m_cancelAction = action; }
+
     QLabel* captionLabel;
     QLabel* textLabel;
     QProgressBar* bar;
@@ -85,6 +93,7 @@ private:
     QTimer m_showTimer;
     QTimer m_refreshTimer;
     QElapsedTimer m_sinceEvents;
+    std::function<void()> m_cancelAction;
     bool m_cancellable = false;
     bool m_running = false;
 };
