@@ -306,7 +306,9 @@ bool StatsDialog::rebuildWithProgress(const std::function<void()>& rebuild)
     progress.begin(QStringLiteral("统计"), QStringLiteral("正在统计，请稍候......"), true);
     progress.setCancelAction([] { mainDb().interrupt(); });
     try {
-        progress.runOnWorker([&](qv::ui::Progress&) { rebuild(); });
+        progress.runOnWorker([&](qv::ui::Progress& p) {
+            if (!p.cancelRequested()) rebuild();
+        });
     } catch (const qv::DbError&) {
         progress.end();
         if (progress.cancelled()) return false;

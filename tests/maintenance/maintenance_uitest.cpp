@@ -11,6 +11,7 @@
 #include "maintenance/TsjqlForm.h"
 #include "maintenance/TsjysForm.h"
 #include "maintenance/TysgcForm.h"
+#include "widgets/progress_window.h"
 #include "maintenance/clearing_block_ui.h"
 #include "support/ui_support.h"
 #include "widgets/data_grid.h"
@@ -164,7 +165,14 @@ TEST_F(Maintenance, RestoreBringsBackTheBackupIntoEveryList)
         restoreForm->restoreButton->click();
         return d->result();
     };
+    ProgressWindow::setDefaultDelay(0);
+    test::ProgressWatch watch;
     EXPECT_EQ(restoreForm->openWindow(), QDialog::Accepted);
+    ProgressWindow::setDefaultDelay(300);
+    // The copy's progress window came up above the restore window, where a window manager shows it.
+    ASSERT_EQ(watch.captions, QStringList{"数据恢复"});
+    EXPECT_EQ(watch.shownOver[0], restoreForm);
+    EXPECT_TRUE(watch.shownModal[0]);
     EXPECT_EQ(lastMessage(), "恭喜，您已经恢复数据成功！");
     EXPECT_EQ(messages.last().icon, MessageIcon::Success);
     EXPECT_TRUE(currentMember().isEmpty());

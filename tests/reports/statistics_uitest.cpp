@@ -423,6 +423,31 @@ TEST_F(StatsWindows, ExportShowsItsProgressAboveTheWindowAndItsCancelWritesNothi
     EXPECT_EQ(lastMessage(), "已导出为Excel文件：" + target);
 }
 
+TEST_F(StatsWindows, AStatisticsRunShowsItsProgressAboveTheWindowAndItsCancelLeavesTheTableEmpty)
+{
+    bill("20261220001", "8001", "金卡", "2026-12-20 10:00:00", 45);
+    spxftjForm->prime();
+    ProgressWindow::setDefaultDelay(0);
+    test::ProgressWatch watch;
+    watch.cancel = true;
+    bool ran = true;
+    scripts["spxftjForm"] = [&](QDialog*) {
+        ran = spxftjForm->querySummary();
+        return int(QDialog::Rejected);
+    };
+    spxftjForm->showModal();
+    ProgressWindow::setDefaultDelay(300);
+    EXPECT_FALSE(ran);
+    ASSERT_EQ(watch.captions, QStringList{"统计"});
+    EXPECT_EQ(watch.shownOver[0], spxftjForm);
+    EXPECT_TRUE(watch.shownModal[0]);
+    EXPECT_EQ(db().scalar("select count(*) from [商品消费汇总]").toInt(), 0);
+    EXPECT_TRUE(messages.isEmpty()) << lastMessage().toStdString();
+    // Not stopped, the same run fills the table.
+    EXPECT_TRUE(spxftjForm->querySummary());
+    EXPECT_EQ(db().scalar("select count(*) from [商品消费汇总]").toInt(), 1);
+}
+
 TEST_F(StatsWindows, ThousandRowGoodsLinesReportPaginatesWithHeadersEverywhereAndSumsLast)
 {
     db().begin();
