@@ -1,7 +1,9 @@
 // Times the steps of the program that can take long on a large database, as the operator starts
 // them, and tells for each whether a progress window came up and above which window.
-//   quorvia_long_steps <database.zmd> [--skip-maintenance]
-// The file is copied into a temporary program folder first; it is never changed.
+//   quorvia_long_steps <database.zmd> [--skip-maintenance] [--only-maintenance] [--screenshots <folder>]
+// The file is copied into a temporary program folder first; it is never changed. With a display
+// (QT_QPA_PLATFORM=xcb under a window manager) --screenshots saves the whole screen 1.5 s into
+// each step that is still running then.
 #include "app/QvApplication_ui.h"
 #include "app/TLoginForm.h"
 #include "app/TmainForm.h"
@@ -29,8 +31,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
 #include <functional>
 
@@ -53,6 +57,13 @@ struct Watch : QObject {
 } watch;
 
 QString lastMessage;
+QString shotsFolder;
+
+QString fileNameOf(QString what)
+{
+    for (const QChar c : QStringLiteral(" ,()/")) what.replace(c, QLatin1Char('_'));
+    return what;
+}
 
 void timed(const QString& what, const std::function<void()>& step)
 {
@@ -60,6 +71,16 @@ void timed(const QString& what, const std::function<void()>& step)
     lastMessage.clear();
     QElapsedTimer t;
     t.start();
+    QTimer shot;
+    if (!shotsFolder.isEmpty()) {
+        shot.setSingleShot(true);
+        QObject::connect(&shot, &QTimer::timeout, [what] {
+            const QString file = shotsFolder + QLatin1Char('/') + fileNameOf(what) + QStringLiteral(".png");
+            QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+            out << "screenshot " << file << Qt::endl;
+        });
+        shot.start(1500);
+    }
     step();
     const double s = t.elapsed() / 1000.0;
     out << QStringLiteral("%1  %2 s").arg(what, -36).arg(s, 0, 'f', 2);
@@ -92,7 +113,13 @@ int main(int argc, char** argv)
         QTextStream(stderr) << "usage: quorvia_long_steps <database.zmd> [--skip-maintenance]\n";
         return 2;
     }
-    const bool maintenance = !app.arguments().contains(QStringLiteral("--skip-maintenance"));
+    const QStringList args = app.arguments();
+    const bool maintenance = !args.contains(QStringLiteral("--skip-maintenance"));
+    const bool others = !args.contains(QStringLiteral("--only-maintenance"));
+    if (const int i = args.indexOf(QStringLiteral("--screenshots")); i > 0 && i + 1 < args.size()) {
+        shotsFolder = QDir(args[i + 1]).absolutePath();
+        QDir().mkpath(shotsFolder);
+    }
     QTemporaryDir home;
     QDir().mkpath(home.path() + QStringLiteral("/data"));
     if (!QFile::copy(QString::fromLocal8Bit(argv[1]), home.path() + QStringLiteral("/data/member.zmd"))) {
@@ -112,6 +139,7 @@ int main(int argc, char** argv)
     LoginForm->loginButton->click();
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
 
+    if (others) {
     timed(QStringLiteral("hierarchy, first visit"), [] {
         mainForm->switchMode(2);
         mainForm->pageButtonClicked(1);
@@ -152,6 +180,7 @@ int main(int argc, char** argv)
         timed(QStringLiteral("export 会员消费明细 to Excel"), [] { hyxftjForm->lineButtons.exportButton->click(); });
     });
     out << "workbook: " << QFileInfo(xlsx).size() / 1024 << " KB" << Qt::endl;
+    }
 
     if (!maintenance) return 0;
     const QString backupDir = home.path() + QStringLiteral("/backup");

@@ -33,6 +33,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -285,6 +286,12 @@ static void saveScreens(const QString& out)
 {
     const QSize screen = QGuiApplication::primaryScreen()->size();
     const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+    // A member with long values on the cashier front: every value must stay in view.
+    OstrelDMForm->mainADOC.exec(QStringLiteral(
+        "insert into [会员信息] ([会员卡号],[会员姓名],[会员卡等级],[优惠方式],[当前状态],[卡内余额],[累计消费],[会员积分],[剩余次数],[联系电话],[联系地址],[备注]) "
+        "values('20261220880','欧阳晓明','钻石会员卡','会员价九五折','可用',12345.67,54321,98765,120,'13912345678','浙江省杭州市西湖区文三路100号','老顾客')"));
+    mainForm->showPage(0);
+    cashierFront->loadMember(QStringLiteral("20261220880"), true);
     for (int page = 0; page < 9; ++page) {
         mainForm->showPage(page);
         saveScreen(out + QStringLiteral("/screen%1-page%2.png").arg(size).arg(page));
@@ -301,6 +308,15 @@ static void saveScreens(const QString& out)
         const QRect f = d->frameGeometry();
         const bool fits = QGuiApplication::primaryScreen()->geometry().contains(f);
         QTextStream(stdout) << d->objectName() << ' ' << f.width() << 'x' << f.height() << (fits ? "" : " OUTSIDE THE SCREEN") << '\n';
+        // The other tabs of a statistics window: their filter rows differ.
+        if (qobject_cast<StatsDialog*>(d))
+            if (auto* tabs = d->findChild<QTabWidget*>()) {
+                for (int t = 1; t < tabs->count(); ++t) {
+                    tabs->setCurrentIndex(t);
+                    saveScreen(out + QStringLiteral("/screen%1-%2-tab%3.png").arg(size, d->objectName()).arg(t));
+                }
+                tabs->setCurrentIndex(0);
+            }
         d->hide();
     }
 }

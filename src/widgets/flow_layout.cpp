@@ -135,10 +135,13 @@ int FlowLayout::doLayout(const QRect& rect, bool testOnly) const
         if (gap && lineStart) continue;  // a gap never starts a line
         if (!lineStart && x + s.width() > area.right() + 1) {
             if (gap) continue;  // nor ends one
+            // A stretch that ended the line goes on with the items it pushes to the right.
+            QLayoutItem* carried = isStretch(line.last().first) ? line.takeLast().first : nullptr;
             placeLine();
             x = area.x();
             y += lineHeight + vSpace();
             lineHeight = 0;
+            if (carried) line.append({carried, QRect(QPoint(x, y), QSize(0, 0))});
         }
         line.append({item, QRect(QPoint(x, y), s)});
         x += s.width() + hSpace();

@@ -2,6 +2,7 @@
 // (status bar included) within 1024×700, leaving room for a panel and the title bar; every dialog
 // within 1024×740, leaving room for its title bar. A larger screen keeps the usual sizes.
 #include "app/TmainForm.h"
+#include "reports/TVarnPreview.h"
 #include "reports/stats_dialog_ui.h"
 #include "support/ui_support.h"
 #include "widgets/dialog_base.h"
@@ -77,4 +78,13 @@ TEST_F(ScreenFit, EveryDialogFitsA1024By740AreaAndKeepsItsSizeOnALargerScreen)
         if (d->objectName() == QLatin1String("kcsptjForm") || d->objectName() == QLatin1String("hyxftjForm")) {
             EXPECT_GT(large[d].width(), 1024) << nameOf(d).toStdString();
         }
+}
+
+TEST_F(ScreenFit, ThePrintPreviewCanBeMadeSmallEnough)
+{
+    // Made afresh for each report and opened maximised: what it needs at least must fit.
+    TVarnPreview preview{report::Report{}};
+    const QSize least = preview.minimumSizeHint().expandedTo(preview.minimumSize());
+    EXPECT_LE(least.width(), 1024);
+    EXPECT_LE(least.height(), 740);
 }
