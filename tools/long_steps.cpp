@@ -1,6 +1,6 @@
 // Times the steps of the program that can take long on a large database, as the operator starts
 // them, and tells for each whether a progress window came up and above which window.
-//   quorvia_long_steps <database.zmd> [--skip-maintenance] [--only-maintenance] [--screenshots <folder>]
+//   quorvia_long_steps <database.zmd> [--skip-maintenance] [--only-maintenance] [--skip-export] [--screenshots <folder>]
 // The file is copied into a temporary program folder first; it is never changed. With a display
 // (QT_QPA_PLATFORM=xcb under a window manager) --screenshots saves the whole screen 1.5 s into
 // each step that is still running then.
@@ -24,6 +24,7 @@
 #include "widgets/messages.h"
 #include "widgets/progress_window.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -116,6 +117,7 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     const bool maintenance = !args.contains(QStringLiteral("--skip-maintenance"));
     const bool others = !args.contains(QStringLiteral("--only-maintenance"));
+    const bool exporting = !args.contains(QStringLiteral("--skip-export"));
     if (const int i = args.indexOf(QStringLiteral("--screenshots")); i > 0 && i + 1 < args.size()) {
         shotsFolder = QDir(args[i + 1]).absolutePath();
         QDir().mkpath(shotsFolder);
@@ -153,6 +155,9 @@ int main(int argc, char** argv)
         timed(stats->windowTitle() + QStringLiteral(", opening"), [stats] { stats->prime(); });
         for (DateEdit* e : stats->findChildren<DateEdit*>())
             if (!e->accessibleName().endsWith(QStringLiteral("至"))) e->setText(from);
+        // A list left unchosen (the chart's grouping) gets its second entry (by birth year).
+        for (QComboBox* c : stats->findChildren<QComboBox*>())
+            if (c->currentIndex() < 0 && c->count() > 0) c->setCurrentIndex(qMin(1, c->count() - 1));
         inside(stats, [stats] {
             for (QPushButton* b : stats->findChildren<QPushButton*>()) {
                 if (b->text() != QStringLiteral("查询") && b->text() != QStringLiteral("统计")) continue;
@@ -166,6 +171,7 @@ int main(int argc, char** argv)
     }
 
     // The longest export: every bill line of two years.
+    if (exporting) {
     const QString xlsx = home.path() + QStringLiteral("/lines.xlsx");
     inside(hyxftjForm, [&] {
         hyxftjForm->pagesTab->setCurrentIndex(1);
@@ -180,6 +186,7 @@ int main(int argc, char** argv)
         timed(QStringLiteral("export 会员消费明细 to Excel"), [] { hyxftjForm->lineButtons.exportButton->click(); });
     });
     out << "workbook: " << QFileInfo(xlsx).size() / 1024 << " KB" << Qt::endl;
+    }
     }
 
     if (!maintenance) return 0;

@@ -201,11 +201,14 @@ void ThyqktjForm::countClicked()
     const int choice = chartCombo->currentIndex();
     if (choice < 0) return;
     QVector<QPair<QString, int>> counts;
+    bool stopped = false;
     if (!run([&] {
             qv::ui::BusyCursor busy;
-            counts = qv::stats::memberCounts(mainDb(), qv::stats::MemberGrouping(choice));
+            // Every member is counted: a second on a large file, with the progress window.
+            stopped = !rebuildWithProgress([&] { counts = qv::stats::memberCounts(mainDb(), qv::stats::MemberGrouping(choice)); });
         }))
         return;
+    if (stopped) return;  // the chart stays as it was
     chart()->removeAllSeries();
     m_groupAxis->clear();
     // One set per group, each with its count in its own category only: every bar its own colour.

@@ -117,8 +117,9 @@ protected:
     // Without a valid period the table is only emptied, and stays empty until the next run.
     bool showWorkTable(qv::DataSet& ds, const QString& table, const std::optional<qv::stats::Period>& p,
                        const std::function<void(const qv::stats::Period&)>& rebuild, const qv::ui::Conditions& c);
-    // Runs a work table's rebuild with the progress window and its 取消; false when it was stopped
-    // (the table is then as before). A database error is passed on.
+    // Runs a statistics step that only reads and writes the database (a work table's rebuild, a
+    // count) on a worker, with the progress window and its 取消; false when it was stopped (a
+    // table it was filling is then as before). A database error is passed on.
     bool rebuildWithProgress(const std::function<void()>& rebuild);
     // Runs a step that reads or writes the database; a database error is shown. True when it ran.
     bool run(const std::function<void()>& step);
