@@ -16,6 +16,7 @@
 #include "maintenance/TsjqlForm.h"
 #include "maintenance/TsjysForm.h"
 #include "members/hierarchy_page.h"
+#include "members/member_import_ui.h"
 #include "reports/stats_dialog_ui.h"
 #include "reports/ThyxftjForm.h"
 #include "widgets/data_grid.h"
@@ -170,8 +171,18 @@ int main(int argc, char** argv)
         });
     }
 
-    // The longest export: every bill line of two years.
     if (exporting) {
+    // The member list exported as a workbook.
+    const QString membersFile = home.path() + QStringLiteral("/members.xlsx");
+    qv::ui::setDialogScript([&](QDialog* d) {
+        if (auto* f = qobject_cast<QFileDialog*>(d)) {
+            f->selectFile(membersFile);
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    });
+    timed(QStringLiteral("export of the member list"), [] { qv::ui::exportMemberList(mainForm, QString()); });
+    // The longest export: every bill line of two years.
     const QString xlsx = home.path() + QStringLiteral("/lines.xlsx");
     inside(hyxftjForm, [&] {
         hyxftjForm->pagesTab->setCurrentIndex(1);
