@@ -8,9 +8,9 @@
 #include "widgets/data_grid.h"
 #include "widgets/dialog_runner.h"
 #include "widgets/edits.h"
+#include "widgets/file_dialogs.h"
 #include "widgets/flow_layout.h"
 #include "widgets/messages.h"
-#include "widgets/file_dialogs.h"
 #include "widgets/progress_window.h"
 
 #include <QApplication>
