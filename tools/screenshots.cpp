@@ -18,6 +18,7 @@
 #include "reports/ThyqktjForm.h"
 #include "reports/ThyxftjForm.h"
 #include "reports/TtjbbForm.h"
+#include "reports/stats_dialog_ui.h"
 #include "widgets/dialog_runner.h"
 #include "widgets/edits.h"
 #include "widgets/messages.h"
@@ -32,6 +33,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -263,6 +265,62 @@ static void saveStatistics(const QString& out)
     qv::ui::setDialogScript([](QDialog*) { return int(QDialog::Rejected); });
 }
 
+static bool onScreen() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
+
+// Lets the window manager map, place and paint what was just shown.
+static void waitForWindowManager(int ms = 600)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+static void saveScreen(const QString& file)
+{
+    waitForWindowManager();
+    QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+    QTextStream(stdout) << file << '\n';
+}
+
+static void saveScreens(const QString& out)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+    // A member with long values on the cashier front: every value must stay in view.
+    OstrelDMForm->mainADOC.exec(QStringLiteral(
+        "insert into [会员信息] ([会员卡号],[会员姓名],[会员卡等级],[优惠方式],[当前状态],[卡内余额],[累计消费],[会员积分],[剩余次数],[联系电话],[联系地址],[备注]) "
+        "values('20261220880','欧阳晓明','钻石会员卡','会员价九五折','可用',12345.67,54321,98765,120,'13912345678','浙江省杭州市西湖区文三路100号','老顾客')"));
+    mainForm->showPage(0);
+    cashierFront->loadMember(QStringLiteral("20261220880"), true);
+    for (int page = 0; page < 9; ++page) {
+        mainForm->showPage(page);
+        saveScreen(out + QStringLiteral("/screen%1-page%2.png").arg(size).arg(page));
+    }
+    mainForm->showPage(0);
+    QTextStream(stdout) << "main window " << mainForm->frameGeometry().width() << 'x' << mainForm->frameGeometry().height() << '\n';
+    QList<QDialog*> dialogs;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d != LoginForm) dialogs << d;
+    for (QDialog* d : dialogs) {
+        if (auto* stats = qobject_cast<StatsDialog*>(d)) stats->prime();
+        d->show();
+        saveScreen(out + QStringLiteral("/screen%1-%2.png").arg(size, d->objectName()));
+        const QRect f = d->frameGeometry();
+        const bool fits = QGuiApplication::primaryScreen()->geometry().contains(f);
+        QTextStream(stdout) << d->objectName() << ' ' << f.width() << 'x' << f.height() << (fits ? "" : " OUTSIDE THE SCREEN") << '\n';
+        // The other tabs of a statistics window: their filter rows differ.
+        if (qobject_cast<StatsDialog*>(d))
+            if (auto* tabs = d->findChild<QTabWidget*>()) {
+                for (int t = 1; t < tabs->count(); ++t) {
+                    tabs->setCurrentIndex(t);
+                    saveScreen(out + QStringLiteral("/screen%1-%2-tab%3.png").arg(size, d->objectName()).arg(t));
+                }
+                tabs->setCurrentIndex(0);
+            }
+        d->hide();
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -287,6 +345,12 @@ int main(int argc, char** argv)
 
     LoginForm->passwordEdit->setText(QStringLiteral("9627"));
     LoginForm->loginButton->click();
+    if (onScreen()) {
+        // Under a window manager: the whole screen with the main window as the cashier gets it,
+        // on each page, and every dialog over it.
+        saveScreens(out);
+        return 0;
+    }
     mainForm->showNormal();  // the offscreen screen is small: show the window at a cashier's size
     mainForm->resize(1280, 800);
     for (int mode = 1; mode <= 4; ++mode) {

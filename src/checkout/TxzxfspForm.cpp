@@ -139,6 +139,10 @@ TxzxfspForm::TxzxfspForm(QWidget* parent) : QvDialog(QStringLiteral("选择消�
     connect(addButton, &QPushButton::clicked, this, &TxzxfspForm::addClicked);
     connect(deleteButton, &QPushButton::clicked, this, &TxzxfspForm::deleteClicked);
     connect(returnButton, &QPushButton::clicked, this, &QDialog::accept);
+    // This size where the screen has room; on a small screen both grids give up some width.
+    setPreferredSize(col->totalSizeHint());
+    goodsGrid->setMinimumWidth(300);
+    chosenGrid->setMinimumWidth(300);
     finishSetup(false);
 }
 

@@ -389,4 +389,9 @@ QStringList Database::tableColumns(const QString& table)
     return cols;
 }
 
+void Database::interrupt()
+{
+    if (m_db) sqlite3_interrupt(m_db);
+}
+
 } // namespace qv

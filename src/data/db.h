@@ -90,6 +90,9 @@ public:
     QStringList tableColumns(const QString& table);
 
     sqlite3* handle() const { return m_db; }
+    // Asks the statement running on this connection (on another thread) to stop with an error,
+    // after which its transaction rolls back as after any failure. Nothing when none is running.
+    void interrupt();
 
 private:
     friend class Cursor;

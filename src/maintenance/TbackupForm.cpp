@@ -4,6 +4,7 @@
 #include "maintenance/TselctdirectoryForm.h"
 #include "maintenance/backup_restore.h"
 #include "widgets/messages.h"
+#include "widgets/progress_window.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,7 +24,12 @@ void TbackupForm::chooseFolderClicked() { selctdirectoryForm->openFor(folderEdit
 
 void TbackupForm::backupClicked()
 {
-    const qv::MaintenanceOutcome r = qv::backupDatabase(mainDb(), folderEdit->text());
+    ProgressWindow progress;
+    progress.begin(QStringLiteral("数据备份"), QStringLiteral("正在备份，请稍候......"), false);
+    const qv::MaintenanceOutcome r = qv::backupDatabase(mainDb(), folderEdit->text(), [&progress](const std::function<void()>& step) {
+        progress.runOnWorker([&step](qv::ui::Progress&) { step(); });
+    });
+    progress.end();
     if (!r.done) {
         qv::ui::showError(r.message);
         folderEdit->setFocus();

@@ -5,6 +5,7 @@
 #include "maintenance/maintenance_ui.h"
 #include "widgets/dialog_runner.h"
 #include "widgets/messages.h"
+#include "widgets/progress_window.h"
 #include "widgets/refusal_ui.h"
 #include "widgets/file_dialogs.h"
 
@@ -44,8 +45,14 @@ void TrestoreForm::restoreClicked()
         qv::ui::showRefusal(*refused, {{QStringLiteral("file"), fileEdit}});
         return;
     }
-    const qv::MaintenanceOutcome r = qv::restoreDatabase(*OstrelDMForm, QDir::fromNativeSeparators(fileEdit->text()));
+    // Checking and copying a large file takes seconds, and so does reading the lists again.
+    ProgressWindow progress;
+    progress.begin(QStringLiteral("数据恢复"), QStringLiteral("正在恢复，请稍候......"), false);
+    const qv::MaintenanceOutcome r =
+        qv::restoreDatabase(*OstrelDMForm, QDir::fromNativeSeparators(fileEdit->text()),
+                            [&progress](const std::function<void()>& step) { progress.runOnWorker([&step](qv::ui::Progress&) { step(); }); });
     if (r.listsClosed) qv::ui::reopenMainWindowLists();
+    progress.end();
     if (!r.done) {
         qv::ui::showError(r.message);
         return;

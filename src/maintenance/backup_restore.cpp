@@ -39,7 +39,7 @@ QString defaultBackupFolder() { return shown(dataDir() + QStringLiteral("backup"
 
 QString backupTarget(const QString& typedFolder) { return typedFolder + QDir::separator() + kBackupFileName; }
 
-MaintenanceOutcome backupDatabase(Database& db, const QString& typedFolder)
+MaintenanceOutcome backupDatabase(Database& db, const QString& typedFolder, const LongStepRunner& runLongStep)
 {
     auto failed = [&typedFolder](const QString& why) {
         return MaintenanceOutcome{false, QStringLiteral("数据备份失败！\n备份路径：%1\n原因：%2。").arg(typedFolder, why)};
@@ -47,7 +47,9 @@ MaintenanceOutcome backupDatabase(Database& db, const QString& typedFolder)
     if (trimmed(typedFolder).isEmpty()) return failed(QStringLiteral("没有选择备份路径"));
     if (!QFileInfo(typedFolder).isDir()) return failed(QStringLiteral("文件夹不存在"));
     try {
-        copyOpenDatabase(db, QDir::cleanPath(backupTarget(typedFolder)));
+        const std::function<void()> step = [&] { copyOpenDatabase(db, QDir::cleanPath(backupTarget(typedFolder))); };
+        if (runLongStep) runLongStep(step);
+        else step();
     } catch (const DbError& e) {
         return failed(e.text());
     }
@@ -117,7 +119,7 @@ bool swapInAndReopen(TOstrelDMForm& dm, const QString& live, const QString& key,
 
 } // namespace detail
 
-MaintenanceOutcome restoreDatabase(TOstrelDMForm& dm, const QString& chosenFile)
+MaintenanceOutcome restoreDatabase(TOstrelDMForm& dm, const QString& chosenFile, const LongStepRunner& runLongStep)
 {
     const QString live = dm.mainADOC.path().isEmpty() ? databasePath() : dm.mainADOC.path();
     const QString key = dm.mainADOC.key().isEmpty() ? installSettings().databasePassword : dm.mainADOC.key();
@@ -128,8 +130,12 @@ MaintenanceOutcome restoreDatabase(TOstrelDMForm& dm, const QString& chosenFile)
 
     // The chosen file is checked and copied beside the live file while the live one stays open.
     const QString incoming = live + QStringLiteral(".restore");
+    const auto runLong = [&runLongStep](const std::function<void()>& step) {
+        if (runLongStep) runLongStep(step);
+        else step();
+    };
     try {
-        checkDatabaseFile(chosenFile, key, coreTables());
+        runLong([&] { checkDatabaseFile(chosenFile, key, coreTables()); });
     } catch (const DbError& e) {
         return {false, failed(e.text(), true), dm.mainADOC.isOpen()};
     }
@@ -138,7 +144,9 @@ MaintenanceOutcome restoreDatabase(TOstrelDMForm& dm, const QString& chosenFile)
     if (!sole.ok())
         return {false, failed(QStringLiteral("其他收银台（或另一个本程序）正在使用数据库，请先退出它们再恢复"), true), dm.mainADOC.isOpen()};
     QString why;
-    if (!copyFileReplacing(chosenFile, incoming, &why)) return {false, failed(why, true), dm.mainADOC.isOpen()};
+    bool copied = false;
+    runLong([&] { copied = copyFileReplacing(chosenFile, incoming, &why); });
+    if (!copied) return {false, failed(why, true), dm.mainADOC.isOpen()};
 
     dm.closeDatabase();
     bool reconnected = false;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TOstrelDMForm;
 
 namespace qv {
@@ -22,6 +24,9 @@ struct MaintenanceOutcome {
     bool listsClosed = false;
 };
 
+// Runs the long step of an action; a window runs it on a worker thread and keeps painting.
+using LongStepRunner = std::function<void(const std::function<void()>& step)>;
+
 // Folder preset in the backup and restore windows: the data folder followed by "backup".
 QString defaultBackupFolder();
 // The folder as typed followed by a separator and "member.zmb" (a folder typed with a trailing
@@ -30,7 +35,7 @@ QString backupTarget(const QString& typedFolder);
 
 // 备份: a consistent copy of the open database as "member.zmb" in the folder, replacing an
 // earlier one. A missing folder is reported, never created.
-MaintenanceOutcome backupDatabase(Database& db, const QString& typedFolder);
+MaintenanceOutcome backupDatabase(Database& db, const QString& typedFolder, const LongStepRunner& runLongStep = {});
 
 // The blank-name refusal of 恢复 (field "file").
 Check restoreRefusal(const QString& chosenFile);
@@ -38,7 +43,8 @@ Check restoreRefusal(const QString& chosenFile);
 // 恢复: the chosen file must open with the database password as one of our databases; only then
 // is the live file moved aside, the copy put in its place and the connection re-opened. On any
 // failure the old file is put back and re-opened, and the message says what happened.
-MaintenanceOutcome restoreDatabase(TOstrelDMForm& dm, const QString& chosenFile);
+// The check and the copy are the long step.
+MaintenanceOutcome restoreDatabase(TOstrelDMForm& dm, const QString& chosenFile, const LongStepRunner& runLongStep = {});
 
 // The tables every database of this program has held from its first version.
 const QStringList& coreTables();

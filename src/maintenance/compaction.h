@@ -9,9 +9,6 @@ namespace qv {
 
 inline const QString kCompactedFileName = QStringLiteral("member1.zmd");
 
-// Runs the long step of an action; a window runs it on a worker thread and keeps painting.
-using LongStepRunner = std::function<void(const std::function<void()>& step)>;
-
 // 开始压缩: closes the connection, removes a leftover "member1.zmd", writes the compacted copy,
 // swaps it in and re-opens. The old file stays until the new one opens; a failed compaction
 // leaves it in place and reconnected.

@@ -4,10 +4,12 @@
 #include "data/values.h"
 #include "members/hierarchy.h"
 #include "widgets/data_grid.h"
+#include "widgets/progress_window.h"
 #include "widgets/dialog_base.h"
 #include "widgets/messages.h"
 
 #include <QFormLayout>
+#include <algorithm>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,7 +40,10 @@ HierarchyPage::HierarchyPage(QWidget* parent) : MainPage(QStringLiteral("会员�
     search->addWidget(cardEdit, 1);
     treeCol->addLayout(search);
     treeCol->addWidget(membersTree, 1);
-    treeBox->setFixedWidth(280);
+    // 280 wide where there is room, narrower on a small screen.
+    treeBox->setMinimumWidth(200);
+    treeBox->setMaximumWidth(280);
+    treeBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     auto* info = new QGroupBox(QStringLiteral("当前会员信息"), this);
     auto* form = new QGridLayout(info);
@@ -47,7 +52,7 @@ HierarchyPage::HierarchyPage(QWidget* parent) : MainPage(QStringLiteral("会员�
     QLabel** values[] = {&cardLabel, &nameLabel, &joinedLabel, &levelLabel, &pointsLabel, &spentLabel};
     for (int i = 0; i < 6; ++i) {
         *values[i] = new QLabel(info);
-        (*values[i])->setMinimumWidth(150);
+        (*values[i])->setMinimumWidth(90);
         (*values[i])->setStyleSheet(QStringLiteral("color: rgb(0,0,160);"));
         (*values[i])->setTextInteractionFlags(Qt::TextSelectableByMouse);
         auto* caption = qv::ui::captionFor(*values[i], captions[i], info);
@@ -132,25 +137,33 @@ void HierarchyPage::buildTree()
     }
     m_builtStamp.clear();
     m_openedBelowRoot = false;
-    try {
-        members.close();
-        members.open();
-        membersModel->build(members);  // the list stays open: the nodes' names are read from it
-        m_builtStamp = stamp;
-    } catch (const qv::DbError& e) {
-        qv::ui::showError(e.text());
-        members.close();
-        membersModel->clear();
-    }
-    membersTree->expand(membersModel->index(0, 0));
-    // The member grid follows the members as they are now, like the tree.
-    try {
-        grid.close();
-        grid.open();
-    } catch (const qv::DbError& e) {
-        qv::ui::showError(e.text());
-        m_builtStamp.clear();
-    }
+    // Reading every member takes about a second per million members: the progress window shows
+    // while it runs on a file that large.
+    const bool expectLong = std::max(OstrelDMForm->ADODS_hyxx.recordCount(), m_members) > 200000;
+    QString failure;
+    ProgressWindow::runBlocking(QStringLiteral("会员分级列表"), QStringLiteral("正在读取会员，请稍候......"), expectLong, [&] {
+        try {
+            members.close();
+            members.open();
+            membersModel->build(members);  // the list stays open: the nodes' names are read from it
+            m_builtStamp = stamp;
+            m_members = members.recordCount();
+        } catch (const qv::DbError& e) {
+            failure = e.text();
+            members.close();
+            membersModel->clear();
+        }
+        membersTree->expand(membersModel->index(0, 0));
+        // The member grid follows the members as they are now, like the tree.
+        try {
+            grid.close();
+            grid.open();
+        } catch (const qv::DbError& e) {
+            if (failure.isEmpty()) failure = e.text();
+            m_builtStamp.clear();
+        }
+    });
+    if (!failure.isEmpty()) qv::ui::showError(failure);
     showAllMembers();
 }
 

@@ -7,6 +7,7 @@
 #include "widgets/dialog_runner.h"
 #include "widgets/messages.h"
 #include "widgets/file_dialogs.h"
+#include "widgets/progress_window.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -301,9 +302,12 @@ void exportMemberList(QWidget* parent, const QString& filterText)
     if (suffix != QLatin1String("xlsx") && suffix != QLatin1String("csv"))
         path += dlg.selectedNameFilter() == csvFilter ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
     if (QFileInfo::exists(path) && !askOkCancel(QStringLiteral("文件“%1”已存在，要替换它吗？").arg(QDir::toNativeSeparators(path)))) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ExportOutcome r = exportMembers(mainDb(), path, filterText);
-    QApplication::restoreOverrideCursor();
+    // A large list takes seconds: written on a worker while the progress window paints.
+    ExportOutcome r;
+    ProgressWindow progress;
+    progress.begin(QStringLiteral("导出会员"), QStringLiteral("正在导出会员，请稍候......"), false);
+    progress.runOnWorker([&](Progress&) { r = exportMembers(mainDb(), path, filterText); });
+    progress.end();
     if (!r.done) {
         showError(r.error);
         return;

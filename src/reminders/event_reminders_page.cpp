@@ -7,6 +7,7 @@
 #include "reminders/TtxnrglForm.h"
 #include "widgets/data_grid.h"
 #include "widgets/dialog_base.h"
+#include "widgets/flow_layout.h"
 #include "widgets/messages.h"
 #include "widgets/slice_runner.h"
 
@@ -33,7 +34,7 @@ EventRemindersPage::EventRemindersPage(QWidget* parent) : MainPage(QStringLitera
     setObjectName(QStringLiteral("eventRemindersPage"));
     eventRemindersPage = this;
     auto* col = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
+    auto* top = new FlowLayout;
     searchEdit = new QLineEdit(this);
     searchEdit->setMinimumWidth(160);
     qv::ui::registerInputMethodField(searchEdit);
@@ -43,13 +44,11 @@ EventRemindersPage::EventRemindersPage(QWidget* parent) : MainPage(QStringLitera
     changeButton = button(QStringLiteral("修改提醒内容"), this);
     deleteButton = button(QStringLiteral("删除提醒内容"), this);
     filterButton = button(QStringLiteral("提醒内容过滤"), this);
-    top->addWidget(qv::ui::captionFor(searchEdit, QStringLiteral("输入会员卡号或姓名："), this));
-    top->addWidget(searchEdit);
+    top->addCaptioned(qv::ui::captionFor(searchEdit, QStringLiteral("输入会员卡号或姓名："), this), searchEdit);
     top->addWidget(searchButton);
     top->addWidget(allButton);
     top->addSpacing(20);
     for (QPushButton* b : {addButton, changeButton, deleteButton, filterButton}) top->addWidget(b);
-    top->addStretch();
     col->addLayout(top);
     remindersGrid = new DataGrid(QStringLiteral("事件提醒"), &OstrelDMForm->ADODS_tmpsjtx, {QStringLiteral("编号"), QStringLiteral("提醒格式")}, this);
     col->addWidget(remindersGrid, 1);

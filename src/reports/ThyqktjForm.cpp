@@ -5,6 +5,7 @@
 #include "reports/statistics_reports.h"
 #include "widgets/data_grid.h"
 #include "widgets/edits.h"
+#include "widgets/progress_window.h"
 #include "widgets/messages.h"
 
 #include <QBarCategoryAxis>
@@ -141,6 +142,7 @@ void ThyqktjForm::prime()
     chartCombo->setCurrentIndex(-1);
     clearChart();
     qv::ui::reopen(OstrelDMForm->ADODS_hyqktj);
+    m_members = OstrelDMForm->ADODS_hyqktj.recordCount();
     pagesTab->setCurrentIndex(0);
 }
 
@@ -173,7 +175,9 @@ void ThyqktjForm::queryClicked()
     c.equals(QStringLiteral("优惠方式"), qv::ui::chosenValue(modeCombo));
     c.contains(QStringLiteral("会员卡号"), cardEdit->text());
     c.contains(QStringLiteral("会员姓名"), nameEdit->text());
-    c.applyTo(ds);
+    // The conditions are tested on every member: seconds on a large file.
+    ProgressWindow::runBlocking(QStringLiteral("查询"), QStringLiteral("正在查询，请稍候......"), std::max(m_members, ds.recordCount()) > 20000,
+                                [&] { c.applyTo(ds); });
 }
 
 void ThyqktjForm::printClicked() { printReport(qv::stats::memberReport(OstrelDMForm->ADODS_hyqktj)); }
@@ -197,11 +201,14 @@ void ThyqktjForm::countClicked()
     const int choice = chartCombo->currentIndex();
     if (choice < 0) return;
     QVector<QPair<QString, int>> counts;
+    bool stopped = false;
     if (!run([&] {
             qv::ui::BusyCursor busy;
-            counts = qv::stats::memberCounts(mainDb(), qv::stats::MemberGrouping(choice));
+            // Every member is counted: a second on a large file, with the progress window.
+            stopped = !rebuildWithProgress([&] { counts = qv::stats::memberCounts(mainDb(), qv::stats::MemberGrouping(choice)); });
         }))
         return;
+    if (stopped) return;  // the chart stays as it was
     chart()->removeAllSeries();
     m_groupAxis->clear();
     // One set per group, each with its count in its own category only: every bar its own colour.

@@ -58,6 +58,7 @@ private:
     void fitGroupLabels(const QStringList& labels);
     QBarCategoryAxis* m_groupAxis;
     QScrollArea* m_chartScroll;
+    int m_members = 0;  // rows of the list as primed, before any condition
     QValueAxis* m_countAxis;
 };
 

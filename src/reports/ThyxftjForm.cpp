@@ -6,6 +6,7 @@
 #include "reports/statistics_reports.h"
 #include "widgets/data_grid.h"
 #include "widgets/edits.h"
+#include "widgets/flow_layout.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -84,11 +85,11 @@ ThyxftjForm::ThyxftjForm(QWidget* parent) : StatsDialog(QStringLiteral("会员�
     auto* rankPage = new QWidget(pagesTab);
     rankLevelCombo = newChoice();
     rankCardEdit = newTextFilter();
-    auto* r1 = new QHBoxLayout;
+    auto* r1 = new FlowLayout;
     addField(r1, rankLevelCombo, QStringLiteral("会员等级："));
     addDateRange(r1, rankFromEdit, rankToEdit, QStringLiteral("消费日期："));
     addField(r1, rankCardEdit, QStringLiteral("会员卡号："));
-    r1->addLayout(buttonRow(rankButtons), 1);
+    addButtons(r1, rankButtons);
     rankingGrid = new DataGrid(QStringLiteral("会员消费排行"), &dm->ADODS_hyxfph, {}, rankPage);
     rankingGrid->setObjectName(QStringLiteral("rankingGrid"));
     auto* rankCol = new QVBoxLayout(rankPage);
@@ -98,7 +99,7 @@ ThyxftjForm::ThyxftjForm(QWidget* parent) : StatsDialog(QStringLiteral("会员�
 
     auto* col = new QVBoxLayout(this);
     col->addWidget(pagesTab);
-    pagesTab->setFixedSize(1040, 620);
+    setPreferredSize(QSize(1040, 620).grownBy(col->contentsMargins()));
 
     connect(&dm->ADOQ_hyxfhz, &qv::DataSet::currentChanged, this, &ThyxftjForm::showBillLines);
     connect(billButtons.queryButton, &QPushButton::clicked, this, &ThyxftjForm::queryBills);

@@ -6,6 +6,7 @@
 #include "reports/statistics_reports.h"
 #include "widgets/data_grid.h"
 #include "widgets/edits.h"
+#include "widgets/flow_layout.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -40,14 +41,14 @@ TkcsptjForm::TkcsptjForm(QWidget* parent) : StatsDialog(QStringLiteral("库存�
     auto* movePage = new QWidget(pagesTab);
     moveCategoryCombo = newChoice();
     moveNameEdit = newTextFilter();
-    auto* m1 = new QHBoxLayout;
+    auto* m1 = new FlowLayout;
     addField(m1, moveCategoryCombo, QStringLiteral("所属类别："));
     addDateRange(m1, moveFromEdit, moveToEdit, QStringLiteral("统计日期："));
     addField(m1, moveNameEdit, QStringLiteral("商品名称："));
     auto* note = new QLabel(QStringLiteral("负数为退货"), movePage);
     note->setStyleSheet(QStringLiteral("color: rgb(200,0,0);"));
     m1->addWidget(note);
-    m1->addLayout(buttonRow(moveButtons), 1);
+    addButtons(m1, moveButtons);
     movementsGrid = new DataGrid(QStringLiteral("商品进退货情况"), &dm->ADOQ_spjth, {}, movePage);
     movementsGrid->setObjectName(QStringLiteral("movementsGrid"));
     auto* moveCol = new QVBoxLayout(movePage);
@@ -57,7 +58,7 @@ TkcsptjForm::TkcsptjForm(QWidget* parent) : StatsDialog(QStringLiteral("库存�
 
     auto* col = new QVBoxLayout(this);
     col->addWidget(pagesTab);
-    pagesTab->setFixedSize(1040, 600);
+    setPreferredSize(QSize(1040, 600).grownBy(col->contentsMargins()));
 
     connect(stockButtons.queryButton, &QPushButton::clicked, this, &TkcsptjForm::queryStock);
     connect(moveButtons.queryButton, &QPushButton::clicked, this, &TkcsptjForm::queryMovements);

@@ -8,8 +8,10 @@
 #include "widgets/data_grid.h"
 #include "widgets/dialog_runner.h"
 #include "widgets/edits.h"
-#include "widgets/messages.h"
 #include "widgets/file_dialogs.h"
+#include "widgets/flow_layout.h"
+#include "widgets/messages.h"
+#include "widgets/progress_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -120,6 +122,11 @@ bool reopen(DataSet& ds)
 } // namespace qv::ui
 
 
+namespace {
+// Rows beyond which reading or filtering a list is felt (about half a second on a large file).
+constexpr int kLongList = 20000;
+} // namespace
+
 StatsDialog::StatsDialog(const QString& title, QWidget* parent) : QvDialog(title, parent) {}
 
 int StatsDialog::openWindow()
@@ -154,6 +161,24 @@ void StatsDialog::addDateRange(QHBoxLayout* row, DateEdit*& from, DateEdit*& to,
     to->setAccessibleName(caption + QStringLiteral("至"));
     row->addWidget(until);
     row->addWidget(to);
+}
+
+void StatsDialog::addField(FlowLayout* row, QWidget* field, const QString& caption)
+{
+    row->addCaptioned(qv::ui::captionFor(field, caption, this), field);
+}
+
+void StatsDialog::addDateRange(FlowLayout* row, DateEdit*& from, DateEdit*& to, const QString& caption)
+{
+    auto* range = new QHBoxLayout;
+    addDateRange(range, from, to, caption);
+    row->addGroup(range);
+}
+
+void StatsDialog::addButtons(FlowLayout* row, StatsButtons& b, const QString& queryText)
+{
+    row->addStretch();
+    row->addGroup(buttonRow(b, queryText));
 }
 
 QComboBox* StatsDialog::newChoice()
@@ -206,8 +231,30 @@ void StatsDialog::exportGrid(DataGrid* grid, const QString& title, const QString
     const QString path = qv::ui::askSavePath(this, QStringLiteral("导出为Excel文件"), QStringLiteral("saveXlsxDialog"),
                                              QStringLiteral("Excel文件 (*.xlsx)"), QStringLiteral("xlsx"), title);
     if (path.isEmpty()) return;
+    // A long list takes seconds: the rows are read here (the lists read from this thread's
+    // connection), then written on a worker while the progress window paints; both can stop.
+    ProgressWindow progress;
+    progress.begin(QStringLiteral("导出Excel文件"), QStringLiteral("正在读取数据......"), true);
+    const qv::xlsx::Sheet sheet = qv::xlsx::sheetOf(*ds, columns, title, subtitle, sums,
+                                                    [&progress](qint64 done, qint64 total) { return progress.tick(done, total); });
+    if (progress.cancelled()) {
+        progress.end();
+        return;
+    }
+    progress.setText(QStringLiteral("正在写入Excel文件......"));
+    bool written = false;
     QString error;
-    if (!qv::xlsx::writeXlsx(qv::xlsx::sheetOf(*ds, columns, title, subtitle, sums), path, &error)) {
+    progress.runOnWorker(
+        [&](qv::ui::Progress& p) {
+            written = qv::xlsx::writeXlsx(sheet, path, &error, [&p](qint64 done, qint64 total) {
+                p.set(done, total);
+                return !p.cancelRequested();
+            });
+        },
+        false);
+    progress.end();
+    if (!written && error == qv::xlsx::kExportCancelled) return;  // stopped by the operator: nothing to say
+    if (!written) {
         qv::ui::showError(error);
         return;
     }
@@ -216,27 +263,59 @@ void StatsDialog::exportGrid(DataGrid* grid, const QString& title, const QString
 
 bool StatsDialog::queryPeriod(qv::DataSet& ds, const qv::Params& bounds, const qv::ui::Conditions& c)
 {
+    // A period of more than a month, or a list that was long last time, reads for a while.
+    QDate first, last;
+    for (const auto& kv : bounds) {
+        const QDate d = qv::dateOf(kv.second);
+        if (!d.isValid()) continue;
+        if (!first.isValid() || d < first) first = d;
+        if (!last.isValid() || d > last) last = d;
+    }
+    const bool expectLong = (first.isValid() && first.daysTo(last) > 31) || ds.recordCount() > kLongList;
     return run([&] {
         qv::ui::BusyCursor busy;
-        ds.close();
-        for (const auto& kv : bounds) ds.setParam(kv.first, kv.second);
-        c.applyTo(ds);
-        ds.open();
+        ProgressWindow::runBlocking(QStringLiteral("查询"), QStringLiteral("正在查询，请稍候......"), expectLong, [&] {
+            ds.close();
+            for (const auto& kv : bounds) ds.setParam(kv.first, kv.second);
+            c.applyTo(ds);
+            ds.open();
+        });
     });
 }
 
 bool StatsDialog::showWorkTable(qv::DataSet& ds, const QString& table, const std::optional<qv::stats::Period>& p,
                                 const std::function<void(const qv::stats::Period&)>& rebuild, const qv::ui::Conditions& c)
 {
+    bool cancelled = false;
     const bool ok = run([&] {
         qv::ui::BusyCursor busy;
         ds.close();
-        if (p) rebuild(*p);
-        else mainDb().exec(QStringLiteral("delete from [%1]").arg(table));
+        if (p) cancelled = !rebuildWithProgress([&] { rebuild(*p); });
+        if (!p || cancelled) mainDb().exec(QStringLiteral("delete from [%1]").arg(table));
         c.applyTo(ds);
         ds.open();
     });
-    return ok && p.has_value();
+    return ok && p.has_value() && !cancelled;
+}
+
+bool StatsDialog::rebuildWithProgress(const std::function<void()>& rebuild)
+{
+    // A long period takes seconds: the work table is filled on a worker while the progress window
+    // paints above this window. 取消 stops the running statement; the run's transaction rolls back.
+    ProgressWindow progress;
+    progress.begin(QStringLiteral("统计"), QStringLiteral("正在统计，请稍候......"), true);
+    progress.setCancelAction([] { mainDb().interrupt(); });
+    try {
+        progress.runOnWorker([&](qv::ui::Progress& p) {
+            if (!p.cancelRequested()) rebuild();
+        });
+    } catch (const qv::DbError&) {
+        progress.end();
+        if (progress.cancelled()) return false;
+        throw;
+    }
+    progress.end();
+    return !progress.cancelled();
 }
 
 bool StatsDialog::run(const std::function<void()>& step)

@@ -12,6 +12,7 @@
 
 class DataGrid;
 class DateEdit;
+class FlowLayout;
 class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
@@ -93,6 +94,12 @@ protected:
     void addField(QHBoxLayout* row, QWidget* field, const QString& caption);
     // "caption" date "至" date appended to a filter row; the edits are created here.
     void addDateRange(QHBoxLayout* row, DateEdit*& from, DateEdit*& to, const QString& caption);
+    // The same on a filter row that wraps onto a second line on a small screen; each caption stays
+    // with its field.
+    void addField(FlowLayout* row, QWidget* field, const QString& caption);
+    void addDateRange(FlowLayout* row, DateEdit*& from, DateEdit*& to, const QString& caption);
+    // The buttons of buttonRow at the right end of a wrapping filter row.
+    void addButtons(FlowLayout* row, StatsButtons& b, const QString& queryText = QStringLiteral("查询"));
     // A drop-down list and a text edit of a filter row, created here.
     QComboBox* newChoice();
     QLineEdit* newTextFilter(int width = 110);
@@ -110,6 +117,10 @@ protected:
     // Without a valid period the table is only emptied, and stays empty until the next run.
     bool showWorkTable(qv::DataSet& ds, const QString& table, const std::optional<qv::stats::Period>& p,
                        const std::function<void(const qv::stats::Period&)>& rebuild, const qv::ui::Conditions& c);
+    // Runs a statistics step that only reads and writes the database (a work table's rebuild, a
+    // count) on a worker, with the progress window and its 取消; false when it was stopped (a
+    // table it was filling is then as before). A database error is passed on.
+    bool rebuildWithProgress(const std::function<void()>& rebuild);
     // Runs a step that reads or writes the database; a database error is shown. True when it ran.
     bool run(const std::function<void()>& step);
 };

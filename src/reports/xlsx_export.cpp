@@ -41,7 +41,7 @@ lxw_datetime toLxw(const QDateTime& t)
 } // namespace
 
 Sheet sheetOf(const DataSet& ds, const QStringList& columns, const QString& title, const QString& subtitle,
-              const QStringList& sumColumns)
+              const QStringList& sumColumns, const ProgressFn& progress)
 {
     Sheet s;
     s.title = title;
@@ -55,8 +55,10 @@ Sheet sheetOf(const DataSet& ds, const QStringList& columns, const QString& titl
         ColumnKind k = i >= 0 ? ds.columnKind(i) : ColumnKind::Text;
         s.kinds.append(k);
     }
-    s.rows.reserve(ds.recordCount());
-    for (int r = 0; r < ds.recordCount(); ++r) {
+    const int count = ds.recordCount();
+    s.rows.reserve(count);
+    for (int r = 0; r < count; ++r) {
+        if (progress && r % 500 == 0 && !progress(r, count)) break;
         const QVector<QVariant>& row = ds.row(r);
         QVector<QVariant> cells;
         cells.reserve(index.size());
@@ -75,7 +77,7 @@ Sheet sheetOf(const DataSet& ds, const QStringList& columns, const QString& titl
     return s;
 }
 
-bool writeXlsx(const Sheet& sheet, const QString& path, QString* error)
+bool writeXlsx(const Sheet& sheet, const QString& path, QString* error, const ProgressFn& progress)
 {
     const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
     lxw_workbook* wb = workbook_new(file.constData());
@@ -120,7 +122,14 @@ bool writeXlsx(const Sheet& sheet, const QString& path, QString* error)
     }
     ++row;
     QVector<double> sums(n, 0);
+    const qint64 total = sheet.rows.size();
+    qint64 done = 0;
     for (const QVector<QVariant>& cells : sheet.rows) {
+        if (progress && done++ % 500 == 0 && !progress(done - 1, total)) {
+            lxw_workbook_free(wb);  // nothing was written to the file yet
+            if (error) *error = kExportCancelled;
+            return false;
+        }
         for (int c = 0; c < n; ++c) {
             const QVariant& v = cells.at(c);
             if (v.isNull() || !v.isValid()) continue;

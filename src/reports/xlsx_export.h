@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 namespace qv {
 class DataSet;
 }
@@ -22,11 +24,19 @@ struct Sheet {
     QStringList sumColumns;           // columns summed in the last row, under "合计"
 };
 
+// Told every so many rows how many of how many are done; returning false stops the work.
+using ProgressFn = std::function<bool(qint64 done, qint64 total)>;
+
 // The rows a data set shows (after its row conditions) in the named columns, in that order.
+// Stopped through progress, the sheet holds the rows read so far.
 Sheet sheetOf(const DataSet& ds, const QStringList& columns, const QString& title, const QString& subtitle,
-              const QStringList& sumColumns);
+              const QStringList& sumColumns, const ProgressFn& progress = {});
 
 // Writes the workbook (one sheet, named after the title). On failure returns false with the reason.
-bool writeXlsx(const Sheet& sheet, const QString& path, QString* error = nullptr);
+// Stopped through progress, it returns false with the reason "导出已取消。" and writes nothing.
+// Touches no database: it may run on a worker thread.
+bool writeXlsx(const Sheet& sheet, const QString& path, QString* error = nullptr, const ProgressFn& progress = {});
+
+inline const QString kExportCancelled = QStringLiteral("导出已取消。");
 
 } // namespace qv::xlsx

@@ -46,11 +46,28 @@ QHBoxLayout* QvDialog::okCancelRow(QPushButton*& ok, QPushButton*& cancel, const
     return row;
 }
 
+void QvDialog::fitInto(const QSize& area)
+{
+    QLayout* l = layout();
+    if (!l) return;
+    const QSize want = m_preferred.isValid() ? m_preferred : l->totalSizeHint();
+    const QSize size = want.boundedTo(area).expandedTo(l->totalMinimumSize());
+    if (size == l->totalSizeHint() && !m_preferred.isValid()) {
+        l->setSizeConstraint(QLayout::SetFixedSize);
+        return;
+    }
+    l->setSizeConstraint(QLayout::SetNoConstraint);
+    setFixedSize(size);
+}
+
 void QvDialog::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect g = s->availableGeometry();
+        // The title bar and borders of the window manager; assumed before the first show.
+        const QSize frame = frameGeometry().size() - size();
+        fitInto(g.size() - (frame.height() > 0 ? frame : QSize(8, 30)));
         move(g.center() - QPoint(width() / 2, height() / 2));
     }
 }

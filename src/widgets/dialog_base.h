@@ -17,6 +17,12 @@ public:
     // Shows the dialog modally through the dialog runner, centred on the screen.
     int showModal();
 
+    // The size the dialog opens with where the screen has room for it (else what its layout asks).
+    void setPreferredSize(const QSize& size) { m_preferred = size; }
+    // Sizes the dialog for a screen of this client area: the preferred size where it fits, else as
+    // large as the area allows, never smaller than its layout needs. A dialog stays fixed in size.
+    void fitInto(const QSize& area);
+
 protected:
     // The OK / cancel pair at the foot of a dialog, created on this dialog in that order. ok is
     // the dialog's default: Enter presses it where Enter does not move on (in a data-entry dialog
@@ -30,6 +36,9 @@ protected:
                              const QString& cancelText = QStringLiteral("取消"));
 
     void showEvent(QShowEvent* e) override;
+
+private:
+    QSize m_preferred;
 };
 
 namespace qv::ui {

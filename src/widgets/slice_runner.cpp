@@ -5,6 +5,14 @@
 
 namespace {
 constexpr qint64 kSliceNs = 8'000'000;  // per turn: short enough not to be felt while typing
+int holds = 0;
+}
+
+void SliceRunner::holdAll() { ++holds; }
+
+void SliceRunner::releaseAll()
+{
+    if (holds > 0) --holds;
 }
 
 void SliceRunner::start(std::function<bool()> step, std::function<void()> finished)
@@ -22,6 +30,11 @@ void SliceRunner::turn()
 {
     m_queued = false;
     if (!running()) return;
+    if (holds > 0) {  // asked again a little later, without reading meanwhile
+        m_queued = true;
+        QTimer::singleShot(20, this, &SliceRunner::turn);
+        return;
+    }
     QElapsedTimer t;
     t.start();
     run(&t);

@@ -21,6 +21,11 @@ public:
     void cancel();
     bool running() const { return bool(m_step); }
 
+    // While a long step uses the connection on a worker thread, no run takes a turn (the steps
+    // read from that connection); they go on once every hold is released.
+    static void holdAll();
+    static void releaseAll();
+
 private:
     void turn();
     // Steps until done, or until the budget of this turn is spent (no budget: until done).

@@ -11,6 +11,7 @@
 #include "maintenance/TsjqlForm.h"
 #include "maintenance/TsjysForm.h"
 #include "maintenance/TysgcForm.h"
+#include "widgets/progress_window.h"
 #include "maintenance/clearing_block_ui.h"
 #include "support/ui_support.h"
 #include "widgets/data_grid.h"
@@ -39,9 +40,18 @@ int memberCount() { return mainDb().scalar("select count(*) from [会员信息]"
 class PaintCounter : public QObject {
 public:
     int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override
+    // Where the window was when it painted: a window manager stacks it above the dialog that
+    // started the step only when it is that dialog's child and modal itself.
+    QWidget* paintedOver = nullptr;
+    bool paintedModal = false;
+    bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint) ++paints;
+        if (e->type() == QEvent::Paint) {
+            ++paints;
+            auto* w = static_cast<QWidget*>(o);
+            paintedOver = w->parentWidget();
+            paintedModal = w->isModal();
+        }
         return false;
     }
 };
@@ -155,7 +165,14 @@ TEST_F(Maintenance, RestoreBringsBackTheBackupIntoEveryList)
         restoreForm->restoreButton->click();
         return d->result();
     };
+    ProgressWindow::setDefaultDelay(0);
+    test::ProgressWatch watch;
     EXPECT_EQ(restoreForm->openWindow(), QDialog::Accepted);
+    ProgressWindow::setDefaultDelay(300);
+    // The copy's progress window came up above the restore window, where a window manager shows it.
+    ASSERT_EQ(watch.captions, QStringList{"数据恢复"});
+    EXPECT_EQ(watch.shownOver[0], restoreForm);
+    EXPECT_TRUE(watch.shownModal[0]);
     EXPECT_EQ(lastMessage(), "恭喜，您已经恢复数据成功！");
     EXPECT_EQ(messages.last().icon, MessageIcon::Success);
     EXPECT_TRUE(currentMember().isEmpty());
@@ -231,6 +248,9 @@ TEST_F(Maintenance, CompactionWithALeftoverCopyShowsProgressAndReopensTheLists)
     EXPECT_EQ(sjysForm->showModal(), QDialog::Accepted);
     ysgcForm->removeEventFilter(&counter);
     EXPECT_GT(counter.paints, 0);
+    EXPECT_EQ(counter.paintedOver, sjysForm);
+    EXPECT_TRUE(counter.paintedModal);
+    EXPECT_EQ(ysgcForm->parentWidget(), nullptr);  // given back once the step is over
     EXPECT_EQ(ysgcForm->windowTitle(), "压缩数据");
     EXPECT_EQ(ysgcForm->textLabel->text(), "正在压缩，请稍候......");
     EXPECT_TRUE(ysgcForm->windowFlags() & Qt::FramelessWindowHint);

@@ -6,6 +6,7 @@
 #include "support/test_db.h"
 #include "reports/xlsx_read.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -295,4 +296,29 @@ TEST_F(Stats, ExcelWorkbookHoldsTitlesNumberAndDateCellsAndTheSumsRow)
     EXPECT_EQ(cell("E5"), "100");  // the sums row
     EXPECT_EQ(cell("F5"), "10");
     EXPECT_TRUE(sheet.contains("<cols>")) << "column widths";
+}
+
+TEST(Xlsx, TheWriterReportsItsRowsAndAStopWritesNothing)
+{
+    xlsx::Sheet s;
+    s.title = "清单";
+    s.columns = {"编号"};
+    s.kinds = {ColumnKind::Integer};
+    for (int i = 0; i < 2000; ++i) s.rows.append({QVariant(i)});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.xlsx");
+    QList<qint64> seen;
+    QString error;
+    ASSERT_TRUE(xlsx::writeXlsx(s, path, &error, [&](qint64 done, qint64 total) {
+        EXPECT_EQ(total, 2000);
+        seen << done;
+        return true;
+    }));
+    EXPECT_EQ(seen, (QList<qint64>{0, 500, 1000, 1500}));
+    EXPECT_TRUE(QFileInfo::exists(path));
+
+    const QString stopped = dir.filePath("b.xlsx");
+    EXPECT_FALSE(xlsx::writeXlsx(s, stopped, &error, [](qint64 done, qint64) { return done < 1000; }));
+    EXPECT_EQ(error, "导出已取消。");
+    EXPECT_FALSE(QFileInfo::exists(stopped));
 }

@@ -15,6 +15,7 @@
 #include "reports/statistics_reports.h"
 #include "widgets/data_grid.h"
 #include "widgets/edits.h"
+#include "widgets/progress_window.h"
 #include "widgets/shape_button.h"
 
 #include "support/pdf_tools.h"
@@ -34,6 +35,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedBarSeries>
@@ -384,6 +387,65 @@ TEST_F(StatsWindows, ExportWritesTheRowsTheGridShowsWithTheSums)
     EXPECT_TRUE(sheet.contains("<c r=\"C4\" s=\"3\"><v>46376</v>")) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains("<c r=\"F5\" s=\"4\"><v>2</v>") && sheet.contains("<c r=\"G5\" s=\"4\"><v>200</v>")) << sheet.toStdString();
     EXPECT_FALSE(sheet.contains("<row r=\"6\""));
+}
+
+TEST_F(StatsWindows, ExportShowsItsProgressAboveTheWindowAndItsCancelWritesNothing)
+{
+    exec("insert into [兑换商品记录] values('8001','张三','2026-12-20 00:00:00','G1','毛巾',2,200,50)");
+    dhsptjForm->prime();
+    const QString target = dir.filePath("兑换.xlsx");
+    scripts["saveXlsxDialog"] = [&](QDialog* d) {
+        qobject_cast<QFileDialog*>(d)->selectFile(target);
+        d->accept();
+        return d->result();
+    };
+    ProgressWindow::setDefaultDelay(0);
+    test::ProgressWatch watch;
+    watch.cancel = true;
+    scripts["dhsptjForm"] = [](QDialog*) {
+        dhsptjForm->buttons.exportButton->click();
+        return int(QDialog::Rejected);
+    };
+    dhsptjForm->showModal();
+    ProgressWindow::setDefaultDelay(300);
+    ASSERT_EQ(watch.shownOver.size(), 1);
+    EXPECT_EQ(watch.shownOver[0], dhsptjForm);
+    EXPECT_TRUE(watch.shownModal[0]);
+    EXPECT_EQ(watch.captions[0], "导出Excel文件");
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(messages.isEmpty()) << lastMessage().toStdString();
+
+    watch.cancel = false;
+    ProgressWindow::setDefaultDelay(0);
+    dhsptjForm->showModal();
+    ProgressWindow::setDefaultDelay(300);
+    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_EQ(lastMessage(), "已导出为Excel文件：" + target);
+}
+
+TEST_F(StatsWindows, AStatisticsRunShowsItsProgressAboveTheWindowAndItsCancelLeavesTheTableEmpty)
+{
+    bill("20261220001", "8001", "金卡", "2026-12-20 10:00:00", 45);
+    spxftjForm->prime();
+    ProgressWindow::setDefaultDelay(0);
+    test::ProgressWatch watch;
+    watch.cancel = true;
+    bool ran = true;
+    scripts["spxftjForm"] = [&](QDialog*) {
+        ran = spxftjForm->querySummary();
+        return int(QDialog::Rejected);
+    };
+    spxftjForm->showModal();
+    ProgressWindow::setDefaultDelay(300);
+    EXPECT_FALSE(ran);
+    ASSERT_EQ(watch.captions, QStringList{"统计"});
+    EXPECT_EQ(watch.shownOver[0], spxftjForm);
+    EXPECT_TRUE(watch.shownModal[0]);
+    EXPECT_EQ(db().scalar("select count(*) from [商品消费汇总]").toInt(), 0);
+    EXPECT_TRUE(messages.isEmpty()) << lastMessage().toStdString();
+    // Not stopped, the same run fills the table.
+    EXPECT_TRUE(spxftjForm->querySummary());
+    EXPECT_EQ(db().scalar("select count(*) from [商品消费汇总]").toInt(), 1);
 }
 
 TEST_F(StatsWindows, ThousandRowGoodsLinesReportPaginatesWithHeadersEverywhereAndSumsLast)

@@ -5,12 +5,15 @@
 #include "app/session.h"
 #include "app/window_registry.h"
 #include "reminders/TmrtxForm.h"
+#include "widgets/progress_window.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 namespace qv::test {
 
@@ -51,6 +54,22 @@ void UiFixture::login(const QString& name, const QString& password)
     LoginForm->passwordEdit->setText(password);
     LoginForm->loginButton->click();
     mrtxForm->finishNow();
+}
+
+ProgressWatch::ProgressWatch() { qApp->installEventFilter(this); }
+
+ProgressWatch::~ProgressWatch() { qApp->removeEventFilter(this); }
+
+bool ProgressWatch::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::Show)
+        if (auto* p = qobject_cast<ProgressWindow*>(o)) {
+            shownOver << p->parentWidget();
+            shownModal << p->isModal();
+            captions << p->captionLabel->text();
+            if (cancel) QTimer::singleShot(0, p->cancelButton, &QPushButton::click);
+        }
+    return false;
 }
 
 void typeText(QWidget* w, const QString& text)

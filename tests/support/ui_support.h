@@ -34,6 +34,18 @@ protected:
     std::unique_ptr<TestDataModule> data;
 };
 
+// Watches every progress window that shows: above which window, whether modal, its caption;
+// presses its 取消 as soon as it is up when cancel is set.
+struct ProgressWatch : QObject {
+    bool cancel = false;
+    QList<QWidget*> shownOver;
+    QList<bool> shownModal;
+    QStringList captions;
+    ProgressWatch();
+    ~ProgressWatch() override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+};
+
 // Types text (Chinese included) into the focused or given widget through an input-method commit.
 void typeText(QWidget* w, const QString& text);
 
