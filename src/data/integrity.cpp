@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace qv {
@@ -81,7 +82,7 @@ enum class StepCopy { Done, Restarted, Failed };
 // saves meanwhile waits that long at most. A save by another connection makes the copy start
 // again; after a few restarts it gives up (Restarted). A page that does not read (damage) throws
 // DbError; a copy that cannot be written is Failed.
-StepCopy copyInSteps(Database& live, const QString& key, const QString& copy, IntegrityCancel* cancel)
+StepCopy copyInSteps(Database& live, const QString& key, const QString& copy, IntegrityCancel* cancel, IntegrityReport* r)
 {
     QFile::remove(copy);
     Database target;
@@ -103,11 +104,15 @@ StepCopy copyInSteps(Database& live, const QString& key, const QString& copy, In
             rc = SQLITE_INTERRUPT;
             break;
         }
+        QElapsedTimer step;
+        step.start();
         rc = sqlite3_backup_step(b, 256);
+        r->longestLockMs = std::max(r->longestLockMs, step.elapsed());
         if (rc == SQLITE_DONE) break;
         if (rc == SQLITE_OK) {
             const int now = sqlite3_backup_remaining(b);
-            if (left >= 0 && now > left && ++restarts > 3) break;
+            if (left >= 0 && now > left) r->restarts = ++restarts;
+            if (restarts > 3) break;
             left = now;
             waited.invalidate();
             continue;
@@ -130,13 +135,16 @@ StepCopy copyInSteps(Database& live, const QString& key, const QString& copy, In
 
 // Copies the file byte for byte while holding its read lock: one committed state, but no till can
 // save until the copy is written. False when the copy could not be written.
-bool copyUnderReadLock(Database& live, const QString& path, const QString& copy)
+bool copyUnderReadLock(Database& live, const QString& path, const QString& copy, IntegrityReport* r)
 {
+    QElapsedTimer t;
+    t.start();
     try {
         live.execScript(QStringLiteral("begin"));
         live.scalar(QStringLiteral("select count(*) from sqlite_master"));
         const bool copied = copyFileReplacing(path, copy);
         live.execScript(QStringLiteral("rollback"));
+        r->longestLockMs = std::max(r->longestLockMs, t.elapsed());
         return copied;
     } catch (...) {
         if (!sqlite3_get_autocommit(live.handle())) sqlite3_exec(live.handle(), "rollback", nullptr, nullptr, nullptr);
@@ -180,8 +188,8 @@ IntegrityReport checkDatabaseIntegrity(const QString& path, const QString& key, 
     if (!copy.isEmpty()) {
         sqlite3_busy_timeout(live.handle(), 10000);
         try {
-            copied = copyInSteps(live, key, copy, cancel) == StepCopy::Done;
-            if (!copied && !(cancel && cancel->cancelled())) copied = copyUnderReadLock(live, path, copy);
+            copied = copyInSteps(live, key, copy, cancel, &r) == StepCopy::Done;
+            if (!copied && !(cancel && cancel->cancelled())) copied = copyUnderReadLock(live, path, copy, &r);
         } catch (const DbError& e) {
             QFile::remove(copy);
             classify(e.text(), &r);

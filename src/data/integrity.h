@@ -28,6 +28,8 @@ struct IntegrityReport {
     QString note;             // NotChecked: why (cancelled, locked, no file)
     bool fullCheck = false;   // the full check on a copy; false: the page check on the file itself
     qint64 copyMs = 0;        // time taken to copy the live file
+    qint64 longestLockMs = 0; // the longest the live file's read lock was held at once by the copy
+    int restarts = 0;         // times the copy in steps started again after another connection saved
     qint64 checkMs = 0;       // time of the check itself
 };
 
