@@ -186,7 +186,7 @@ IntegrityReport checkDatabaseIntegrity(const QString& path, const QString& key, 
     t.start();
     bool copied = false;
     if (!copy.isEmpty()) {
-        sqlite3_busy_timeout(live.handle(), 10000);
+        live.setBusyTimeout(10000);
         try {
             copied = copyInSteps(live, key, copy, cancel, &r) == StepCopy::Done;
             if (!copied && !(cancel && cancel->cancelled())) copied = copyUnderReadLock(live, path, copy, &r);
@@ -198,13 +198,12 @@ IntegrityReport checkDatabaseIntegrity(const QString& path, const QString& key, 
         r.copyMs = t.elapsed();
     }
     if (cancel && cancel->cancelled()) {
-        QFile::remove(copy);
+        if (copied) QFile::remove(copy);
         r.note = QStringLiteral("检查已取消");
         return r;
     }
     if (!copied) {
         // No copy (no room, or it could not be written): the page check on the file itself.
-        if (!copy.isEmpty()) QFile::remove(copy);
         runCheck(live, false, cancel, &r);
         return r;
     }
