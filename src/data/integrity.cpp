@@ -4,6 +4,7 @@
 #include "data/db_files.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -77,22 +78,36 @@ void runCheck(Database& db, bool full, IntegrityCancel* cancel, IntegrityReport*
 
 enum class StepCopy { Done, Restarted, Failed };
 
-// Copies the database of live into a new file at copy, keyed with key, a few hundred pages at a
-// time: the read lock of the live file is held for one step only (milliseconds), so a till that
-// saves meanwhile waits that long at most. A save by another connection makes the copy start
-// again; after a few restarts it gives up (Restarted). A page that does not read (damage) throws
-// DbError; a copy that cannot be written is Failed.
-StepCopy copyInSteps(Database& live, const QString& key, const QString& copy, IntegrityCancel* cancel, IntegrityReport* r)
+const QString kCopyPrefix = QStringLiteral("quorvia-check-");
+
+// Opens the check's copy; where the system allows it, the file's name is removed at once: the
+// connection goes on reading and writing it, and the space is freed when it closes, also when the
+// program is killed meanwhile. Elsewhere the name goes when the check ends.
+void openCopy(Database& db, const QString& copy, const QString& key, bool create)
 {
+    db.open(copy, key, create, !create);
+    // A throwaway copy: no journal, no waiting for the disk.
+    if (create) db.execScript(QStringLiteral("pragma journal_mode=off; pragma synchronous=off"));
     QFile::remove(copy);
-    Database target;
-    try {
-        target.open(copy, key, true);
-        // A throwaway copy: no journal, no waiting for the disk.
-        target.execScript(QStringLiteral("pragma journal_mode=off; pragma synchronous=off"));
-    } catch (const DbError&) {
-        return StepCopy::Failed;
-    }
+}
+
+// Copies left by a check whose program was ended before it could remove them (where names cannot
+// be removed while open): those older than a day are no check's any more.
+void removeOldCopies(const QString& folder)
+{
+    const QDateTime limit = QDateTime::currentDateTimeUtc().addDays(-1);
+    const QFileInfoList old = QDir(folder).entryInfoList({kCopyPrefix + QStringLiteral("*.zmd")}, QDir::Files);
+    for (const QFileInfo& f : old)
+        if (f.lastModified().toUTC() < limit) QFile::remove(f.absoluteFilePath());
+}
+
+// Copies the database of live into target (a new, empty database), a few hundred pages at a time:
+// the read lock of the live file is held for one step only (milliseconds), so a till that saves
+// meanwhile waits that long at most. A save by another connection makes the copy start again;
+// after a few restarts it gives up (Restarted). A page that does not read (damage) throws DbError;
+// a copy that cannot be written is Failed.
+StepCopy copyInSteps(Database& live, Database& target, IntegrityCancel* cancel, IntegrityReport* r)
+{
     sqlite3_backup* b = sqlite3_backup_init(target.handle(), "main", live.handle(), "main");
     if (!b) return StepCopy::Failed;
     int rc = SQLITE_OK;
@@ -126,9 +141,7 @@ StepCopy copyInSteps(Database& live, const QString& key, const QString& copy, In
         break;
     }
     sqlite3_backup_finish(b);
-    target.close();
     if (rc == SQLITE_DONE) return StepCopy::Done;
-    QFile::remove(copy);
     if (rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB) throw DbError(QString::fromUtf8(sqlite3_errstr(rc)));
     return rc == SQLITE_OK ? StepCopy::Restarted : StepCopy::Failed;
 }
@@ -165,7 +178,7 @@ IntegrityReport checkDatabaseIntegrity(const QString& path, const QString& key, 
     if (!copyFolder.isEmpty()) {
         const QStorageInfo room(copyFolder);
         if (room.isValid() && room.bytesAvailable() > file.size() + 64 * 1024 * 1024)
-            copy = QDir(copyFolder).filePath(QStringLiteral("quorvia-check-%1.zmd").arg(QCoreApplication::applicationPid()));
+            copy = QDir(copyFolder).filePath(kCopyPrefix + QStringLiteral("%1.zmd").arg(QCoreApplication::applicationPid()));
     }
 
     Database live;
@@ -184,13 +197,26 @@ IntegrityReport checkDatabaseIntegrity(const QString& path, const QString& key, 
     }
     QElapsedTimer t;
     t.start();
+    Database snapshot;
     bool copied = false;
     if (!copy.isEmpty()) {
+        removeOldCopies(copyFolder);
         live.setBusyTimeout(10000);
         try {
-            copied = copyInSteps(live, key, copy, cancel, &r) == StepCopy::Done;
-            if (!copied && !(cancel && cancel->cancelled())) copied = copyUnderReadLock(live, path, copy, &r);
+            try {
+                openCopy(snapshot, copy, key, true);
+                copied = copyInSteps(live, snapshot, cancel, &r) == StepCopy::Done;
+            } catch (const DbError&) {
+                if (snapshot.isOpen()) throw;  // a page of the live file that does not read
+                // The copy could not be made: as without room.
+            }
+            if (!copied && !(cancel && cancel->cancelled())) {
+                snapshot.close();
+                QFile::remove(copy);
+                if ((copied = copyUnderReadLock(live, path, copy, &r))) openCopy(snapshot, copy, key, false);
+            }
         } catch (const DbError& e) {
+            snapshot.close();
             QFile::remove(copy);
             classify(e.text(), &r);
             return r;
@@ -198,27 +224,22 @@ IntegrityReport checkDatabaseIntegrity(const QString& path, const QString& key, 
         r.copyMs = t.elapsed();
     }
     if (cancel && cancel->cancelled()) {
-        if (copied) QFile::remove(copy);
+        snapshot.close();
+        QFile::remove(copy);
         r.note = QStringLiteral("检查已取消");
         return r;
     }
     if (!copied) {
         // No copy (no room, or it could not be written): the page check on the file itself.
+        snapshot.close();
+        QFile::remove(copy);
         runCheck(live, false, cancel, &r);
         return r;
     }
     live.close();
-    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     r.fullCheck = true;
-    {
-        Database snapshot;
-        try {
-            snapshot.open(copy, key, false, true);
-            runCheck(snapshot, true, cancel, &r);
-        } catch (const DbError& e) {
-            classify(e.text(), &r);
-        }
-    }
+    runCheck(snapshot, true, cancel, &r);
+    snapshot.close();
     QFile::remove(copy);
     return r;
 }

@@ -7,7 +7,8 @@
 // the full check then reads the copy, in a thread of its own, with no lock on the live file. When
 // saves keep restarting that copy, the file is copied whole under one read lock instead; without
 // room for a copy, the live file itself gets the quicker page check (every page and b-tree, not the
-// index entries).
+// index entries). The copy is keyed like the file and owner-only, and its name is removed as soon as
+// it is open, so that a program ended meanwhile leaves no copy behind.
 #include <QString>
 #include <QStringList>
 
@@ -47,7 +48,8 @@ private:
 };
 
 // Checks the database file at path, keyed with key. With a copyFolder that has room for a copy of
-// the file: the full check on a copy made there (removed afterwards). Otherwise (or with an empty
+// the file: the full check on a copy made there (removed afterwards, with copies over a day old that
+// ended programs left). Otherwise (or with an empty
 // copyFolder) the page check on the file itself. Never writes the file. Damage found in the file or
 // reported by the provider while reading it (a page that does not decrypt, a truncated file) is
 // Damaged; a lock that does not clear, a missing file or a cancel is NotChecked.

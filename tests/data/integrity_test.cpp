@@ -195,3 +195,22 @@ TEST_F(IntegrityFile, SavesMeanwhileAllSucceedAndTheFullCheckStillRuns)
     EXPECT_EQ(till.scalar("select [卡内余额] from [会员信息] where [会员卡号]='C00007'").toDouble(), 7 * 1.5 + saves);
     EXPECT_TRUE(QDir(copies).isEmpty());
 }
+
+// A copy left by a program ended in the middle of its check is removed by a later check once it is
+// a day old; a younger one may still be another check's and stays.
+TEST_F(IntegrityFile, CopiesLeftByAnEndedCheckAreRemovedOnceOld)
+{
+    const QString old = QDir(copies).filePath("quorvia-check-999001.zmd");
+    const QString young = QDir(copies).filePath("quorvia-check-999002.zmd");
+    const QString other = QDir(copies).filePath("other-999003.zmd");
+    for (const QString& f : {old, young, other}) writeBytes(f, "left over");
+    for (const QString& f : {old, other}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(check(true).outcome, IntegrityReport::Outcome::Intact);
+    EXPECT_FALSE(QFileInfo::exists(old));
+    EXPECT_TRUE(QFileInfo::exists(young));
+    EXPECT_TRUE(QFileInfo::exists(other));
+}
