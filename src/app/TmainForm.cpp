@@ -10,6 +10,7 @@
 #include "app/TuserinfoForm.h"
 #include "app/TxtjsForm.h"
 #include "app/exit_copy.h"
+#include "app/integrity_check_ui.h"
 #include "app/main_page.h"
 #include "app/other_settings_page.h"
 #include "app/rights_ui.h"
@@ -362,6 +363,8 @@ void TmainForm::afterLogin()
     // The day's reminders, and their window when anything is due: read while the main window
     // already answers.
     mrtxForm->startAfterLogin();
+    // Then the file is checked for damage, in the background.
+    qv::ui::startIntegrityCheck();
 }
 
 void TmainForm::requestExit()

@@ -10,6 +10,7 @@
 #include "app/TsrfForm.h"
 #include "app/TuserinfoForm.h"
 #include "app/TxtjsForm.h"
+#include "app/integrity_check_ui.h"
 #include "checkout/TgzdForm.h"
 #include "checkout/ThythForm.h"
 #include "checkout/TxfcsForm.h"
@@ -156,6 +157,7 @@ void createAllWindows()
 
 void destroyAllWindows()
 {
+    cancelIntegrityCheck();
     for (auto it = created().rbegin(); it != created().rend(); ++it) (*it)();
     created().clear();
 }

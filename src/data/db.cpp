@@ -71,7 +71,7 @@ void Database::failWith(int rc, const QString& text)
     throw DbError(text);
 }
 
-void Database::open(const QString& path, const QString& key, bool createIfMissing)
+void Database::open(const QString& path, const QString& key, bool createIfMissing, bool readOnly)
 {
     close();
     if (!createIfMissing && !QFileInfo::exists(path))
@@ -79,7 +79,7 @@ void Database::open(const QString& path, const QString& key, bool createIfMissin
     // A new file is made owner-only before SQLite writes into it; its journals take its rights.
     if (createIfMissing) createOwnerOnlyFile(path);
     // One thread uses the connection: SQLite's own locking of it is not needed.
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (createIfMissing ? SQLITE_OPEN_CREATE : 0);
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (createIfMissing ? SQLITE_OPEN_CREATE : 0)) | SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
         const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("无法打开数据库");

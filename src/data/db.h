@@ -49,7 +49,8 @@ public:
 
     // Opens and keys the file, then reads from it so that a wrong key fails here and not later.
     // Throws DbError with the provider's text. createIfMissing=false refuses a missing file.
-    void open(const QString& path, const QString& key, bool createIfMissing = false);
+    // readOnly: the connection never writes the file (a check that runs beside the program's own).
+    void open(const QString& path, const QString& key, bool createIfMissing = false, bool readOnly = false);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     const QString& path() const { return m_path; }

@@ -1,6 +1,7 @@
 #include "maintenance/maintenance_ui.h"
 
 #include "app/TmainForm.h"
+#include "app/integrity_check_ui.h"
 #include "app/main_page.h"
 #include "data/OstrelDM.h"
 
@@ -8,6 +9,8 @@ namespace qv::ui {
 
 void reopenMainWindowLists()
 {
+    // A check of the file that was there before is of no use now.
+    cancelIntegrityCheck();
     if (mainForm && OstrelDMForm && OstrelDMForm->mainADOC.isOpen()) mainForm->openMainLists();
 }
 

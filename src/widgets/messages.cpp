@@ -22,6 +22,14 @@ bool show(const MessageRecord& m)
     case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
     case MessageIcon::Success: box.setIcon(QMessageBox::Information); break;
     }
+    if (m.answers.size() == 2) {
+        QPushButton* first = box.addButton(m.answers[0], QMessageBox::AcceptRole);
+        QPushButton* second = box.addButton(m.answers[1], QMessageBox::RejectRole);
+        box.setDefaultButton(first);
+        box.setEscapeButton(second);
+        box.exec();
+        return box.clickedButton() == first;
+    }
     if (m.icon == MessageIcon::Question) {
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
@@ -40,6 +48,10 @@ void showNotice(const QString& text, const QString& title) { show({text, title, 
 void showSuccess(const QString& text, const QString& title) { show({text, title, MessageIcon::Success}); }
 void showWarning(const QString& text, const QString& title) { show({text, title, MessageIcon::Warning}); }
 bool askOkCancel(const QString& text, const QString& title) { return show({text, title, MessageIcon::Question}); }
+bool askChoice(const QString& text, const QString& first, const QString& second, const QString& title)
+{
+    return show({text, title, MessageIcon::Warning, {first, second}});
+}
 bool confirmDelete() { return askOkCancel(QStringLiteral("您确定删除本记录吗？"), QStringLiteral("删除")); }
 void setMessageSink(MessageSink sink) { g_sink = std::move(sink); }
 

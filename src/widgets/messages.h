@@ -2,6 +2,7 @@
 // Every message box of the program goes through these, title "提示信息" unless a caller names another.
 // Tests install a recorder that keeps what was shown and answers confirmations.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -14,6 +15,7 @@ struct MessageRecord {
     QString text;
     QString title;
     MessageIcon icon;
+    QStringList answers = {};  // askChoice: the captions of its two buttons, the first one true
 };
 
 // Refused input and failed checks: error icon.
@@ -26,6 +28,11 @@ void showSuccess(const QString& text, const QString& title = QStringLiteral("提
 void showWarning(const QString& text, const QString& title = QStringLiteral("提示信息"));
 // Question icon, OK and Cancel; true only for OK.
 bool askOkCancel(const QString& text, const QString& title = QStringLiteral("提示信息"));
+
+// Warning icon and two buttons captioned first and second (first is the default, Esc is second);
+// true only for first.
+bool askChoice(const QString& text, const QString& first, const QString& second,
+               const QString& title = QStringLiteral("提示信息"));
 
 // Deleting a row from a maintenance list: "您确定删除本记录吗？" in a box titled "删除".
 bool confirmDelete();
