@@ -78,14 +78,18 @@ void Database::open(const QString& path, const QString& key, bool createIfMissin
         throw DbError(QStringLiteral("找不到数据库文件：") + path);
     // A new file is made owner-only before SQLite writes into it; its journals take its rights.
     if (createIfMissing) createOwnerOnlyFile(path);
-    // One thread uses the connection: SQLite's own locking of it is not needed.
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (createIfMissing ? SQLITE_OPEN_CREATE : 0)) | SQLITE_OPEN_NOMUTEX;
+    // Long steps run on a worker while the windows wait (their painting held, slice readers
+    // waiting); SQLite's own lock on the connection makes a read that slips through wait for the
+    // worker's statement instead of sharing the connection with it. It costs nothing measurable.
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (createIfMissing ? SQLITE_OPEN_CREATE : 0)) | SQLITE_OPEN_FULLMUTEX;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
         const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("无法打开数据库");
         sqlite3_close(db);
         throw DbError(text);
     }
+    // Another till's short write waits here instead of failing at once (the probe read below too).
+    sqlite3_busy_timeout(db, m_busyTimeoutMs);
     const QByteArray k = key.toUtf8();
     if (sqlite3_key(db, k.constData(), k.size()) != SQLITE_OK) {
         const QString text = QString::fromUtf8(sqlite3_errmsg(db));
@@ -107,8 +111,6 @@ void Database::open(const QString& path, const QString& key, bool createIfMissin
     m_depth = 0;
     m_rollbackOnly = false;
     m_tableColumns.clear();
-    // Another till's short write waits here instead of failing at once.
-    sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
     // A page cache of up to 8 MB (pages are kept decrypted; four times the default): the pages of
     // the rows on screen and of the lookups stay in it between reads. Measured at 100 000 members,
     // 32 MB made nothing faster and held 9 MB more at login. The page size, and so the file

@@ -2,6 +2,7 @@
 
 #include "data/db.h"
 #include "data/db_files.h"
+#include "data/file_users.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -230,9 +231,16 @@ IntegrityReport checkDatabaseIntegrity(const QString& path, const QString& key, 
         return r;
     }
     if (!copied) {
-        // No copy (no room, or it could not be written): the page check on the file itself.
+        // No copy (no room, or it could not be written): the page check on the file itself. It
+        // holds the read lock for seconds, so it runs only while no other till has the file open
+        // (and one that starts meanwhile waits for it), never making another till's saves wait.
         snapshot.close();
         QFile::remove(copy);
+        const SoleFileUser sole(path);
+        if (!sole.ok()) {
+            r.note = QStringLiteral("临时文件夹空间不足，且其他收银台正在使用数据库，本次没有检查数据文件");
+            return r;
+        }
         runCheck(live, false, cancel, &r);
         return r;
     }
