@@ -4,6 +4,7 @@
 #include "data/db.h"
 #include "data/values.h"
 #include "members/member_import.h"
+#include "reports/xlsx_export.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -110,18 +111,6 @@ bool writeCsv(const Table& t, const QString& path, QString* error)
     return true;
 }
 
-lxw_datetime lxwOf(const QDateTime& t)
-{
-    lxw_datetime d;
-    d.year = t.date().year();
-    d.month = t.date().month();
-    d.day = t.date().day();
-    d.hour = t.time().hour();
-    d.min = t.time().minute();
-    d.sec = t.time().second();
-    return d;
-}
-
 void writeSheet(lxw_workbook* wb, const char* name, const Table& t)
 {
     lxw_worksheet* ws = workbook_add_worksheet(wb, name);
@@ -156,7 +145,7 @@ void writeSheet(lxw_workbook* wb, const char* name, const Table& t)
                 bool ok = storedMoment(v, &d);
                 if (!ok) {
                     const QDateTime dt = dateTimeOf(v);
-                    if ((ok = dt.isValid())) d = lxwOf(dt);
+                    if ((ok = dt.isValid())) d = xlsx::toLxw(dt);
                 }
                 if (ok) {
                     worksheet_write_datetime(ws, r, col, &d, t.kinds[c] == ColumnKind::Date ? date : dateTime);

@@ -26,17 +26,6 @@ double textWidth(const QString& s)
 bool isNumeric(ColumnKind k) { return k == ColumnKind::Integer || k == ColumnKind::Number || k == ColumnKind::Money; }
 bool isDate(ColumnKind k) { return k == ColumnKind::Date || k == ColumnKind::DateTime; }
 
-lxw_datetime toLxw(const QDateTime& t)
-{
-    lxw_datetime d;
-    d.year = t.date().year();
-    d.month = t.date().month();
-    d.day = t.date().day();
-    d.hour = t.time().hour();
-    d.min = t.time().minute();
-    d.sec = t.time().second();
-    return d;
-}
 
 } // namespace
 
@@ -170,6 +159,18 @@ bool writeXlsx(const Sheet& sheet, const QString& path, QString* error, const Pr
         return false;
     }
     return true;
+}
+
+lxw_datetime toLxw(const QDateTime& t)
+{
+    lxw_datetime d;
+    d.year = t.date().year();
+    d.month = t.date().month();
+    d.day = t.date().day();
+    d.hour = t.time().hour();
+    d.min = t.time().minute();
+    d.sec = t.time().second();
+    return d;
 }
 
 } // namespace qv::xlsx

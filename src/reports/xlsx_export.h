@@ -3,6 +3,7 @@
 // rows as real number and date cells, a sums row and column widths fitted to the contents.
 #include "data/db.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -13,7 +14,12 @@ namespace qv {
 class DataSet;
 }
 
+struct lxw_datetime;
+
 namespace qv::xlsx {
+
+// A date-time as libxlsxwriter writes it into a cell.
+lxw_datetime toLxw(const QDateTime& t);
 
 struct Sheet {
     QString title;     // first row, bold
