@@ -3,6 +3,9 @@
 #include "data/dataset_window.h"
 #include "data/values.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -244,6 +247,57 @@ void DataSet::open()
     m_origins = std::move(origins);
     m_open = true;
     applyFilter();
+    queueKeyTurn();
+}
+
+bool DataSet::keysPending() const { return m_window && !m_window->keysDone(); }
+
+int DataSet::recordCount() const
+{
+    if (keysPending()) const_cast<DataSet*>(this)->readAllKeys();
+    return int(m_visible.size());
+}
+
+bool DataSet::readMoreKeys(int maxKeys)
+{
+    if (!keysPending()) return true;
+    const int before = rawCount();
+    const bool done = m_window->readKeys(maxKeys);
+    // Keys are read on only while no filter is set (a filter reads them all first).
+    const int after = rawCount();
+    for (int i = before; i < after; ++i) m_visible.append(i);
+    if (after > before) {
+        if (m_cur < 0) { m_cur = 0; m_bof = true; m_eof = false; }
+        Q_EMIT rowsAppended(before, after - 1);
+    }
+    return done;
+}
+
+void DataSet::readAllKeys()
+{
+    while (!readMoreKeys(1 << 20)) {
+    }
+}
+
+void DataSet::queueKeyTurn()
+{
+    if (!keysPending() || m_keyTurnQueued) return;
+    m_keyTurnQueued = true;
+    QTimer::singleShot(0, this, &DataSet::keyTurn);
+}
+
+// The rest of the keys, a few milliseconds per turn of the event loop.
+void DataSet::keyTurn()
+{
+    m_keyTurnQueued = false;
+    QElapsedTimer t;
+    t.start();
+    try {
+        while (keysPending() && t.nsecsElapsed() < 6'000'000) readMoreKeys(4096);
+    } catch (const DbError&) {
+        return;  // read again, and the error shown, by the next move that needs the rows
+    }
+    queueKeyTurn();
 }
 
 int DataSet::execSql()
@@ -293,7 +347,9 @@ QVector<QVariant>& DataSet::editableRow(int visibleRow)
 const TextColumn* DataSet::texts(const QString& column)
 {
     const int c = columnIndex(column);
-    return c >= 0 && m_window ? &m_window->texts(c) : nullptr;
+    if (c < 0 || !m_window) return nullptr;
+    readAllKeys();
+    return &m_window->texts(c);
 }
 
 const TextColumn* DataSet::columnTexts(const QString& column)
@@ -307,6 +363,17 @@ const TextColumn* DataSet::columnTexts(const QString& column)
     return &t;
 }
 
+bool DataSet::prefetchStep(const QStringList& columns, int maxRows)
+{
+    if (!m_window) return true;
+    if (keysPending()) return readMoreKeys(maxRows) && false;
+    for (const QString& column : columns) {
+        const int c = columnIndex(column);
+        if (c >= 0 && !m_window->readTexts(c, maxRows)) return false;
+    }
+    return true;
+}
+
 void DataSet::prefetchColumns(const QStringList& columns)
 {
     if (!m_window) return;
@@ -315,6 +382,7 @@ void DataSet::prefetchColumns(const QStringList& columns)
 
 void DataSet::applyFilter()
 {
+    if (!m_filter.isEmpty() && keysPending()) m_window->readAllKeys();
     const int n = rawCount();
     m_visible.clear();
     m_visible.reserve(n);
@@ -342,11 +410,17 @@ void DataSet::applyFilter()
 }
 
 void DataSet::first() { setRecNo(0); m_bof = true; }
-void DataSet::last() { setRecNo(int(m_visible.size()) - 1); m_eof = m_visible.isEmpty(); }
+void DataSet::last()
+{
+    readAllKeys();
+    setRecNo(int(m_visible.size()) - 1);
+    m_eof = m_visible.isEmpty();
+}
 
 void DataSet::next()
 {
     if (m_visible.isEmpty()) { m_eof = true; return; }
+    if (m_cur + 1 >= m_visible.size()) readMoreKeys(4096);
     if (m_cur + 1 >= m_visible.size()) { m_eof = true; return; }
     ++m_cur;
     m_bof = false;
@@ -366,6 +440,7 @@ void DataSet::prior()
 
 void DataSet::setRecNo(int row)
 {
+    if (row >= m_visible.size()) readAllKeys();
     if (m_visible.isEmpty()) { m_cur = -1; m_eof = m_bof = true; return; }
     row = qBound(0, row, int(m_visible.size()) - 1);
     m_bof = m_eof = false;
@@ -379,6 +454,7 @@ bool DataSet::locate(const QString& column, const QVariant& value)
     const int c = columnIndex(column);
     if (c < 0) return false;
     const QString want = value.toString();
+    readAllKeys();
     if (const TextColumn* t = texts(column)) {
         for (int i = 0; i < m_visible.size(); ++i) {
             if (t->at(m_visible[i]) == want) { setRecNo(i); return true; }
@@ -497,6 +573,7 @@ QString DataSet::identityWhere(const QVector<QVariant>& row, Params* params) con
 
 void DataSet::appendRow(const QVariantMap& values)
 {
+    readAllKeys();  // the new row goes after all of them, and is not read again with them
     const QString table = targetTable();
     const QStringList tableCols = m_db.tableColumns(table);
     QStringList names, marks;

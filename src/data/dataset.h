@@ -93,6 +93,8 @@ public:
     // Reads the texts of these columns for every row now (what a filter on them scans), so that
     // the first filter does not wait for them.
     void prefetchColumns(const QStringList& columns);
+    // The same a chunk of up to maxRows at a time (the rest of the keys first); true when done.
+    bool prefetchStep(const QStringList& columns, int maxRows);
     // The texts of a column for every row in the query's order, filter or not (as filters compare
     // them); null for a column the object does not have. Valid until the rows change.
     const TextColumn* columnTexts(const QString& column);
@@ -108,8 +110,15 @@ public:
     ColumnKind columnKind(int column) const { return m_kinds.value(column, ColumnKind::Other); }
     int columnIndex(const QString& column) const { return m_columns.indexOf(column); }
 
-    // Cursor over the rows that pass the filter.
-    int recordCount() const { return int(m_visible.size()); }
+    // Cursor over the rows that pass the filter. A windowed list may read its keys a chunk at a
+    // time after open (on idle turns of the event loop, see rowsAppended): recordCount and every
+    // move past the rows read so far read the rest first; knownCount does not.
+    int recordCount() const;
+    int knownCount() const { return int(m_visible.size()); }
+    bool keysPending() const;
+    // Reads up to maxKeys more keys of such a list now; true once all are read.
+    bool readMoreKeys(int maxKeys);
+    void readAllKeys();
     bool isEmpty() const { return m_visible.isEmpty(); }
     bool eof() const { return m_eof || m_visible.isEmpty(); }
     bool bof() const { return m_bof || m_visible.isEmpty(); }
@@ -146,11 +155,14 @@ public:
 
 Q_SIGNALS:
     void rowsReset();                  // opened, closed, filtered, appended or deleted
+    void rowsAppended(int first, int last);  // more keys read: visible rows first..last are new
     void rowEdited(int visibleRow);
     void currentChanged(int visibleRow);
 
 private:
     void applyFilter();
+    void queueKeyTurn();
+    void keyTurn();
     int rawCount() const;
     QVector<QVariant>& editableRow(int visibleRow);
     // The texts of a column for every raw row; null for a column the object does not have.
@@ -180,6 +192,7 @@ private:
     QVector<int> m_visible;
     RowFilter m_filter;
     int m_cur = -1;
+    bool m_keyTurnQueued = false;
     bool m_eof = true;
     bool m_bof = true;
 };

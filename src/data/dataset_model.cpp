@@ -21,22 +21,40 @@ QString displayText(const QVariant& v, ColumnKind kind)
 DataSetModel::DataSetModel(DataSet* ds, QObject* parent) : QAbstractTableModel(parent), m_ds(ds)
 {
     m_columnCount = int(ds->columns().size());
+    m_rowCount = ds->knownCount();
     connect(ds, &DataSet::rowsReset, this, [this] {
         beginResetModel();
         m_columnCount = m_ds->isOpen() || !m_ds->columns().isEmpty() ? int(m_ds->columns().size()) : 0;
+        m_rowCount = m_ds->knownCount();
         endResetModel();
+    });
+    connect(ds, &DataSet::rowsAppended, this, [this](int, int last) {
+        if (last < m_rowCount) return;
+        beginInsertRows({}, m_rowCount, last);
+        m_rowCount = last + 1;
+        endInsertRows();
     });
     connect(ds, &DataSet::rowEdited, this, [this](int row) {
         Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
 }
 
-int DataSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_ds->recordCount(); }
+int DataSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rowCount; }
+bool DataSetModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && m_ds->keysPending(); }
+void DataSetModel::fetchMore(const QModelIndex& parent)
+{
+    if (parent.isValid()) return;
+    try {
+        m_ds->readMoreKeys(4096);
+    } catch (const DbError&) {
+        // Shown by the next move that needs the rows.
+    }
+}
 int DataSetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_columnCount; }
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_ds->recordCount()) return {};
+    if (!index.isValid() || index.row() >= m_rowCount || index.row() >= m_ds->knownCount()) return {};
     const QVariant v = m_ds->row(index.row()).value(index.column());
     switch (role) {
     case Qt::DisplayRole: return displayText(v, m_ds->columnKind(index.column()));

@@ -19,12 +19,16 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    // A list still reading its keys: scrolling to its end reads the next ones at once.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     void setTitlesCentred(bool on) { m_centred = on; }
 
 private:
     DataSet* m_ds;
     bool m_centred = false;
     int m_columnCount = 0;
+    int m_rowCount = 0;  // the rows announced to the views (those read so far)
 };
 
 } // namespace qv

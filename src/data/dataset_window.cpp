@@ -145,6 +145,13 @@ std::unique_ptr<RowWindow> RowWindow::open(Database& db, const QString& name, co
     keySql += parts->orderBy.isEmpty() ? QStringLiteral(" order by %1.rowid").arg(t) : QLatin1Char(' ') + parts->orderBy;
     // Ordered by one column of the list: its texts come with the keys (from the same index).
     const int orderColumn = orderTexts ? w->orderColumn() : -1;
+    if (w->setUpChunks(sql, orderColumn)) {
+        // The first screens now, the rest as it is asked for (readKeys).
+        w->m_keysDone = false;
+        if (orderColumn >= 0) w->m_texts.emplace(orderColumn, TextColumn());
+        w->readKeys(kFirstKeys);
+        return w;
+    }
     if (orderColumn >= 0) keySql.replace(0, QStringLiteral("select %1.rowid").arg(t).size(), QStringLiteral("select %1.rowid,%2").arg(t, w->columnExpression(orderColumn)));
     Cursor keys(db, keySql, params);
     TextColumn texts;
@@ -159,6 +166,129 @@ std::unique_ptr<RowWindow> RowWindow::open(Database& db, const QString& name, co
     }
     if (orderColumn >= 0) w->m_texts.emplace(orderColumn, std::move(texts));
     return w;
+}
+
+bool RowWindow::setUpChunks(const QString& sql, int textColumn)
+{
+    static const QRegularExpression one(QStringLiteral("^order\\s+by\\s*\\[([^\\]]+)\\](\\s+(asc|desc))?$"), QRegularExpression::CaseInsensitiveOption);
+    m_chunkColumn.clear();
+    m_chunkDesc = false;
+    if (!m_parts.orderBy.isEmpty()) {
+        const auto m = one.match(m_parts.orderBy);
+        if (!m.hasMatch()) return false;
+        loadDeclaredTypes();
+        bool found = false;
+        for (auto it = m_declaredTypes.cbegin(); it != m_declaredTypes.cend() && !found; ++it)
+            found = it.key().compare(m.captured(1), Qt::CaseInsensitive) == 0;
+        if (!found) return false;  // not a column of the table
+        m_chunkColumn = QLatin1Char('[') + m.captured(1) + QLatin1Char(']');
+        m_chunkDesc = m.captured(3).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+    } else if (!m_parts.where.isEmpty()) {
+        return false;
+    }
+    // The statement must come in the order of an index (ties by rowid) and so must every chunk:
+    // a plan that sorts could order ties otherwise, and would sort the whole table per chunk.
+    const auto sorts = [this](const QString& s) {
+        QVector<QVector<QVariant>> plan;
+        m_db.query(QStringLiteral("explain query plan ") + s, m_params, nullptr, &plan);
+        for (const auto& r : plan)
+            for (const QVariant& v : r)
+                if (v.toString().contains(QLatin1String("TEMP B-TREE"), Qt::CaseInsensitive)) return true;
+        return false;
+    };
+    if (sorts(sql)) return false;
+    m_chunkTextColumn = textColumn;
+    for (const bool nulls : {false, true}) {
+        for (const bool started : {false, true}) {
+            m_chunkNulls = nulls;
+            m_chunkStarted = started;
+            if (sorts(chunkSql())) return false;
+            if (m_chunkColumn.isEmpty()) break;
+        }
+        if (m_chunkColumn.isEmpty()) break;
+    }
+    // Nulls come first in ascending order, last in descending.
+    m_chunkNulls = !m_chunkColumn.isEmpty() && !m_chunkDesc;
+    m_chunkStarted = false;
+    return true;
+}
+
+QString RowWindow::chunkSql() const
+{
+    const QString t = QLatin1Char('[') + m_parts.table + QLatin1Char(']');
+    const QString key = t + QStringLiteral(".rowid");
+    QString list = key;
+    QStringList conditions;
+    if (!m_parts.where.isEmpty()) conditions << QLatin1Char('(') + m_parts.where.mid(5).trimmed() + QLatin1Char(')');
+    QString order;
+    const QString after = m_chunkDesc ? QStringLiteral("<") : QStringLiteral(">");
+    if (m_chunkColumn.isEmpty()) {
+        if (m_chunkStarted) conditions << key + QStringLiteral(">:qv_lk");
+        order = QStringLiteral(" order by ") + key;
+    } else {
+        const QString& x = m_chunkColumn;
+        list += QLatin1Char(',') + x;
+        if (m_chunkNulls) {
+            conditions << x + QStringLiteral(" is null");
+            if (m_chunkStarted) conditions << key + after + QStringLiteral(":qv_lk");
+        } else if (!m_chunkStarted) {
+            conditions << x + QStringLiteral(" is not null");
+        } else {
+            conditions << QStringLiteral("%1%2=:qv_lv and (%1%2:qv_lv or %3%2:qv_lk)").arg(x, after, key);
+        }
+        order = m_chunkDesc ? QStringLiteral(" order by %1 desc,%2 desc").arg(x, key) : QStringLiteral(" order by %1,%2").arg(x, key);
+    }
+    QString sql = QStringLiteral("select ") + list + QStringLiteral(" from ") + t;
+    if (!conditions.isEmpty()) sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
+    return sql + order + QStringLiteral(" limit :qv_n");
+}
+
+bool RowWindow::readKeys(int maxKeys)
+{
+    while (!m_keysDone && maxKeys > 0) {
+        Params p = m_params;
+        p.append({QStringLiteral("qv_n"), maxKeys});
+        if (m_chunkStarted) {
+            p.append({QStringLiteral("qv_lk"), m_lastKey});
+            p.append({QStringLiteral("qv_lv"), m_lastValue});
+        }
+        Cursor cur(m_db, chunkSql(), p);
+        TextColumn* texts = m_chunkTextColumn >= 0 ? &m_texts[m_chunkTextColumn] : nullptr;
+        const bool values = !m_chunkColumn.isEmpty() && !m_chunkNulls;
+        int read = 0;
+        while (cur.next()) {
+            ++read;
+            m_lastKey = cur.int64(0);
+            m_keys.append(m_lastKey);
+            if (values) m_lastValue = cur.value(1);
+            if (texts) {
+                const qsizetype start = texts->pool()->size();
+                cur.appendText(1, texts->pool());
+                texts->resize(size());
+                texts->endText(size() - 1, start);
+            }
+        }
+        m_rawValid = false;
+        if (read > 0) m_chunkStarted = true;
+        if (read < maxKeys) {
+            // This part of the order is read: the nulls after the values in descending order, the
+            // values after the nulls in ascending order, or the end.
+            if (m_chunkColumn.isEmpty() || m_chunkNulls == m_chunkDesc) {
+                m_keysDone = true;
+            } else {
+                m_chunkNulls = !m_chunkNulls;
+                m_chunkStarted = false;
+            }
+        }
+        maxKeys -= read;
+    }
+    return m_keysDone;
+}
+
+void RowWindow::readAllKeys()
+{
+    while (!readKeys(1 << 20)) {
+    }
 }
 
 const QVector<QVariant>* RowWindow::held(qint64 key) const
@@ -237,6 +367,7 @@ void RowWindow::append(qint64 key, const QVector<QVariant>& row)
     m_keys.append(key);
     m_pinned[key] = row;
     m_rawValid = false;
+    m_partialTexts.clear();
     for (auto& [c, texts] : m_texts) texts.append(row.value(c).toString());
 }
 
@@ -247,6 +378,7 @@ void RowWindow::remove(int raw)
     m_cache.erase(key);
     m_pinned.erase(key);
     m_rawValid = false;
+    m_partialTexts.clear();
     for (auto& [c, texts] : m_texts) texts.remove(raw);
 }
 
@@ -297,54 +429,119 @@ QString RowWindow::columnExpression(int c) const
 
 const TextColumn& RowWindow::texts(int c)
 {
-    auto found = m_texts.find(c);
-    if (found != m_texts.end()) return found->second;
-    TextColumn col;
-    col.resize(size());
-    const QString expr = columnExpression(c);
-    if (expr.isEmpty()) {
-        forEach([&](int raw, const QVector<QVariant>& r) { col.set(raw, r.value(c).toString()); });
-    } else {
+    readAllKeys();
+    while (!readTexts(c, 1 << 20)) {
+    }
+    return m_texts.at(c);
+}
+
+bool RowWindow::readTexts(int c, int maxRows)
+{
+    if (!m_keysDone) return readKeys(maxRows) && false;
+    if (m_texts.count(c)) return true;
+    const QString t = QLatin1Char('[') + m_parts.table + QLatin1Char(']');
+    auto it = m_partialTexts.find(c);
+    if (it == m_partialTexts.end()) {
+        PartialTexts part;
+        part.col.resize(size());
+        part.expr = columnExpression(c);
+        if (part.expr.isEmpty()) {
+            forEach([&](int raw, const QVector<QVariant>& r) { part.col.set(raw, r.value(c).toString()); });
+            m_texts.emplace(c, std::move(part.col));
+            return true;
+        }
         // Only this column, in any order the database likes (a covering index if there is one).
-        const QString t = QLatin1Char('[') + m_parts.table + QLatin1Char(']');
-        QString sql = QStringLiteral("select %1.rowid,%2 from %1").arg(t, expr);
-        QStringList conditions;
-        // Rows outside the list are passed over below, so a condition that keeps most of the table
-        // is left out: the column alone can then come from an index holding it.
+        // Rows outside the list are passed over, so a condition that keeps most of the table is
+        // left out: the column alone can then come from an index holding it.
         if (!m_parts.where.isEmpty() && 2 * qint64(size()) < m_db.scalar(QStringLiteral("select max(rowid) from %1").arg(t)).toLongLong())
-            conditions << QLatin1Char('(') + m_parts.where.mid(5).trimmed() + QLatin1Char(')');
+            part.conditions << QLatin1Char('(') + m_parts.where.mid(5).trimmed() + QLatin1Char(')');
         // A text column holds only texts, blobs and nulls: its empty texts and nulls read as the
         // empty text every row starts with, so only the others are read (a sparse column, such as
         // the introducers, then comes from its index in a few rows).
-        if (holdsOnlyTexts(c)) conditions << expr + QStringLiteral(">''");
-        if (!conditions.isEmpty()) sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
-        Cursor cur(m_db, sql, m_params);
-        QString* pool = col.pool();
+        if (holdsOnlyTexts(c)) part.conditions << part.expr + QStringLiteral(">''");
+        // Read a chunk at a time: along the column's index when it has one (each chunk continues
+        // after the last value and rowid read), else by rowid.
+        const auto& o = m_origins.value(c);
+        part.byValue = !o.second.isEmpty() && o.first.compare(m_parts.table, Qt::CaseInsensitive) == 0;
+        if (part.byValue) {
+            for (const bool started : {false, true}) {
+                part.started = started;
+                QVector<QVector<QVariant>> plan;
+                m_db.query(QStringLiteral("explain query plan ") + textSql(part), m_params, nullptr, &plan);
+                for (const auto& r : plan)
+                    for (const QVariant& v : r)
+                        if (v.toString().contains(QLatin1String("TEMP B-TREE"), Qt::CaseInsensitive)) part.byValue = false;
+            }
+            part.started = false;
+        }
+        it = m_partialTexts.emplace(c, std::move(part)).first;
+    }
+    PartialTexts& part = it->second;
+    Params p = m_params;
+    p.append({QStringLiteral("qv_n"), maxRows});
+    if (part.started) {
+        p.append({QStringLiteral("qv_lk"), part.lastKey});
+        p.append({QStringLiteral("qv_lv"), part.lastValue});
+    }
+    int read = 0;
+    {
+        Cursor cur(m_db, textSql(part), p);
+        QString* pool = part.col.pool();
         while (cur.next()) {
-            const int raw = rawOf(cur.int64(0));
+            ++read;
+            part.lastKey = cur.int64(0);
+            if (part.byValue) part.lastValue = cur.value(1);
+            const int raw = rawOf(part.lastKey);
             if (raw < 0) continue;
             const qsizetype start = pool->size();
             cur.appendText(1, pool);
-            col.endText(raw, start);
-        }
-        // Rows edited or appended here read as they are in memory.
-        for (const auto& [key, r] : m_pinned) {
-            const int raw = rawOf(key);
-            if (raw >= 0) col.set(raw, r.value(c).toString());
+            part.col.endText(raw, start);
         }
     }
-    return m_texts.emplace(c, std::move(col)).first->second;
+    if (read > 0) part.started = true;
+    if (read >= maxRows) return false;
+    // Rows edited or appended here read as they are in memory.
+    for (const auto& [key, r] : m_pinned) {
+        const int raw = rawOf(key);
+        if (raw >= 0) part.col.set(raw, r.value(c).toString());
+    }
+    m_texts.emplace(c, std::move(part.col));
+    m_partialTexts.erase(it);
+    return true;
+}
+
+QString RowWindow::textSql(const PartialTexts& part) const
+{
+    const QString t = QLatin1Char('[') + m_parts.table + QLatin1Char(']');
+    const QString key = t + QStringLiteral(".rowid");
+    QStringList conditions = part.conditions;
+    QString order;
+    if (part.byValue) {
+        if (part.started) conditions << QStringLiteral("%1>=:qv_lv and (%1>:qv_lv or %2>:qv_lk)").arg(part.expr, key);
+        else conditions << part.expr + QStringLiteral(" is not null");
+        order = QStringLiteral(" order by %1,%2").arg(part.expr, key);
+    } else {
+        if (part.started) conditions << key + QStringLiteral(">:qv_lk");
+        order = QStringLiteral(" order by ") + key;
+    }
+    QString sql = QStringLiteral("select %1,%2 from %3").arg(key, part.expr, t);
+    if (!conditions.isEmpty()) sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
+    return sql + order + QStringLiteral(" limit :qv_n");
+}
+
+void RowWindow::loadDeclaredTypes()
+{
+    if (!m_declaredTypes.isEmpty()) return;
+    QVector<QVector<QVariant>> rows;
+    m_db.query(QStringLiteral("pragma table_info([%1])").arg(m_parts.table), {}, nullptr, &rows);
+    for (const auto& r : rows) m_declaredTypes.insert(r.value(1).toString(), r.value(2).toString().toUpper());
 }
 
 bool RowWindow::holdsOnlyTexts(int c)
 {
     const auto& o = m_origins.value(c);
     if (o.second.isEmpty() || o.first.compare(m_parts.table, Qt::CaseInsensitive) != 0) return false;
-    if (m_declaredTypes.isEmpty()) {
-        QVector<QVector<QVariant>> rows;
-        m_db.query(QStringLiteral("pragma table_info([%1])").arg(m_parts.table), {}, nullptr, &rows);
-        for (const auto& r : rows) m_declaredTypes.insert(r.value(1).toString(), r.value(2).toString().toUpper());
-    }
+    loadDeclaredTypes();
     // The database's own rule for a column of text affinity: numbers stored there become texts.
     const QString type = m_declaredTypes.value(o.second);
     return !type.contains(QLatin1String("INT")) &&
@@ -353,6 +550,7 @@ bool RowWindow::holdsOnlyTexts(int c)
 
 void RowWindow::forEach(const std::function<void(int, const QVector<QVariant>&)>& fn)
 {
+    readAllKeys();
     constexpr int kBatch = 500;  // under the 999 parameters a statement may have
     QVector<int> raws;
     for (int start = 0; start < size(); start += kBatch) {

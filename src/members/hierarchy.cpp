@@ -1,64 +1,67 @@
 #include "members/hierarchy.h"
 
+#include "data/db.h"
+
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <string_view>
 
 namespace qv {
 
+namespace {
+// Children of a node in the list's order (card number, then rowid), after (:lc, :lr). The root's
+// are the members without an introducer, read along the card-number index; a member's are read
+// from the introducer index ("+" keeps the card-number index out of it).
+const QString kRootChildren = QStringLiteral(
+    "select rowid,[会员卡号],[会员姓名] from [会员信息] where ifnull(+[介绍人],'')='' and [会员卡号]<>'0000' "
+    "and [会员卡号]>=:lc and ([会员卡号]>:lc or rowid>:lr) order by [会员卡号],rowid limit :n");
+const QString kMemberChildren = QStringLiteral(
+    "select rowid,[会员卡号],[会员姓名] from [会员信息] where [介绍人]=:c and +[会员卡号]<>'0000' "
+    "and +[会员卡号]>=:lc and (+[会员卡号]>:lc or rowid>:lr) order by [会员卡号],rowid limit :n");
+} // namespace
+
 HierarchyModel::HierarchyModel(QObject* parent) : QAbstractItemModel(parent) { clear(); }
 
-void HierarchyModel::forget()
+void HierarchyModel::reset()
 {
-    disconnect(m_sourceReset);
-    disconnect(m_sourceGone);
-    m_source = nullptr;
-    m_nameColumn = -1;
-    m_cards = TextColumn();
-    m_names = TextColumn();
-    m_member = {-1};
-    m_parent = {-1};
+    m_db = nullptr;
+    m_placed.clear();
+    m_nodes.clear();
+    Node root;
+    root.done = true;
+    root.anyChild = 0;
+    m_nodes.append(root);
 }
 
 void HierarchyModel::clear()
 {
     beginResetModel();
-    forget();
-    link();
+    reset();
     endResetModel();
 }
 
-void HierarchyModel::build(DataSet& members)
+void HierarchyModel::build(Database& db)
 {
-    const TextColumn* cards = members.columnTexts(QStringLiteral("会员卡号"));
-    const TextColumn* intros = members.columnTexts(QStringLiteral("介绍人"));
-    const int nameColumn = members.columnIndex(QStringLiteral("会员姓名"));
-    if (!cards || !intros || nameColumn < 0) { clear(); return; }
     beginResetModel();
-    forget();
-    m_source = &members;
-    m_nameColumn = nameColumn;
-    m_sourceReset = connect(&members, &DataSet::rowsReset, this, &HierarchyModel::clear);
-    m_sourceGone = connect(&members, &QObject::destroyed, this, &HierarchyModel::clear);
-    place(*cards, *intros);
+    reset();
+    m_db = &db;
+    m_nodes[0].done = false;
+    m_nodes[0].anyChild = -1;
     endResetModel();
+    try {
+        readChildren(0, kChunk);
+    } catch (const DbError&) {
+        clear();
+        throw;
+    }
 }
 
 void HierarchyModel::build(const TextColumn& cards, const TextColumn& names, const TextColumn& introducers)
 {
     beginResetModel();
-    forget();
-    m_names = names;
-    place(cards, introducers);
-    endResetModel();
-}
-
-void HierarchyModel::place(const TextColumn& cards, const TextColumn& introducers)
-{
-    m_cards = cards;
+    reset();
     const int n = cards.size();
-    m_member.reserve(n + 1);
-    m_parent.reserve(n + 1);
     // The introducer's node is the first node of its card number. The members come sorted by card
     // number, so it is found by binary search; a list sorted another way (its collation) is
     // searched in a sorted copy of its positions. Equal cards stay in list order.
@@ -73,6 +76,7 @@ void HierarchyModel::place(const TextColumn& cards, const TextColumn& introducer
     }
     const auto memberAt = [&](int k) { return sorted ? k : byCard[k]; };
     QVector<int> nodeOfMember(n, -1);
+    m_nodes.reserve(n + 1);
     for (int i = 0; i < n; ++i) {
         // No introducer: under the root. An introducer without a node yet (it comes later in the
         // list, or was itself left out): the member is left out.
@@ -93,68 +97,214 @@ void HierarchyModel::place(const TextColumn& cards, const TextColumn& introducer
             }
         }
         if (parent < 0) continue;
-        nodeOfMember[i] = int(m_parent.size());
-        m_parent.append(parent);
-        m_member.append(i);
+        nodeOfMember[i] = addNode(parent, i, cards.at(i).toString(), names.at(i).toString());
     }
-    link();
+    for (Node& node : m_nodes) {
+        node.done = true;
+        node.anyChild = node.children.isEmpty() ? 0 : 1;
+    }
+    endResetModel();
 }
 
-// Children lists in the order the nodes were added, and each node's row under its parent.
-void HierarchyModel::link()
+int HierarchyModel::addNode(int parent, qint64 key, const QString& card, const QString& name)
 {
-    const int n = int(m_parent.size());
-    const int* parent = m_parent.constData();
-    m_childStart.fill(0, n + 1);
-    int* start = m_childStart.data();
-    for (int i = 1; i < n; ++i) ++start[parent[i] + 1];
-    for (int i = 0; i < n; ++i) start[i + 1] += start[i];
-    m_children.resize(n > 0 ? n - 1 : 0);
-    m_rowInParent.resize(n);
-    int* children = m_children.data();
-    int* row = m_rowInParent.data();
-    if (n > 0) row[0] = 0;
-    QVector<int> used(n, 0);
-    int* next = used.data();
-    for (int i = 1; i < n; ++i) {
-        const int p = parent[i];
-        row[i] = next[p]++;
-        children[start[p] + row[i]] = i;
+    Node node;
+    node.key = key;
+    node.card = card;
+    node.name = name;
+    node.parent = parent;
+    node.row = int(m_nodes[parent].children.size());
+    const int id = int(m_nodes.size());
+    m_nodes.append(std::move(node));
+    m_nodes[parent].children.append(id);
+    m_nodes[parent].anyChild = 1;
+    if (m_db) m_placed.insert(key, true);
+    return id;
+}
+
+bool HierarchyModel::before(const Member& a, const Member& b) const
+{
+    const QByteArray x = a.card.toUtf8(), y = b.card.toUtf8();  // the file's order of texts
+    if (x != y) return x < y;
+    return a.key < b.key;
+}
+
+bool HierarchyModel::placed(const Member& m)
+{
+    if (m.intro.isEmpty()) return true;
+    const auto known = m_placed.constFind(m.key);
+    if (known != m_placed.constEnd()) return known.value();
+    // Placed when a member of the introducer's card before it in the list is placed: those come
+    // earlier, so the question always goes back towards the top.
+    bool found = false;
+    Cursor c(*m_db, QStringLiteral("select rowid,[会员卡号],[介绍人] from [会员信息] where [会员卡号]=:c and [会员卡号]<>'0000' order by rowid"),
+             {{QStringLiteral("c"), m.intro}});
+    QVector<Member> earlier;
+    while (c.next()) {
+        Member p{c.int64(0), c.value(1).toString(), c.value(2).toString()};
+        if (!before(p, m)) break;
+        earlier.append(p);
+    }
+    for (const Member& p : earlier)
+        if ((found = placed(p))) break;
+    m_placed.insert(m.key, found);
+    return found;
+}
+
+HierarchyModel::Member HierarchyModel::firstPlaced(const QString& card)
+{
+    QVector<Member> members;
+    {
+        Cursor c(*m_db, QStringLiteral("select rowid,[会员卡号],[介绍人] from [会员信息] where [会员卡号]=:c and [会员卡号]<>'0000' order by rowid"),
+                 {{QStringLiteral("c"), card}});
+        while (c.next()) members.append({c.int64(0), c.value(1).toString(), c.value(2).toString()});
+    }
+    for (const Member& m : members)
+        if (placed(m)) return m;
+    return {0, {}, {}};
+}
+
+bool HierarchyModel::readChildren(int node, int n)
+{
+    if (m_nodes[node].done) return false;
+    if (!m_db) { m_nodes[node].done = true; return false; }
+    const Node& parent = m_nodes[node];
+    // Only the first node of a card number takes the members it introduced.
+    if (node > 0 && parent.children.isEmpty() && firstPlaced(parent.card).key != parent.key) {
+        m_nodes[node].done = true;
+        m_nodes[node].anyChild = 0;
+        return false;
+    }
+    QString lastCard = node > 0 ? parent.card : QString(QLatin1String(""));
+    qint64 lastKey = node > 0 ? parent.key : std::numeric_limits<qint64>::min();
+    if (!parent.children.isEmpty()) {
+        const Node& last = m_nodes[parent.children.last()];
+        lastCard = last.card;
+        lastKey = last.key;
+    }
+    Params p{{QStringLiteral("lc"), lastCard}, {QStringLiteral("lr"), lastKey}, {QStringLiteral("n"), n}};
+    if (node > 0) p.append({QStringLiteral("c"), parent.card});
+    struct Row { qint64 key; QString card, name; };
+    QVector<Row> rows;
+    {
+        Cursor c(*m_db, node > 0 ? kMemberChildren : kRootChildren, p);
+        while (c.next()) rows.append({c.int64(0), c.value(1).toString(), c.value(2).toString()});
+    }
+    if (rows.size() < n) m_nodes[node].done = true;
+    if (rows.isEmpty()) {
+        if (m_nodes[node].children.isEmpty()) m_nodes[node].anyChild = 0;
+        return false;
+    }
+    const int first = int(m_nodes[node].children.size());
+    beginInsertRows(indexOfNode(node), first, first + int(rows.size()) - 1);
+    for (const Row& r : rows) addNode(node, r.key, r.card, r.name);
+    endInsertRows();
+    return true;
+}
+
+bool HierarchyModel::probeChildren(int node)
+{
+    Node& n = m_nodes[node];
+    if (n.anyChild >= 0) return n.anyChild > 0;
+    if (!n.children.isEmpty()) return true;
+    if (n.done || !m_db) return false;
+    try {
+        bool any = false;
+        if (node == 0 || firstPlaced(n.card).key == n.key) {
+            Params p{{QStringLiteral("lc"), node > 0 ? n.card : QString(QLatin1String(""))},
+                     {QStringLiteral("lr"), node > 0 ? n.key : std::numeric_limits<qint64>::min()},
+                     {QStringLiteral("n"), 1}};
+            if (node > 0) p.append({QStringLiteral("c"), n.card});
+            Cursor c(*m_db, node > 0 ? kMemberChildren : kRootChildren, p);
+            any = c.next();
+        }
+        m_nodes[node].anyChild = any ? 1 : 0;
+        if (!any) m_nodes[node].done = true;
+        return any;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+void HierarchyModel::allChildren(int node)
+{
+    while (readChildren(node, 4096)) {
     }
 }
 
 QString HierarchyModel::nodeText(int node) const
 {
     if (node <= 0) return QStringLiteral("所有会员");
-    const int m = m_member[node];
-    QString text = m_cards.at(m).toString() + QLatin1Char(':');
-    if (m_source) text += m_source->row(m).value(m_nameColumn).toString();
-    else text.append(m_names.at(m));
-    return text;
+    return m_nodes[node].card + QLatin1Char(':') + m_nodes[node].name;
 }
 
-QString HierarchyModel::nodeCardOf(int node) const { return node <= 0 ? QString() : m_cards.at(m_member[node]).toString(); }
+QString HierarchyModel::nodeCardOf(int node) const { return node <= 0 ? QString() : m_nodes[node].card; }
 
-int HierarchyModel::findCard(const QString& card) const
+int HierarchyModel::findCard(const QString& card)
 {
-    QVector<int> matches;
-    for (int node = 1; node < nodeCount(); ++node)
-        if (m_cards.at(m_member[node]) == card) matches.append(node);
-    if (matches.size() <= 1) return matches.value(0, -1);
-    // Several nodes of one card: the first met going down the tree from the top.
-    QVector<int> stack{0};
-    while (!stack.isEmpty()) {
-        const int node = stack.takeLast();
-        if (matches.contains(node)) return node;
-        for (int i = childCount(node) - 1; i >= 0; --i) stack.append(childNode(node, i));
+    if (!m_db) {
+        QVector<int> matches;
+        for (int node = 1; node < nodeCount(); ++node)
+            if (m_nodes[node].card == card) matches.append(node);
+        if (matches.size() <= 1) return matches.value(0, -1);
+        // Several nodes of one card: the first met going down the tree from the top.
+        QVector<int> stack{0};
+        while (!stack.isEmpty()) {
+            const int node = stack.takeLast();
+            if (matches.contains(node)) return node;
+            for (int i = childCount(node) - 1; i >= 0; --i) stack.append(childNode(node, i));
+        }
+        return -1;
     }
-    return -1;
+    try {
+        // The members of the card that have a node, each with its way up to the root.
+        QVector<Member> members;
+        {
+            Cursor c(*m_db, QStringLiteral("select rowid,[会员卡号],[介绍人] from [会员信息] where [会员卡号]=:c and [会员卡号]<>'0000' order by rowid"),
+                     {{QStringLiteral("c"), card}});
+            while (c.next()) members.append({c.int64(0), c.value(1).toString(), c.value(2).toString()});
+        }
+        QVector<QVector<Member>> ways;  // root side first
+        for (const Member& m : members) {
+            if (!placed(m)) continue;
+            QVector<Member> way{m};
+            while (!way.first().intro.isEmpty()) way.prepend(firstPlaced(way.first().intro));
+            ways.append(way);
+        }
+        if (ways.isEmpty()) return -1;
+        // The first going down from the top: where two ways part, the earlier child in the list.
+        const auto earlier = [this](const QVector<Member>& a, const QVector<Member>& b) {
+            for (int i = 0; i < qMin(a.size(), b.size()); ++i)
+                if (a[i].key != b[i].key) return before(a[i], b[i]);
+            return a.size() < b.size();
+        };
+        const QVector<Member> way = *std::min_element(ways.begin(), ways.end(), earlier);
+        // Its nodes, each read among its parent's children.
+        int node = 0;
+        for (const Member& m : way) {
+            int found = -1;
+            for (;;) {
+                for (int i = 0; i < childCount(node) && found < 0; ++i)
+                    if (m_nodes[childNode(node, i)].key == m.key) found = childNode(node, i);
+                if (found >= 0) break;
+                const int had = childCount(node);
+                if (!readChildren(node, 4096)) return -1;
+                for (int i = had; i < childCount(node) && found < 0; ++i)
+                    if (m_nodes[childNode(node, i)].key == m.key) found = childNode(node, i);
+                if (found >= 0) break;
+            }
+            node = found;
+        }
+        return node;
+    } catch (const DbError&) {
+        return -1;
+    }
 }
 
 QModelIndex HierarchyModel::indexOfNode(int node) const
 {
     if (node < 0 || node >= nodeCount()) return {};
-    return createIndex(m_rowInParent[node], 0, quintptr(node));
+    return createIndex(m_nodes[node].row, 0, quintptr(node));
 }
 
 int HierarchyModel::nodeOf(const QModelIndex& index) { return index.isValid() ? int(index.internalId()) : -1; }
@@ -171,7 +321,7 @@ QModelIndex HierarchyModel::index(int row, int column, const QModelIndex& parent
 QModelIndex HierarchyModel::parent(const QModelIndex& child) const
 {
     const int node = nodeOf(child);
-    return node > 0 ? indexOfNode(m_parent[node]) : QModelIndex();
+    return node > 0 ? indexOfNode(m_nodes[node].parent) : QModelIndex();
 }
 
 int HierarchyModel::rowCount(const QModelIndex& parent) const
@@ -182,7 +332,29 @@ int HierarchyModel::rowCount(const QModelIndex& parent) const
 
 int HierarchyModel::columnCount(const QModelIndex&) const { return 1; }
 
-bool HierarchyModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
+bool HierarchyModel::hasChildren(const QModelIndex& parent) const
+{
+    if (!parent.isValid()) return true;
+    if (parent.column() != 0) return false;
+    return const_cast<HierarchyModel*>(this)->probeChildren(nodeOf(parent));
+}
+
+bool HierarchyModel::canFetchMore(const QModelIndex& parent) const
+{
+    const int node = nodeOf(parent);
+    return node >= 0 && !m_nodes[node].done;
+}
+
+void HierarchyModel::fetchMore(const QModelIndex& parent)
+{
+    const int node = nodeOf(parent);
+    if (node < 0) return;
+    try {
+        readChildren(node, kChunk);
+    } catch (const DbError&) {
+        m_nodes[node].done = true;  // what could be read stays; the next build reads again
+    }
+}
 
 QVariant HierarchyModel::data(const QModelIndex& index, int role) const
 {

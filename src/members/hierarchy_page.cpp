@@ -4,12 +4,10 @@
 #include "data/values.h"
 #include "members/hierarchy.h"
 #include "widgets/data_grid.h"
-#include "widgets/progress_window.h"
 #include "widgets/dialog_base.h"
 #include "widgets/messages.h"
 
 #include <QFormLayout>
-#include <algorithm>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -114,18 +112,15 @@ void HierarchyPage::showAllMembers()
 void HierarchyPage::buildTree()
 {
     cardEdit->clear();
-    // The members' card numbers and introducers are read once; the view makes the nodes it
-    // shows, so only the root's children exist on screen until a node is expanded, and their
-    // names are read with them. Nothing written since the last build: the same tree, shown
-    // afresh with only the root open.
-    qv::DataSet& members = OstrelDMForm->ADODS_listdjhy;
+    // The tree reads a node's children as the view shows them. Nothing written since the last
+    // build: the same tree, shown afresh with only the root open.
     qv::DataSet& grid = OstrelDMForm->ADODS_hydjxx;
     QString stamp;
     try {
         stamp = mainDb().changeStamp();
     } catch (const qv::DbError&) {
     }
-    if (!stamp.isEmpty() && stamp == m_builtStamp && members.isOpen() && grid.isOpen()) {
+    if (!stamp.isEmpty() && stamp == m_builtStamp && membersModel->isBuilt() && grid.isOpen()) {
         // Closing the nodes lays the root's children out again: only when one below it was opened.
         if (m_openedBelowRoot) membersTree->collapseAll();
         m_openedBelowRoot = false;
@@ -137,33 +132,22 @@ void HierarchyPage::buildTree()
     }
     m_builtStamp.clear();
     m_openedBelowRoot = false;
-    // Reading every member takes about a second per million members: the progress window shows
-    // while it runs on a file that large.
-    const bool expectLong = std::max(OstrelDMForm->ADODS_hyxx.recordCount(), m_members) > 200000;
-    QString failure;
-    ProgressWindow::runBlocking(QStringLiteral("会员分级列表"), QStringLiteral("正在读取会员，请稍候......"), expectLong, [&] {
-        try {
-            members.close();
-            members.open();
-            membersModel->build(members);  // the list stays open: the nodes' names are read from it
-            m_builtStamp = stamp;
-            m_members = members.recordCount();
-        } catch (const qv::DbError& e) {
-            failure = e.text();
-            members.close();
-            membersModel->clear();
-        }
-        membersTree->expand(membersModel->index(0, 0));
-        // The member grid follows the members as they are now, like the tree.
-        try {
-            grid.close();
-            grid.open();
-        } catch (const qv::DbError& e) {
-            if (failure.isEmpty()) failure = e.text();
-            m_builtStamp.clear();
-        }
-    });
-    if (!failure.isEmpty()) qv::ui::showError(failure);
+    try {
+        membersModel->build(mainDb());
+        m_builtStamp = stamp;
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+        membersModel->clear();
+    }
+    membersTree->expand(membersModel->index(0, 0));
+    // The member grid follows the members as they are now, like the tree.
+    try {
+        grid.close();
+        grid.open();
+    } catch (const qv::DbError& e) {
+        qv::ui::showError(e.text());
+        m_builtStamp.clear();
+    }
     showAllMembers();
 }
 

@@ -39,5 +39,4 @@ private:
     void showAllMembers();
     QString m_builtStamp;  // the file's change stamp when the tree was last read
     bool m_openedBelowRoot = false;  // a node under the root expanded since then
-    int m_members = 0;  // members read by the last build
 };

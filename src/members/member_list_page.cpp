@@ -111,17 +111,17 @@ void MemberListPage::openListsSoon()
         qv::ui::showError(e.text());
         return;
     }
-    // The list holds only the rows on screen; the two searched columns are read on an idle turn
-    // of their own, so that the first search scans them at once. A search before that reads them
-    // itself.
+    // The list holds only the rows on screen; its keys and the two searched columns are read a
+    // chunk at a time on idle turns, so that the first search scans them at once. A search before
+    // that reads the rest itself.
     prefetch->start(
         [] {
             try {
-                OstrelDMForm->ADODS_hyxx.prefetchColumns({QStringLiteral("会员卡号"), QStringLiteral("会员姓名")});
+                return OstrelDMForm->ADODS_hyxx.prefetchStep({QStringLiteral("会员卡号"), QStringLiteral("会员姓名")}, 8192);
             } catch (const qv::DbError&) {
                 // Only a head start: a search reads the columns again and shows the error then.
+                return true;
             }
-            return true;
         },
         {});
 }

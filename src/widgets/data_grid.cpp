@@ -262,7 +262,7 @@ void DataGrid::fitColumns()
 void DataGrid::followCursor(int row)
 {
     if (!m_ds || !selectionModel()) return;
-    if (row < 0 || row >= m_ds->recordCount()) { clearSelection(); return; }
+    if (row < 0 || row >= m_model->rowCount()) { clearSelection(); return; }
     const QModelIndex idx = m_model->index(row, 0);
     if (selectionModel()->currentIndex().row() != row) {
         selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -27,7 +27,8 @@ protected:
     }
     static QList<DataSet*> bigLists() { return {&OstrelDMForm->ADODS_hyxx}; }
     // The hierarchy page's lists are read when the page is first shown.
-    static QList<DataSet*> hierarchyLists() { return {&OstrelDMForm->ADODS_listdjhy, &OstrelDMForm->ADODS_hydjxx}; }
+    // The tree reads the file itself, a node at a time; its page's grid is a list.
+    static QList<DataSet*> hierarchyLists() { return {&OstrelDMForm->ADODS_hydjxx}; }
 };
 
 } // namespace

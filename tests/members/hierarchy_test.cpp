@@ -42,9 +42,10 @@ QVector<RefNode> referenceTree(const QVector<QVector<QVariant>>& rows)
     return nodes;
 }
 
-// Node texts under a node, in order.
-QStringList childTexts(const HierarchyModel& model, int node)
+// Node texts under a node, in order (all of them read).
+QStringList childTexts(HierarchyModel& model, int node)
 {
+    model.allChildren(node);
     QStringList out;
     for (int i = 0; i < model.childCount(node); ++i) out << model.nodeText(model.childNode(node, i));
     return out;
@@ -57,13 +58,11 @@ int nodeOf(const HierarchyModel& model, const QString& card)
     return -1;
 }
 
-// The page's list of members, open and windowed as the page keeps it.
-std::unique_ptr<DataSet> openList(Database& db)
+// Every node read, from the top.
+void readAll(HierarchyModel& model, int node = 0)
 {
-    auto list = std::make_unique<DataSet>(db, "ADODS_listdjhy", "select [会员卡号],[会员姓名],[介绍人] from [会员信息] where [会员卡号]<>'0000' order by [会员卡号]");
-    list->setWindowed(true);
-    list->open();
-    return list;
+    model.allChildren(node);
+    for (int i = 0; i < model.childCount(node); ++i) readAll(model, model.childNode(node, i));
 }
 
 } // namespace
@@ -87,25 +86,27 @@ TEST(Hierarchy, MembersGoUnderTheirIntroducerAndOneWhoseIntroducerSortsAfterIsLe
     db.exec("insert into [会员信息] ([会员卡号],[会员姓名]) values('A011','壬')");  // no introducer at all (null)
 
     HierarchyModel model;
-    auto list = openList(db);
-    model.build(*list);
+    model.build(db);
+    EXPECT_EQ(model.nodeCount(), 4);  // only the root's children are read at first
     EXPECT_EQ(model.nodeText(0), "所有会员");
     EXPECT_TRUE(model.nodeCardOf(0).isEmpty());
     EXPECT_EQ(childTexts(model, 0), (QStringList{"A001:甲", "A009:庚", "A011:壬"}));
     EXPECT_EQ(childTexts(model, nodeOf(model, "A001")), (QStringList{"A002:乙", "A010:辛"}));
     EXPECT_EQ(childTexts(model, nodeOf(model, "A002")), (QStringList{"A006:己"}));
+    readAll(model);
     for (const char* missing : {"A003", "A004", "A005", "0000"}) EXPECT_EQ(nodeOf(model, missing), -1) << missing;
     EXPECT_EQ(model.nodeCount(), 7);
+    EXPECT_FALSE(model.hasChildren(model.indexOfNode(nodeOf(model, "A006"))));
+    EXPECT_TRUE(model.hasChildren(model.indexOfNode(nodeOf(model, "A002"))));
 
-    // The names come from the open list: once it is read again, closed or gone, so is the tree.
-    for (const auto& let : std::vector<std::function<void()>>{[&] { list->requery(); }, [&] { list->close(); }, [&] { list.reset(); }}) {
-        list = openList(db);
-        model.build(*list);
-        ASSERT_EQ(model.nodeCount(), 7);
-        let();
-        EXPECT_EQ(model.nodeCount(), 1);
-        EXPECT_EQ(model.rowCount(model.index(0, 0)), 0);
-    }
+    // Built again, the tree is the file's as it is now; cleared, the root alone.
+    db.exec("insert into [会员信息] ([会员卡号],[会员姓名],[介绍人]) values('A012','癸','A006')");
+    model.build(db);
+    EXPECT_EQ(model.nodeText(model.findCard("A012")), "A012:癸");
+    model.clear();
+    EXPECT_EQ(model.nodeCount(), 1);
+    EXPECT_EQ(model.rowCount(model.index(0, 0)), 0);
+    EXPECT_FALSE(model.canFetchMore(model.index(0, 0)));
 }
 
 TEST(Hierarchy, NodeTextSplitsAtTheFirstColon)
@@ -141,9 +142,11 @@ TEST(Hierarchy, OneHundredThousandMembersBuildQuickly)
 namespace {
 
 // The model's subtree under `index` against today's nodes under `node`, node for node.
-void expectSameSubtree(const HierarchyModel& model, const QModelIndex& index, const QVector<RefNode>& nodes, int node, int* seen)
+void expectSameSubtree(HierarchyModel& model, const QModelIndex& index, const QVector<RefNode>& nodes, int node, int* seen)
 {
     ++*seen;
+    // Read as a view reads it: a chunk at a time while more can be fetched.
+    while (model.canFetchMore(index)) model.fetchMore(index);
     ASSERT_EQ(model.data(index, Qt::DisplayRole).toString(), nodes[node].text);
     ASSERT_EQ(model.data(index, Qt::UserRole).toString(), nodes[node].card);
     ASSERT_EQ(model.rowCount(index), nodes[node].children.size()) << nodes[node].text.toStdString();
@@ -183,13 +186,15 @@ TEST(Hierarchy, TheTreeModelHoldsTheSameTreeNodeForNode)
     tx.commit();
     const QVector<RefNode> today = referenceTree(memberRows(db));
 
-    for (const bool windowed : {true, false}) {
-        SCOPED_TRACE(windowed ? "windowed list" : "whole list");
-        DataSet list(db, "ADODS_listdjhy", "select [会员卡号],[会员姓名],[介绍人] from [会员信息] where [会员卡号]<>'0000' order by [会员卡号]");
-        list.setWindowed(windowed);
-        list.open();
+    for (const bool findFirst : {false, true}) {
+        SCOPED_TRACE(findFirst ? "found before it is walked" : "walked");
         HierarchyModel model;
-        model.build(list);
+        model.build(db);
+        if (findFirst) {
+            // Finding reads only the nodes on the way; the walk then reads the rest around them.
+            EXPECT_EQ(model.nodeText(model.findCard(today.last().card)), today.last().text);
+            EXPECT_LT(model.nodeCount(), today.size());
+        }
         ASSERT_EQ(model.rowCount(), 1);
         int seen = 0;
         expectSameSubtree(model, model.index(0, 0), today, 0, &seen);

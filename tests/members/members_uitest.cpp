@@ -618,6 +618,7 @@ TEST_F(Members, HierarchyTreeFindAndClick)
         QStringList all;
         const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& i) {
             all << i.data().toString();
+            while (model->canFetchMore(i)) model->fetchMore(i);  // as the view reads a node opened
             for (int r = 0; r < model->rowCount(i); ++r) walk(model->index(r, 0, i));
         };
         walk(root);
@@ -688,6 +689,7 @@ TEST_F(Members, HierarchyShownAgainStartsClosedAndFollowsNewMembers)
     addMember("H003", "丙", "H001");
     page->activate();
     const QModelIndex first = tree->model()->index(0, 0, tree->model()->index(0, 0));
+    while (tree->model()->canFetchMore(first)) tree->model()->fetchMore(first);  // as the view does when it is opened
     ASSERT_EQ(tree->model()->rowCount(first), 2);
     EXPECT_EQ(tree->model()->index(1, 0, first).data().toString(), "H003:丙");
     EXPECT_EQ(OstrelDMForm->ADODS_hydjxx.recordCount(), 4);
@@ -708,10 +710,11 @@ TEST_F(Members, HierarchyOfOneHundredThousandMembersBuildsQuickly)
     timer.start();
     hierarchyPage()->activate();
     const qint64 ms = timer.elapsed();
-    const QAbstractItemModel* model = hierarchyPage()->membersTree->model();
+    QAbstractItemModel* model = hierarchyPage()->membersTree->model();
     int nodes = 0;
     const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& i) {
         ++nodes;
+        while (model->canFetchMore(i)) model->fetchMore(i);
         for (int r = 0; r < model->rowCount(i); ++r) walk(model->index(r, 0, i));
     };
     walk(model->index(0, 0));
