@@ -3,8 +3,6 @@
 #include "data/dataset_window.h"
 #include "data/values.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
 
 #include <QRegularExpression>
 
@@ -247,7 +245,6 @@ void DataSet::open()
     m_origins = std::move(origins);
     m_open = true;
     applyFilter();
-    queueKeyTurn();
 }
 
 bool DataSet::keysPending() const { return m_window && !m_window->keysDone(); }
@@ -277,27 +274,6 @@ void DataSet::readAllKeys()
 {
     while (!readMoreKeys(1 << 20)) {
     }
-}
-
-void DataSet::queueKeyTurn()
-{
-    if (!keysPending() || m_keyTurnQueued) return;
-    m_keyTurnQueued = true;
-    QTimer::singleShot(0, this, &DataSet::keyTurn);
-}
-
-// The rest of the keys, a few milliseconds per turn of the event loop.
-void DataSet::keyTurn()
-{
-    m_keyTurnQueued = false;
-    QElapsedTimer t;
-    t.start();
-    try {
-        while (keysPending() && t.nsecsElapsed() < 6'000'000) readMoreKeys(4096);
-    } catch (const DbError&) {
-        return;  // read again, and the error shown, by the next move that needs the rows
-    }
-    queueKeyTurn();
 }
 
 int DataSet::execSql()

@@ -111,7 +111,7 @@ public:
     int columnIndex(const QString& column) const { return m_columns.indexOf(column); }
 
     // Cursor over the rows that pass the filter. A windowed list may read its keys a chunk at a
-    // time after open (on idle turns of the event loop, see rowsAppended): recordCount and every
+    // time after open, as its grid is scrolled to the end (rowsAppended): recordCount and every
     // move past the rows read so far read the rest first; knownCount does not.
     int recordCount() const;
     int knownCount() const { return int(m_visible.size()); }
@@ -161,8 +161,6 @@ Q_SIGNALS:
 
 private:
     void applyFilter();
-    void queueKeyTurn();
-    void keyTurn();
     int rawCount() const;
     QVector<QVariant>& editableRow(int visibleRow);
     // The texts of a column for every raw row; null for a column the object does not have.
@@ -192,7 +190,6 @@ private:
     QVector<int> m_visible;
     RowFilter m_filter;
     int m_cur = -1;
-    bool m_keyTurnQueued = false;
     bool m_eof = true;
     bool m_bof = true;
 };

@@ -210,7 +210,7 @@ bool HierarchyModel::probeChildren(int node)
     if (n.done || !m_db) return false;
     try {
         bool any = false;
-        if (node == 0 || firstPlaced(n.card).key == n.key) {
+        {
             Params p{{QStringLiteral("lc"), node > 0 ? n.card : QString(QLatin1String(""))},
                      {QStringLiteral("lr"), node > 0 ? n.key : std::numeric_limits<qint64>::min()},
                      {QStringLiteral("n"), 1}};
@@ -218,6 +218,9 @@ bool HierarchyModel::probeChildren(int node)
             Cursor c(*m_db, node > 0 ? kMemberChildren : kRootChildren, p);
             any = c.next();
         }
+        // Most members introduced nobody: whether this is the first node of its card is asked
+        // only of the others.
+        if (any && node > 0) any = firstPlaced(m_nodes[node].card).key == m_nodes[node].key;
         m_nodes[node].anyChild = any ? 1 : 0;
         if (!any) m_nodes[node].done = true;
         return any;

@@ -21,7 +21,7 @@ QString nodeName(const QString& nodeText);
 class HierarchyModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    static constexpr int kChunk = 256;  // children read at a time
+    static constexpr int kChunk = 128;  // children read at a time: a few screens
 
     explicit HierarchyModel(QObject* parent = nullptr);
 
