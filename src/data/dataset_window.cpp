@@ -182,6 +182,9 @@ bool RowWindow::setUpChunks(const QString& sql, int textColumn)
             found = it.key().compare(m.captured(1), Qt::CaseInsensitive) == 0;
         if (!found) return false;  // not a column of the table
         m_chunkColumn = QLatin1Char('[') + m.captured(1) + QLatin1Char(']');
+        // A condition on the column itself could be the bound the database starts each chunk
+        // from (instead of the last row read): such a list is read whole.
+        if (m_parts.where.contains(m_chunkColumn, Qt::CaseInsensitive)) return false;
         m_chunkDesc = m.captured(3).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
     } else if (!m_parts.where.isEmpty()) {
         return false;
@@ -458,11 +461,13 @@ bool RowWindow::readTexts(int c, int maxRows)
         // A text column holds only texts, blobs and nulls: its empty texts and nulls read as the
         // empty text every row starts with, so only the others are read (a sparse column, such as
         // the introducers, then comes from its index in a few rows).
-        if (holdsOnlyTexts(c)) part.conditions << part.expr + QStringLiteral(">''");
+        part.nonEmpty = holdsOnlyTexts(c);
         // Read a chunk at a time: along the column's index when it has one (each chunk continues
         // after the last value and rowid read), else by rowid.
         const auto& o = m_origins.value(c);
-        part.byValue = !o.second.isEmpty() && o.first.compare(m_parts.table, Qt::CaseInsensitive) == 0;
+        // (A condition on the column itself could be where each chunk starts: read by rowid then.)
+        part.byValue = !o.second.isEmpty() && o.first.compare(m_parts.table, Qt::CaseInsensitive) == 0 &&
+                       !part.conditions.join(QLatin1Char(' ')).contains(part.expr, Qt::CaseInsensitive);
         if (part.byValue) {
             for (const bool started : {false, true}) {
                 part.started = started;
@@ -517,10 +522,14 @@ QString RowWindow::textSql(const PartialTexts& part) const
     QStringList conditions = part.conditions;
     QString order;
     if (part.byValue) {
+        // The only lower bound on the column is where the chunk starts: past the first chunk the
+        // last value read (a non-empty text when only those are read) is it.
         if (part.started) conditions << QStringLiteral("%1>=:qv_lv and (%1>:qv_lv or %2>:qv_lk)").arg(part.expr, key);
+        else if (part.nonEmpty) conditions << part.expr + QStringLiteral(">''");
         else conditions << part.expr + QStringLiteral(" is not null");
         order = QStringLiteral(" order by %1,%2").arg(part.expr, key);
     } else {
+        if (part.nonEmpty) conditions << part.expr + QStringLiteral(">''");
         if (part.started) conditions << key + QStringLiteral(">:qv_lk");
         order = QStringLiteral(" order by ") + key;
     }

@@ -70,6 +70,7 @@ private:
         QString expr;
         QStringList conditions;
         bool byValue = false;  // along the column's index, else by rowid
+        bool nonEmpty = false; // only texts other than the empty one are read
         bool started = false;
         QVariant lastValue;
         qint64 lastKey = 0;
