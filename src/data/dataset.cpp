@@ -255,7 +255,7 @@ int DataSet::recordCount() const
     return int(m_visible.size());
 }
 
-bool DataSet::readMoreKeys(int maxKeys)
+bool DataSet::readMoreKeys(int maxKeys, bool quietly)
 {
     if (!keysPending()) return true;
     const int before = rawCount();
@@ -263,9 +263,13 @@ bool DataSet::readMoreKeys(int maxKeys)
     // Keys are read on only while no filter is set (a filter reads them all first).
     const int after = rawCount();
     for (int i = before; i < after; ++i) m_visible.append(i);
-    if (after > before) {
-        if (m_cur < 0) { m_cur = 0; m_bof = true; m_eof = false; }
-        Q_EMIT rowsAppended(before, after - 1);
+    if (m_cur < 0 && !m_visible.isEmpty()) { m_cur = 0; m_bof = true; m_eof = false; }
+    // A grid is told of new rows once per read it asked for, or once at the end of a reading
+    // done for other reasons (each change of a grid's row count costs the grid per row).
+    if ((!quietly || done) && m_visible.size() > m_announced) {
+        const int first = m_announced;
+        m_announced = int(m_visible.size());
+        Q_EMIT rowsAppended(first, m_announced - 1);
     }
     return done;
 }
@@ -290,6 +294,7 @@ void DataSet::close()
     m_visible.clear();
     m_cur = -1;
     m_eof = m_bof = true;
+    m_announced = 0;
     if (was) Q_EMIT rowsReset();
 }
 
@@ -342,7 +347,7 @@ const TextColumn* DataSet::columnTexts(const QString& column)
 bool DataSet::prefetchStep(const QStringList& columns, int maxRows)
 {
     if (!m_window) return true;
-    if (keysPending()) return readMoreKeys(maxRows) && false;
+    if (keysPending()) return readMoreKeys(maxRows, true) && false;
     for (const QString& column : columns) {
         const int c = columnIndex(column);
         if (c >= 0 && !m_window->readTexts(c, maxRows)) return false;
@@ -381,6 +386,7 @@ void DataSet::applyFilter()
     m_cur = m_visible.isEmpty() ? -1 : 0;
     m_bof = true;
     m_eof = m_visible.isEmpty();
+    m_announced = int(m_visible.size());
     Q_EMIT rowsReset();
     Q_EMIT currentChanged(m_cur);
 }
@@ -583,6 +589,7 @@ void DataSet::appendRow(const QVariantMap& values)
     m_visible.append(rawCount() - 1);
     m_cur = int(m_visible.size()) - 1;
     m_bof = m_eof = false;
+    m_announced = int(m_visible.size());
     Q_EMIT rowsReset();
     Q_EMIT currentChanged(m_cur);
 }
@@ -632,6 +639,7 @@ void DataSet::deleteRow()
     for (int& v : m_visible) if (v > raw) --v;
     if (m_cur >= m_visible.size()) m_cur = int(m_visible.size()) - 1;
     m_eof = m_visible.isEmpty();
+    m_announced = int(m_visible.size());
     Q_EMIT rowsReset();
     Q_EMIT currentChanged(m_cur);
 }

@@ -116,8 +116,9 @@ public:
     int recordCount() const;
     int knownCount() const { return int(m_visible.size()); }
     bool keysPending() const;
-    // Reads up to maxKeys more keys of such a list now; true once all are read.
-    bool readMoreKeys(int maxKeys);
+    // Reads up to maxKeys more keys of such a list now; true once all are read. Quietly: the
+    // new rows are announced (rowsAppended) only with the last keys.
+    bool readMoreKeys(int maxKeys, bool quietly = false);
     void readAllKeys();
     bool isEmpty() const { return m_visible.isEmpty(); }
     bool eof() const { return m_eof || m_visible.isEmpty(); }
@@ -190,6 +191,7 @@ private:
     QVector<int> m_visible;
     RowFilter m_filter;
     int m_cur = -1;
+    int m_announced = 0;  // visible rows the grids were told of (rowsReset, rowsAppended)
     bool m_eof = true;
     bool m_bof = true;
 };
