@@ -179,6 +179,39 @@ sqlite3_stmt* Database::prepare(const QString& sql, const Params& params)
     return st;
 }
 
+// Binds one value the way every column of its kind is stored; false when SQLite refuses it.
+static bool bindValue(sqlite3_stmt* st, int idx, const QVariant& raw)
+{
+    // The common kinds straight from the value, without a converted copy.
+    switch (raw.typeId()) {
+    case QMetaType::QString: {
+        const QByteArray s = static_cast<const QString*>(raw.constData())->toUtf8();
+        return sqlite3_bind_text(st, idx, s.constData(), s.size(), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    case QMetaType::Double: return sqlite3_bind_double(st, idx, *static_cast<const double*>(raw.constData())) == SQLITE_OK;
+    case QMetaType::Int: return sqlite3_bind_int64(st, idx, *static_cast<const int*>(raw.constData())) == SQLITE_OK;
+    default: break;
+    }
+    const QVariant v = toStorage(raw);
+    int rc = SQLITE_OK;
+    if (!v.isValid() || v.isNull()) {
+        rc = sqlite3_bind_null(st, idx);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+        case QMetaType::Short: case QMetaType::Long:
+            rc = sqlite3_bind_int64(st, idx, v.toLongLong()); break;
+        case QMetaType::Double: case QMetaType::Float:
+            rc = sqlite3_bind_double(st, idx, v.toDouble()); break;
+        default: {
+            const QByteArray s = v.toString().toUtf8();
+            rc = sqlite3_bind_text(st, idx, s.constData(), s.size(), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    return rc == SQLITE_OK;
+}
+
 void Database::bind(sqlite3_stmt* st, const Params& params)
 {
     // SQLite finds a parameter by name with a linear search: statements with many parameters
@@ -194,24 +227,7 @@ void Database::bind(sqlite3_stmt* st, const Params& params)
         const QByteArray n = (name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name).toUtf8();
         const int idx = count > 16 ? byName.value(n, 0) : sqlite3_bind_parameter_index(st, n.constData());
         if (idx == 0) continue;  // a parameter the statement does not use
-        const QVariant v = toStorage(raw);
-        int rc = SQLITE_OK;
-        if (!v.isValid() || v.isNull()) {
-            rc = sqlite3_bind_null(st, idx);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-            case QMetaType::Short: case QMetaType::Long:
-                rc = sqlite3_bind_int64(st, idx, v.toLongLong()); break;
-            case QMetaType::Double: case QMetaType::Float:
-                rc = sqlite3_bind_double(st, idx, v.toDouble()); break;
-            default: {
-                const QByteArray s = v.toString().toUtf8();
-                rc = sqlite3_bind_text(st, idx, s.constData(), s.size(), SQLITE_TRANSIENT);
-            }
-            }
-        }
-        if (rc != SQLITE_OK) { sqlite3_finalize(st); fail(); }
+        if (!bindValue(st, idx, raw)) { sqlite3_finalize(st); fail(); }
     }
 }
 
@@ -240,6 +256,24 @@ int Database::exec(const QString& sql, const Params& params)
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) fail();
     return sqlite3_changes(m_db);
+}
+
+int Database::execRows(const QString& sql, const QVector<QVector<QVariant>>& rows)
+{
+    if (rows.isEmpty()) return 0;
+    sqlite3_stmt* st = prepare(sql, {});
+    const int count = sqlite3_bind_parameter_count(st);
+    int changed = 0;
+    for (const auto& row : rows) {
+        for (int i = 0; i < count; ++i)
+            if (!bindValue(st, i + 1, row.value(i))) { sqlite3_finalize(st); fail(); }
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) { sqlite3_finalize(st); fail(); }
+        changed += sqlite3_changes(m_db);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    return changed;
 }
 
 void Database::query(const QString& sql, const Params& params, QStringList* columns, QVector<QVector<QVariant>>* rows,

@@ -60,6 +60,9 @@ public:
     void execScript(const QString& sql);
     // Runs one statement with named parameters (":name" → value); returns the rows changed.
     int exec(const QString& sql, const QVector<QPair<QString, QVariant>>& params = {});
+    // Runs one statement once per row, prepared once: a row's values bind to the statement's
+    // parameters in the order they first appear in its text. Returns the rows changed in all.
+    int execRows(const QString& sql, const QVector<QVector<QVariant>>& rows);
     // Runs a select and returns its column names and rows. origins gives, per column, the table and
     // column it is read from (both empty for a computed column).
     void query(const QString& sql, const QVector<QPair<QString, QVariant>>& params,

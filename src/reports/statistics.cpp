@@ -9,31 +9,15 @@ namespace qv::stats {
 
 namespace {
 
-// Appends rows to a work table, many rows per insert statement: one statement per row would cost
-// more than reading the period. About 64 values a statement: each is bound by name, and longer
-// statements bind more slowly than they save.
+// Appends rows to a work table: one insert statement, prepared once and run per row.
 void insertRows(Database& db, const QString& table, const QStringList& columns, const QVector<QVector<QVariant>>& rows)
 {
-    const int perStatement = qMax(1, 64 / int(columns.size()));
-    QString head = QStringLiteral("insert into [%1] (").arg(table);
-    for (int c = 0; c < columns.size(); ++c) head += (c ? QStringLiteral(",[") : QStringLiteral("[")) + columns[c] + QLatin1Char(']');
-    head += QStringLiteral(") values ");
-    for (int first = 0; first < rows.size(); first += perStatement) {
-        const int n = qMin(perStatement, int(rows.size()) - first);
-        QString sql = head;
-        Params params;
-        params.reserve(n * columns.size());
-        for (int r = 0; r < n; ++r) {
-            sql += r ? QStringLiteral(",(") : QStringLiteral("(");
-            for (int c = 0; c < columns.size(); ++c) {
-                const QString name = QStringLiteral("v%1_%2").arg(r).arg(c);
-                sql += (c ? QStringLiteral(",:") : QStringLiteral(":")) + name;
-                params.append({name, rows[first + r].value(c)});
-            }
-            sql += QLatin1Char(')');
-        }
-        db.exec(sql, params);
-    }
+    QString sql = QStringLiteral("insert into [%1] (").arg(table);
+    for (int c = 0; c < columns.size(); ++c) sql += (c ? QStringLiteral(",[") : QStringLiteral("[")) + columns[c] + QLatin1Char(']');
+    sql += QStringLiteral(") values (");
+    for (int c = 0; c < columns.size(); ++c) sql += (c ? QStringLiteral(",:v") : QStringLiteral(":v")) + QString::number(c);
+    sql += QLatin1Char(')');
+    db.execRows(sql, rows);
 }
 
 } // namespace
@@ -69,13 +53,12 @@ const QStringList& memberGroupingTexts()
 
 void rebuildBirthYears(Database& db)
 {
-    QVector<QVector<QVariant>> members;
     Transaction t(db);
     db.exec(QStringLiteral("delete from [出生日期统计]"));
-    db.query(QStringLiteral("select [出生日期] from [会员信息]"), {}, nullptr, &members);
     QHash<QString, int> index;
     QVector<QPair<QString, int>> years;
-    for (const auto& m : members) {
+    Cursor m(db, QStringLiteral("select [出生日期] from [会员信息]"));
+    while (m.next()) {
         const QDate born = dateOf(m.value(0));
         const QString year = born.isValid() ? QString::number(born.year()).rightJustified(4, QLatin1Char('0')) : QStringLiteral("未填");
         const auto it = index.constFind(year);
@@ -119,63 +102,40 @@ QVector<QPair<QString, int>> memberCounts(Database& db, MemberGrouping grouping)
 
 // ---- ranking
 
+// One statement groups the period's bills by card and joins each card's member record. The bills
+// reach each card's group in the order of the date index, as a read of the period returns them
+// (SQLite's sorter keeps rows of equal keys in the order they came), so the sum adds the amounts in
+// that order, and min([消费日期]) takes the name and level of the first bill met: of bills of the
+// same second the first one, as min keeps the first of equal values.
 void rebuildRanking(Database& db, const Period& p)
 {
-    struct Entry {
-        QString card, name, level;
-        int count = 0;
-        double total = 0;
-    };
-    const Params range = p.dateTimeParams(QStringLiteral("begintime"), QStringLiteral("endtime"));
     Transaction t(db);
     db.exec(QStringLiteral("delete from [会员消费排行]"));
-    QVector<QVector<QVariant>> bills;
-    db.query(QStringLiteral("select [会员卡号],[会员姓名],[会员卡等级],[消费金额] from [会员消费] "
-                            "where [消费日期]>=:begintime and [消费日期]<=:endtime"),
-             range, nullptr, &bills);
-    QHash<QString, int> index;
-    QVector<Entry> entries;
-    for (const auto& b : bills) {
-        const QString card = b.value(0).toString();
-        const auto it = index.constFind(card);
-        if (it != index.constEnd()) {
-            Entry& e = entries[*it];
-            ++e.count;
-            e.total += b.value(3).toDouble();
-            continue;
-        }
-        index.insert(card, int(entries.size()));
-        entries.append({card, b.value(1).toString(), b.value(2).toString(), 1, b.value(3).toDouble()});
-    }
-    // The member record of every card met, read in one statement; the first record of a card counts.
-    struct Member {
-        QVariant joined;
-        QString mode;
-        int points = 0;
-    };
-    QHash<QString, Member> members;
-    if (!entries.isEmpty()) {
-        QVector<QVector<QVariant>> rows;
-        db.query(QStringLiteral("select [会员卡号],[加入日期],[优惠方式],[会员积分] from [会员信息] where [会员卡号] in "
-                                "(select [会员卡号] from [会员消费] where [消费日期]>=:begintime and [消费日期]<=:endtime)"),
-                 range, nullptr, &rows);
-        for (const auto& r : rows) {
-            const QString card = r.value(0).toString();
-            if (members.contains(card)) continue;
-            const QDate joined = dateOf(r.value(1));
-            members.insert(card, {joined.isValid() ? QVariant(dbDate(joined)) : QVariant(), r.value(2).toString(), r.value(3).toInt()});
+    db.exec(QStringLiteral(
+                "insert into [会员消费排行] ([会员卡号],[会员姓名],[加入日期],[优惠方式],[会员卡等级],[会员积分],[消费次数],[消费总额]) "
+                "select g.[卡号],g.[姓名],m.[加入日期],coalesce(m.[优惠方式],''),g.[等级],coalesce(m.[会员积分],0),g.[次数],g.[总额] from "
+                "(select coalesce([会员卡号],'') as [卡号],min([消费日期]),coalesce([会员姓名],'') as [姓名],"
+                "coalesce([会员卡等级],'') as [等级],count(*) as [次数],coalesce(sum([消费金额]),0) as [总额] from [会员消费] "
+                "where [消费日期]>=:begintime and [消费日期]<=:endtime group by coalesce([会员卡号],'')) g "
+                "left join [会员信息] m on m.[会员卡号]=g.[卡号]"),
+            p.dateTimeParams(QStringLiteral("begintime"), QStringLiteral("endtime")));
+    // The join date is shown as a date. The program stores dates as "yyyy-MM-dd 00:00:00" or not at
+    // all; a value in another form (written by something else) is written again as its date, or
+    // left empty when it holds none.
+    QHash<QString, QVariant> rewrite;
+    {
+        Cursor c(db, QStringLiteral("select distinct [加入日期] from [会员消费排行] "
+                                    "where [加入日期] is not null and [加入日期] not like '____-__-__ 00:00:00'"));
+        while (c.next()) {
+            const QString v = c.value(0).toString();
+            const QDate d = dateOf(v);
+            const QVariant fixed = d.isValid() ? QVariant(dbDate(d)) : QVariant();
+            if (fixed != QVariant(v)) rewrite.insert(v, fixed);
         }
     }
-    QVector<QVector<QVariant>> out;
-    out.reserve(entries.size());
-    for (const Entry& e : entries) {
-        const Member m = members.value(e.card);
-        out.append({e.card, e.name, m.joined, m.mode, e.level, m.points, e.count, e.total});
-    }
-    insertRows(db, QStringLiteral("会员消费排行"),
-               {QStringLiteral("会员卡号"), QStringLiteral("会员姓名"), QStringLiteral("加入日期"), QStringLiteral("优惠方式"),
-                QStringLiteral("会员卡等级"), QStringLiteral("会员积分"), QStringLiteral("消费次数"), QStringLiteral("消费总额")},
-               out);
+    for (auto it = rewrite.cbegin(); it != rewrite.cend(); ++it)
+        db.exec(QStringLiteral("update [会员消费排行] set [加入日期]=:fixed where [加入日期]=:stored"),
+                {{QStringLiteral("fixed"), it.value()}, {QStringLiteral("stored"), it.key()}});
     t.commit();
 }
 
@@ -189,28 +149,31 @@ void rebuildGoodsSummary(Database& db, const Period& p)
     };
     Transaction t(db);
     db.exec(QStringLiteral("delete from [商品消费汇总]"));
-    QVector<QVector<QVariant>> lines;
-    db.query(QStringLiteral("select [商品编号],[商品名称],[单价],[数量],[折扣率],[折后金额],[所属类别] from [消费商品] "
-                            "where [消费日期]>=:begintime and [消费日期]<=:endtime"),
-             p.dateTimeParams(QStringLiteral("begintime"), QStringLiteral("endtime")), nullptr, &lines);
     QHash<QString, int> index;
     QVector<Entry> entries;
-    for (const auto& l : lines) {
-        const QString code = l.value(0).toString();
-        const double quantity = l.value(3).toDouble();
-        const double amount = l.value(5).toDouble();
-        const auto it = index.constFind(code);
-        if (it == index.constEnd()) {
-            index.insert(code, int(entries.size()));
-            entries.append({code, l.value(1).toString(), l.value(6).toString(),
-                            roundCent(l.value(2).toDouble() * l.value(4).toDouble()), quantity, amount});
-            continue;
+    {
+        // Stepped line by line: the period's lines are never held all at once.
+        Cursor c(db,
+                 QStringLiteral("select [商品编号],[商品名称],[单价],[数量],[折扣率],[折后金额],[所属类别] from [消费商品] "
+                                "where [消费日期]>=:begintime and [消费日期]<=:endtime"),
+                 p.dateTimeParams(QStringLiteral("begintime"), QStringLiteral("endtime")));
+        while (c.next()) {
+            const QString code = c.value(0).toString();
+            const double quantity = c.value(3).toDouble();
+            const double amount = c.value(5).toDouble();
+            const auto it = index.constFind(code);
+            if (it == index.constEnd()) {
+                index.insert(code, int(entries.size()));
+                entries.append({code, c.value(1).toString(), c.value(6).toString(), roundCent(c.value(2).toDouble() * c.value(4).toDouble()),
+                                quantity, amount});
+                continue;
+            }
+            Entry& e = entries[*it];
+            e.quantity += quantity;
+            e.amount += amount;
+            // The average price paid; with no quantity left (a return of everything) the amount itself.
+            e.price = e.quantity != 0 ? roundCent(e.amount / e.quantity) : e.amount;
         }
-        Entry& e = entries[*it];
-        e.quantity += quantity;
-        e.amount += amount;
-        // The average price paid; with no quantity left (a return of everything) the amount itself.
-        e.price = e.quantity != 0 ? roundCent(e.amount / e.quantity) : e.amount;
     }
     QVector<QVector<QVariant>> out;
     out.reserve(entries.size());
@@ -228,22 +191,24 @@ void rebuildCommissionSummary(Database& db, const Period& p)
 {
     Transaction t(db);
     db.exec(QStringLiteral("delete from [员工提成汇总]"));
-    QVector<QVector<QVariant>> items;
-    db.query(QStringLiteral("select [员工姓名],[提成比例],[数量],[消费金额],[提成类别] from [员工提成] "
-                            "where [日期]>=:begintime and [日期]<=:endtime"),
-             p.dateParams(QStringLiteral("begintime"), QStringLiteral("endtime")), nullptr, &items);
     QHash<QString, int> index;
     QVector<QPair<QString, double>> totals;
-    for (const auto& i : items) {
-        const QString employee = i.value(0).toString();
-        const double c = commissions::commissionAmount(i.value(4).toInt(), i.value(3).toDouble(), i.value(2).toDouble(),
-                                                       i.value(1).toDouble());
-        const auto it = index.constFind(employee);
-        if (it == index.constEnd()) {
-            index.insert(employee, int(totals.size()));
-            totals.append({employee, c});
-        } else {
-            totals[*it].second = roundCent(totals[*it].second + c);
+    {
+        Cursor i(db,
+                 QStringLiteral("select [员工姓名],[提成比例],[数量],[消费金额],[提成类别] from [员工提成] "
+                                "where [日期]>=:begintime and [日期]<=:endtime"),
+                 p.dateParams(QStringLiteral("begintime"), QStringLiteral("endtime")));
+        while (i.next()) {
+            const QString employee = i.value(0).toString();
+            const double c = commissions::commissionAmount(i.value(4).toInt(), i.value(3).toDouble(), i.value(2).toDouble(),
+                                                           i.value(1).toDouble());
+            const auto it = index.constFind(employee);
+            if (it == index.constEnd()) {
+                index.insert(employee, int(totals.size()));
+                totals.append({employee, c});
+            } else {
+                totals[*it].second = roundCent(totals[*it].second + c);
+            }
         }
     }
     QVector<QVector<QVariant>> out;
@@ -259,19 +224,20 @@ void rebuildCommissionItems(Database& db, const QString& employee, const Period&
     if (!employee.isEmpty()) {
         Params params = p.dateParams(QStringLiteral("begintime"), QStringLiteral("endtime"));
         params.append({QStringLiteral("ygxm"), employee});
-        QVector<QVector<QVariant>> items;
-        db.query(QStringLiteral("select [提成比例],[日期],[会员卡号],[会员姓名],[数量],[消费金额],[提成类别] from [员工提成] "
-                                "where [员工姓名]=:ygxm and [日期]>=:begintime and [日期]<=:endtime"),
-                 params, nullptr, &items);
         QVector<QVector<QVariant>> out;
-        out.reserve(items.size());
-        for (const auto& i : items) {
-            const double share = i.value(0).toDouble(), quantity = i.value(4).toDouble(), price = i.value(5).toDouble();
-            const int mode = i.value(6).toInt();
-            out.append({i.value(1), i.value(2), i.value(3),
-                        mode == commissions::ByPercentage ? QStringLiteral("按比例提成") : QStringLiteral("按金额提成"),
-                        commissions::consumptionValue(price, quantity), commissions::reportedPercentage(mode, share),
-                        commissions::commissionAmount(mode, price, quantity, share)});
+        {
+            Cursor i(db,
+                     QStringLiteral("select [提成比例],[日期],[会员卡号],[会员姓名],[数量],[消费金额],[提成类别] from [员工提成] "
+                                    "where [员工姓名]=:ygxm and [日期]>=:begintime and [日期]<=:endtime"),
+                     params);
+            while (i.next()) {
+                const double share = i.value(0).toDouble(), quantity = i.value(4).toDouble(), price = i.value(5).toDouble();
+                const int mode = i.value(6).toInt();
+                out.append({i.value(1), i.value(2), i.value(3),
+                            mode == commissions::ByPercentage ? QStringLiteral("按比例提成") : QStringLiteral("按金额提成"),
+                            commissions::consumptionValue(price, quantity), commissions::reportedPercentage(mode, share),
+                            commissions::commissionAmount(mode, price, quantity, share)});
+            }
         }
         insertRows(db, QStringLiteral("员工提成明细"),
                    {QStringLiteral("日期"), QStringLiteral("会员卡号"), QStringLiteral("会员姓名"), QStringLiteral("提成类型"),

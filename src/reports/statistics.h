@@ -1,8 +1,9 @@
 #pragma once
 // The statistics runs: member counts for the chart, and the work tables 出生日期统计, 会员消费排行,
 // 商品消费汇总, 员工提成汇总 and 员工提成明细, each emptied and refilled in one transaction per run.
-// The rows of a period are read with their dates bound in the stored form and summed here in the
-// order the database returns them, with the rounding of each stored step.
+// The rows of a period are read with their dates bound in the stored form, in the order of the
+// date index, and summed in that order with the rounding of each stored step: here, stepping
+// through the rows, or for the ranking (which rounds nothing) by one grouping statement.
 #include "data/db.h"
 
 #include <QDate>

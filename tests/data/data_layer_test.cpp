@@ -410,3 +410,30 @@ TEST(Connection, ManyParametersBindByName)
     EXPECT_EQ(values.first(), "299");
     EXPECT_EQ(values.last(), "0");
 }
+
+TEST(Connection, RowsRunOneStatementWithTheirValuesInParameterOrder)
+{
+    test::TestDb t;
+    Database& db = t.db();
+    db.execScript("create temp table [t] ([a] TEXT unique, [b] REAL, [c] INTEGER, [d] DATE, [e] TEXT)");
+    // :a appears twice and binds once; a date binds in the stored form, an invalid value as NULL.
+    const QString sql = "insert into [t] values(:a,:b,:c,:d,:a||'!')";
+    EXPECT_EQ(db.execRows(sql, {{"甲", 1.5, 2, QDate(2026, 12, 20)}, {QString(), 0.1, QVariant(), QVariant()}}), 2);
+    QVector<QVector<QVariant>> rows;
+    db.query("select [a],[b],[c],[d],[e],typeof([c]) from [t] order by [b] desc", {}, nullptr, &rows);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0], (QVector<QVariant>{"甲", 1.5, 2, "2026-12-20 00:00:00", "甲!", "integer"}));
+    EXPECT_EQ(rows[1], (QVector<QVariant>{"", 0.1, QVariant(), QVariant(), "!", "null"}));
+    EXPECT_EQ(db.execRows(sql, {}), 0);
+    // A row the database refuses stops the run with the provider's text; the transaction keeps nothing.
+    {
+        Transaction tx(db);
+        try {
+            db.execRows(sql, {{"乙", 1, 1, QVariant()}, {"甲", 1, 1, QVariant()}});
+            FAIL() << "no error";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.text().contains("UNIQUE constraint failed")) << e.text().toStdString();
+        }
+    }
+    EXPECT_EQ(db.scalar("select count(*) from [t]").toInt(), 2);
+}

@@ -3,6 +3,7 @@
 #include "reports/xlsx_export.h"
 
 #include "data/dataset.h"
+#include "data/values.h"
 #include "support/test_db.h"
 #include "reports/xlsx_read.h"
 
@@ -10,6 +11,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace qv;
 using qv::stats::Period;
@@ -127,6 +130,192 @@ TEST_F(Stats, RankingOfMoreCardsThanOneInsertStatementTakesKeepsEveryCard)
     EXPECT_EQ(r[0][2].toInt(), 300);
 }
 
+// ---- the rebuilds against a step-by-step build: the period's rows read one by one as the database
+// returns them, every sum and rounding done in memory as each row is met.
+
+namespace {
+
+// Every row of a table with each value's kind, doubles to the last bit, sorted.
+QStringList dump(Database& db, const QString& table)
+{
+    QStringList out;
+    Cursor c(db, QStringLiteral("select * from [%1]").arg(table));
+    while (c.next()) {
+        QString row;
+        for (int i = 0; i < c.columnCount(); ++i) {
+            const QVariant v = c.value(i);
+            if (c.isNull(i)) row += QStringLiteral("null|");
+            else if (v.typeId() == QMetaType::Double) row += QStringLiteral("f:%1|").arg(QString::number(v.toDouble(), 'g', 17));
+            else if (v.typeId() == QMetaType::QString) row += QStringLiteral("t:%1|").arg(v.toString());
+            else row += QStringLiteral("i:%1|").arg(v.toLongLong());
+        }
+        out << row;
+    }
+    out.sort();
+    return out;
+}
+
+void stepwiseRanking(Database& db, const Period& p)
+{
+    struct Entry {
+        QString card, name, level;
+        int count = 0;
+        double total = 0;
+    };
+    QVector<QVector<QVariant>> bills;
+    db.query("select [会员卡号],[会员姓名],[会员卡等级],[消费金额] from [会员消费] where [消费日期]>=:a and [消费日期]<=:b",
+             p.dateTimeParams("a", "b"), nullptr, &bills);
+    QVector<Entry> entries;
+    for (const auto& b : bills) {
+        auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.card == b[0].toString(); });
+        if (it != entries.end()) {
+            ++it->count;
+            it->total += b[3].toDouble();
+        } else {
+            entries.append({b[0].toString(), b[1].toString(), b[2].toString(), 1, b[3].toDouble()});
+        }
+    }
+    db.exec("delete from [会员消费排行]");
+    for (const Entry& e : entries) {
+        QVector<QVector<QVariant>> m;
+        db.query("select [加入日期],[优惠方式],[会员积分] from [会员信息] where [会员卡号]=:k", {{"k", e.card}}, nullptr, &m);
+        const QDate joined = m.isEmpty() ? QDate() : dateOf(m[0][0]);
+        db.exec("insert into [会员消费排行] values(:k,:n,:j,:m,:l,:p,:c,:t)",
+                {{"k", e.card}, {"n", e.name}, {"j", joined.isValid() ? QVariant(dbDate(joined)) : QVariant()},
+                 {"m", m.isEmpty() ? QString() : m[0][1].toString()}, {"l", e.level}, {"p", m.isEmpty() ? 0 : m[0][2].toInt()},
+                 {"c", e.count}, {"t", e.total}});
+    }
+}
+
+void stepwiseGoods(Database& db, const Period& p)
+{
+    QVector<QVector<QVariant>> lines;
+    db.query("select [商品编号],[商品名称],[单价],[数量],[折扣率],[折后金额],[所属类别] from [消费商品] where [消费日期]>=:a and [消费日期]<=:b",
+             p.dateTimeParams("a", "b"), nullptr, &lines);
+    db.exec("delete from [商品消费汇总]");
+    for (const auto& l : lines) {
+        QVector<QVector<QVariant>> row;
+        db.query("select [消费数量],[合计金额] from [商品消费汇总] where [商品编号]=:c", {{"c", l[0]}}, nullptr, &row);
+        if (row.isEmpty()) {
+            db.exec("insert into [商品消费汇总] values(:c,:n,:p,:q,:a,:g)",
+                    {{"c", l[0]}, {"n", l[1].toString()}, {"p", roundCent(l[2].toDouble() * l[4].toDouble())}, {"q", l[3].toDouble()},
+                     {"a", l[5].toDouble()}, {"g", l[6].toString()}});
+        } else {
+            const double q = row[0][0].toDouble() + l[3].toDouble(), a = row[0][1].toDouble() + l[5].toDouble();
+            db.exec("update [商品消费汇总] set [消费数量]=:q,[合计金额]=:a,[单价]=:p where [商品编号]=:c",
+                    {{"q", q}, {"a", a}, {"p", q != 0 ? roundCent(a / q) : a}, {"c", l[0]}});
+        }
+    }
+}
+
+void stepwiseCommissions(Database& db, const Period& p)
+{
+    QVector<QVector<QVariant>> items;
+    db.query("select [员工姓名],[提成比例],[数量],[消费金额],[提成类别] from [员工提成] where [日期]>=:a and [日期]<=:b", p.dateParams("a", "b"),
+             nullptr, &items);
+    db.exec("delete from [员工提成汇总]");
+    for (const auto& i : items) {
+        const double c = i[4].toInt() == 1 ? roundCent(i[3].toDouble() * i[2].toDouble() * i[1].toDouble() / 100)
+                                           : roundCent(i[2].toDouble() * i[1].toDouble());
+        const QVariant old = db.scalar("select [提成金额] from [员工提成汇总] where [员工姓名]=:e", {{"e", i[0]}});
+        if (!old.isValid()) db.exec("insert into [员工提成汇总] values(:e,:c)", {{"e", i[0].toString()}, {"c", c}});
+        else db.exec("update [员工提成汇总] set [提成金额]=:c where [员工姓名]=:e", {{"e", i[0]}, {"c", roundCent(old.toDouble() + c)}});
+    }
+}
+
+// Amounts of whole cents, a third of them ending in 5 tenths of a cent once multiplied or averaged.
+double cents(std::mt19937& rng, int most) { return std::uniform_int_distribution<int>(-most / 20, most)(rng) / 100.0; }
+
+} // namespace
+
+// A shop's day in the wrong order: bills stored out of time order, several of one card in the same
+// second, amounts whose sum depends on the order they are added in, cards without a member record.
+TEST_F(Stats, RankingEqualsTheStepByStepBuildOnAShuffledDay)
+{
+    std::mt19937 rng(20261220);
+    db.begin();
+    for (int m = 0; m < 40; ++m)
+        member(QStringLiteral("C%1").arg(m), "金卡", {}, m % 3 ? "打折" : "积分", QStringLiteral("2025-0%1-1%2 00:00:00").arg(1 + m % 9).arg(m % 10), m * 7);
+    for (int b = 0; b < 600; ++b) {
+        const int card = std::uniform_int_distribution<int>(0, 49)(rng);  // C40..C49 have no member record
+        const int second = std::uniform_int_distribution<int>(0, 120)(rng);
+        const QString time = QStringLiteral("2026-12-20 %1:%2:%3").arg(8 + second / 60, 2, 10, QLatin1Char('0')).arg(second % 60 / 2, 2, 10, QLatin1Char('0')).arg(second % 2, 2, 10, QLatin1Char('0'));
+        db.exec("insert into [会员消费] ([消费编号],[会员卡号],[会员姓名],[会员卡等级],[消费日期],[消费金额]) values(:b,:k,:n,:l,:t,:a)",
+                {{"b", QString::number(b)}, {"k", QStringLiteral("C%1").arg(card)}, {"n", QStringLiteral("名%1").arg(b)},
+                 {"l", QStringLiteral("等级%1").arg(b % 4)}, {"t", time}, {"a", b % 7 ? cents(rng, 100000) : 0.1 * (1 + b % 3)}});
+    }
+    bill("X1", "C1", "银卡", "2026-12-21 00:00:00", 5);  // outside the day
+    db.commit();
+    stats::rebuildRanking(db, kToday);
+    const QStringList rebuilt = dump(db, "会员消费排行");
+    stepwiseRanking(db, kToday);
+    EXPECT_EQ(rebuilt.size(), 50);
+    EXPECT_EQ(rebuilt, dump(db, "会员消费排行"));
+}
+
+TEST_F(Stats, RankingAddsTheBillsInTimeOrderAndTakesTheFirstOfTheSameSecond)
+{
+    member("8001", "金卡", {}, "打折", "2025-03-04 00:00:00", 5);
+    // Stored newest first: in time order the sum is (0.1 + 0.2) + 0.3, not (0.3 + 0.2) + 0.1.
+    db.exec("insert into [会员消费] ([会员卡号],[会员姓名],[会员卡等级],[消费日期],[消费金额]) values"
+            "('8001','丙','金卡','2026-12-20 12:00:00',0.3),('8001','乙','银卡','2026-12-20 11:00:00',0.2),"
+            "('8001','甲','铜卡','2026-12-20 10:00:00',0.1),('8001','丁','普通','2026-12-20 10:00:00',0),"
+            "(null,null,null,'2026-12-20 10:00:00',1.5)");
+    stats::rebuildRanking(db, kToday);
+    const auto r = rows("select [会员卡号],[会员姓名],[会员卡等级],[消费次数],[消费总额],[优惠方式],[会员积分] from [会员消费排行] order by [会员卡号]");
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0][0].toString(), "");  // a bill without a card: an empty card, name and level
+    EXPECT_EQ(r[0][1].toString(), "");
+    EXPECT_FALSE(r[0][1].isNull());
+    EXPECT_EQ(r[0][5].toString(), "");
+    EXPECT_EQ(r[0][6].toInt(), 0);
+    EXPECT_EQ(r[1][1].toString(), "甲");
+    EXPECT_EQ(r[1][2].toString(), "铜卡");
+    EXPECT_EQ(r[1][3].toInt(), 4);
+    EXPECT_EQ(r[1][4].toDouble(), (0.1 + 0.2) + 0.3 + 0);
+    EXPECT_NE(r[1][4].toDouble(), (0.3 + 0.2) + 0.1);
+}
+
+TEST_F(Stats, RankingShowsTheJoinDateAsADateOrNothing)
+{
+    db.exec("insert into [会员信息] ([会员卡号],[加入日期]) values('A','2025-03-04 00:00:00'),('B','2025-03-04 18:30:00'),('C',''),"
+            "('D','2025-13-01 00:00:0'),('E',null),('F','2025-03-04')");
+    for (const char* card : {"A", "B", "C", "D", "E", "F"}) bill(card, card, "金卡", "2026-12-20 09:00:00", 1);
+    stats::rebuildRanking(db, kToday);
+    const auto r = rows("select [会员卡号],[加入日期] from [会员消费排行] order by [会员卡号]");
+    ASSERT_EQ(r.size(), 6);
+    const QVariantList want{"2025-03-04 00:00:00", "2025-03-04 00:00:00", QVariant(), QVariant(), QVariant(), "2025-03-04 00:00:00"};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(r[i][1], want[i]) << r[i][0].toString().toStdString();
+}
+
+// Lines of many items over a day, stored out of time order, with prices, rates and amounts whose
+// products and averages fall on half cents.
+TEST_F(Stats, GoodsSummaryAndCommissionsEqualTheStepByStepBuildWithHalfCents)
+{
+    std::mt19937 rng(8);
+    const double rates[] = {1, 0.5, 0.85, 0.95, 0.3};
+    db.begin();
+    for (int n = 0; n < 500; ++n) {
+        const int item = std::uniform_int_distribution<int>(0, 24)(rng);
+        const double price = n % 5 ? cents(rng, 3000) : 0.25 + 0.1 * (n % 3), rate = rates[n % 5];
+        const double qty = std::uniform_int_distribution<int>(-1, 3)(rng) + (n % 11 == 0 ? 0.5 : 0);
+        const QString time = QStringLiteral("2026-12-20 %1:00:00").arg(23 - n % 24, 2, 10, QLatin1Char('0'));
+        line(QStringLiteral("P%1").arg(item), time, price, qty, rate, n % 9 ? roundCent(price * qty * rate) : cents(rng, 100),
+             QStringLiteral("品%1").arg(n), QStringLiteral("类%1").arg(n % 3));
+        commission(QStringLiteral("员工%1").arg(item % 5), "2026-12-20 00:00:00", n % 2 ? 50 : 12.5, qty, price, 1 + n % 2);
+    }
+    db.commit();
+    stats::rebuildGoodsSummary(db, kToday);
+    stats::rebuildCommissionSummary(db, kToday);
+    const QStringList goods = dump(db, "商品消费汇总"), commissions = dump(db, "员工提成汇总");
+    stepwiseGoods(db, kToday);
+    stepwiseCommissions(db, kToday);
+    EXPECT_EQ(goods.size(), 25);
+    EXPECT_EQ(goods, dump(db, "商品消费汇总"));
+    EXPECT_EQ(commissions.size(), 5);
+    EXPECT_EQ(commissions, dump(db, "员工提成汇总"));
+}
+
 struct SummaryCase {
     const char* what;
     struct Line {
@@ -158,7 +347,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SummaryCase{"one line at 0.85 of 10.00", {{10, 3, 0.85, 25.5}}, 3, 25.5, 8.5},
                       SummaryCase{"a count use lowers the average", {{10, 2, 1, 20}, {0, 2, 1, 0}}, 4, 20, 5},
                       SummaryCase{"a return lowers both totals", {{10, 3, 1, 30}, {10, -1, 1, -10}}, 2, 20, 10},
-                      SummaryCase{"everything returned: the amount is the price", {{10, 1, 1, 10}, {10, -1, 1, -10}}, 0, 0, 0}),
+                      SummaryCase{"everything returned: the amount is the price", {{10, 1, 1, 10}, {10, -1, 1, -10}}, 0, 0, 0},
+                      SummaryCase{"a half cent of price × rate goes to the even cent", {{0.25, 1, 0.5, 0.13}}, 1, 0.13, 0.12},
+                      SummaryCase{"a half cent of the average goes to the even cent", {{0.03, 1, 1, 0.03}, {0.02, 1, 1, 0.02}}, 2, 0.05, 0.02}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(Stats, GoodsSummaryKeepsTheFirstLinesNameAndCategoryAndOnlyThePeriod)
