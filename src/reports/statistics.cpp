@@ -102,11 +102,12 @@ QVector<QPair<QString, int>> memberCounts(Database& db, MemberGrouping grouping)
 
 // ---- ranking
 
-// One statement groups the period's bills by card and joins each card's member record. The bills
-// reach each card's group in the order of the date index, as a read of the period returns them
-// (SQLite's sorter keeps rows of equal keys in the order they came), so the sum adds the amounts in
-// that order, and min([消费日期]) takes the name and level of the first bill met: of bills of the
-// same second the first one, as min keeps the first of equal values.
+// One statement groups the period's bills by card and joins each card's member record (read from
+// the index ix_会员信息_排行 alone). The bills reach each card's group in the order of the date
+// index, as a read of the period returns them (SQLite's sorter keeps rows of equal keys in the
+// order they came), so the sum adds the amounts in that order. The name and level are those of the
+// first bill met: SQLite reads a plain column beside min() from the row min() keeps, and min()
+// keeps the first of equal values. Another engine needs its own form of this statement.
 void rebuildRanking(Database& db, const Period& p)
 {
     Transaction t(db);
