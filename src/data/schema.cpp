@@ -92,13 +92,10 @@ static const char* const kTables[] = {
 };
 
 // Lookups by card number, bill number, dates and codes, as the windows and statistics make them.
-// Single-column indexes, so that an equality lookup returns its rows in table order, which the
-// lists rely on (a second column would sort the matches by it). The one exception leads with the
-// card number, which no two members share: it holds what the consumption ranking shows of each
-// member, so the ranking reads the index alone instead of a whole member record per card.
+// Single-column indexes only: an equality lookup then returns its rows in table order, which the
+// lists rely on (a second column would sort the matches by it).
 static const char* const kIndexes[] = {
     "create index [ix_会员信息_卡号] on [会员信息]([会员卡号])",
-    "create index [ix_会员信息_排行] on [会员信息]([会员卡号],[加入日期],[优惠方式],[会员积分])",
     "create index [ix_会员信息_介绍人] on [会员信息]([介绍人])",
     "create index [ix_会员信息_姓名] on [会员信息]([会员姓名])",  // filters and the hierarchy read names alone
     "create index [ix_会员充值_卡号] on [会员充值]([会员卡号])",

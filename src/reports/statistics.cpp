@@ -102,8 +102,7 @@ QVector<QPair<QString, int>> memberCounts(Database& db, MemberGrouping grouping)
 
 // ---- ranking
 
-// One statement groups the period's bills by card and joins each card's member record (read from
-// the index ix_会员信息_排行 alone). The bills reach each card's group in the order of the date
+// One statement groups the period's bills by card and joins each card's member record. The bills reach each card's group in the order of the date
 // index, as a read of the period returns them (SQLite's sorter keeps rows of equal keys in the
 // order they came), so the sum adds the amounts in that order. The name and level are those of the
 // first bill met: SQLite reads a plain column beside min() from the row min() keeps, and min()
