@@ -14,6 +14,9 @@ public:
     // Opens the database file with the installation's password. A missing file is created with the
     // schema and its fixed rows; a file that will not open (wrong password, damaged) throws DbError.
     void openDatabase(const QString& path, const QString& key, const QString& initialSuperPassword);
+    // The same on a PostgreSQL server: an empty database gets the schema and its fixed rows, one of
+    // ours is upgraded, one that is no database of ours is refused (DbError).
+    void openServerDatabase(const qv::ServerSettings& server, const QString& initialSuperPassword);
     // Closes every shared object, then the connection (exit copy, restore, compaction).
     void closeDatabase();
 

@@ -12,6 +12,8 @@ struct sqlite3_stmt;
 
 namespace qv {
 
+struct ServerSettings;
+
 // A database error carrying the provider's own text, shown as is in the error box. busy() is set
 // when another connection held the data longer than the busy timeout: the text then starts with a
 // reason line for the cashier, and nothing of the action was written.
@@ -51,6 +53,13 @@ public:
     // Throws DbError with the provider's text. createIfMissing=false refuses a missing file.
     // readOnly: the connection never writes the file (a check that runs beside the program's own).
     void open(const QString& path, const QString& key, bool createIfMissing = false, bool readOnly = false);
+    // Connects to the PostgreSQL server's database with these settings (libpq). Throws DbError with
+    // the server's own text when it cannot be reached or refuses the login.
+    void openServer(const ServerSettings& server);
+    // True while connected to a server rather than a file.
+    bool isServer() const;
+    // Which database is in use, for the cashier: the file's path, or ServerSettings::describe().
+    QString describe() const;
     void close();
     bool isOpen() const { return m_db != nullptr; }
     const QString& path() const { return m_path; }
