@@ -175,6 +175,8 @@ void ServerEngine::applySettings()
     PQclear(raw(QStringLiteral("set lock_timeout = %1").arg(m_busyTimeoutMs), {}, false));
     PQclear(raw(QStringLiteral("set standard_conforming_strings = on"), {}, false));
     PQclear(raw(QStringLiteral("set client_min_messages = warning"), {}, false));
+    // Compiling a plan costs more than any of a till's statements takes to run.
+    PQclear(raw(QStringLiteral("set jit = off"), {}, false));
 }
 
 void ServerEngine::setBusyTimeout(int ms)
@@ -582,6 +584,14 @@ bool ServerEngine::planSorts(const QString& sql, const Params& params)
             const QString n = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
             if (n == tr.params[i] && textOf(v, 0, &bytes[i])) ptrs[i] = bytes[i].constData();
         }
+        // A value the caller binds only later (where a chunk starts): any value of its type. A
+        // null would let the planner fold the condition to false and plan a sort of no rows.
+        bool bound = false;
+        for (const auto& p : params) bound = bound || (p.first.startsWith(QLatin1Char(':')) ? p.first.mid(1) : p.first) == tr.params[i];
+        if (!bound) {
+            bytes[i] = QByteArrayLiteral("0");
+            ptrs[i] = bytes[i].constData();
+        }
     }
     const QByteArray text = (QStringLiteral("explain ") + tr.text).toUtf8();
     // As the file does: an index that gives the order is walked whatever the table's size (a
@@ -632,6 +642,8 @@ void ServerEngine::createSupport()
                                "create aggregate group_concat(text) (sfunc = qv_concat_step, stype = text); end if; "
                                "if to_regprocedure('group_concat(text,text)') is null then "
                                "create aggregate group_concat(text, text) (sfunc = qv_concat_step, stype = text); end if; end $$")));
+    PQclear(raw(QStringLiteral("create or replace function instr(a text, b text) returns integer language sql immutable as "
+                               "$$ select strpos(a, b) $$")));
     PQclear(raw(QStringLiteral(
         "create or replace function typeof(v anyelement) returns text language sql immutable as "
         "$$ select case when v is null then 'null' when pg_typeof(v) in ('bigint'::regtype, 'integer'::regtype, 'smallint'::regtype, "

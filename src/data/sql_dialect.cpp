@@ -76,8 +76,14 @@ ServerStatement translateTokens(const QString& s)
         const QChar c = s[i];
         const int end = skipOpaque(s, i);
         if (end != i) {
-            if (c == QLatin1Char('[')) {
-                out.text += quoted(s.mid(i + 1, end - i - 2));
+            static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+            const QString inside = s.mid(i + 1, end - i - 2);
+            if (c == QLatin1Char('[') && out.text.endsWith(QLatin1Char(')')) && digits.match(inside).hasMatch()) {
+                // "(array_agg(…))[1]": a subscript of an array the server's own statement forms.
+                out.text += QStringView(s).mid(i, end - i);
+                afterOperand = true;
+            } else if (c == QLatin1Char('[')) {
+                out.text += quoted(inside);
                 afterOperand = true;
             } else {
                 out.text += QStringView(s).mid(i, end - i);
@@ -267,18 +273,22 @@ QVector<Token> tokens(const QString& s)
     return out;
 }
 
-// The file returns the rows of a plain select of one table in table order where nothing else
-// orders them (and equal values of an order in table order): so does the server, by rowid.
+// The file returns the rows of a plain select in the order of the table it reads first where
+// nothing else orders them (and equal values of an order in that table's order): so does the
+// server, by that table's rowid (named by its alias when the select reads several tables).
 QString addTableOrder(const QString& text)
 {
     static const QSet<QString> aggregates{QStringLiteral("count"), QStringLiteral("sum"), QStringLiteral("min"), QStringLiteral("max"),
                                           QStringLiteral("avg"), QStringLiteral("total"), QStringLiteral("group_concat"),
                                           QStringLiteral("string_agg"), QStringLiteral("array_agg")};
     static const QSet<QString> refuse{QStringLiteral("distinct"), QStringLiteral("group"), QStringLiteral("having"), QStringLiteral("union"),
-                                      QStringLiteral("intersect"), QStringLiteral("except"), QStringLiteral("join"), QStringLiteral("rowid"),
+                                      QStringLiteral("intersect"), QStringLiteral("except"), QStringLiteral("rowid"),
                                       QStringLiteral("returning"), QStringLiteral("for")};
+    static const QSet<QString> afterTable{QStringLiteral("where"), QStringLiteral("order"), QStringLiteral("limit"), QStringLiteral("offset"),
+                                          QStringLiteral("join"), QStringLiteral("left"), QStringLiteral("inner"), QStringLiteral("cross"),
+                                          QStringLiteral("on"), QStringLiteral(",")};
     const QVector<Token> t = tokens(text);
-    QVector<QPair<int, QString>> inserts;
+    QVector<QPair<qint64, QString>> inserts;
     for (int k = 0; k < t.size(); ++k) {
         if (t[k].word != QLatin1String("select")) continue;
         // A select inside exists (…) or in (…) needs no order.
@@ -286,53 +296,79 @@ QString addTableOrder(const QString& text)
             continue;
         const int depth = t[k].depth;
         int from = -1, order = -1, limit = -1, endPos = int(text.size());
-        bool ok = true, anyAsc = false, anyDesc = false;
+        bool ok = true, several = false, anyAsc = false, anyDesc = false;
         int j = k + 1;
         for (; j < t.size(); ++j) {
             const Token& x = t[j];
             if (x.depth < depth) { endPos = x.pos; break; }  // the parenthesis around this select
             if (x.word == QLatin1String("rowid")) ok = false;  // the statement orders by rowid itself, or reads it
             if (x.depth != depth) continue;
-            if (x.word == QLatin1String("select") ) { ok = false; break; }
+            if (x.word == QLatin1String("select")) { ok = false; break; }
             if (refuse.contains(x.word)) ok = false;
             if (from < 0 && aggregates.contains(x.word) && j + 1 < t.size() && t[j + 1].word == QLatin1String("(")) ok = false;
             if (x.word == QLatin1String("from") && from < 0) {
                 from = j;
                 if (j + 1 >= t.size() || t[j + 1].word == QLatin1String("(")) ok = false;
-            } else if (from >= 0 && order < 0 && limit < 0 && x.word == QLatin1String(",")) {
-                // a comma after from and before where: several tables
+            } else if (from >= 0 && order < 0 && limit < 0 && (x.word == QLatin1String(",") || x.word == QLatin1String("join"))) {
+                // a comma after from and before where, or a join: several tables
                 bool whereSeen = false;
                 for (int w = from; w < j; ++w) whereSeen = whereSeen || (t[w].depth == depth && t[w].word == QLatin1String("where"));
-                if (!whereSeen) ok = false;
+                if (!whereSeen) several = true;
             } else if (x.word == QLatin1String("order") && order < 0) {
                 order = j;
             } else if ((x.word == QLatin1String("limit") || x.word == QLatin1String("offset")) && limit < 0) {
                 limit = j;
             }
         }
-        // Each term of the order: descending when its last word says so.
+        // Each term of the order: descending when its last word says so. The file puts nulls
+        // before every other value, the server after them: each term says where they go.
         if (order >= 0) {
             const int stop = limit >= 0 ? limit : j;
+            bool namesNulls = false;
             for (int w = order + 2; w <= stop; ++w) {
+                if (w < stop && t[w].word == QLatin1String("nulls")) namesNulls = true;
                 if (w == stop || (t[w].depth == depth && t[w].word == QLatin1String(","))) {
-                    if (t[w - 1].word == QLatin1String("desc")) anyDesc = true;
+                    const bool desc = t[w - 1].word == QLatin1String("desc");
+                    if (desc) anyDesc = true;
                     else anyAsc = true;
+                    // The row key is never null, and its own index orders it as the server does.
+                    const bool key = t[w - 1].word == QLatin1String("rowid") ||
+                                     (desc && w >= 2 && t[w - 2].word == QLatin1String("rowid"));
+                    if (!namesNulls && !key) inserts.append({t[w - 1].end, desc ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first")});
+                    namesNulls = false;
                 }
             }
         }
         if (!ok || from < 0) continue;
+        QString key = QStringLiteral("rowid");
+        if (several) {
+            // The first table's name, or its alias: "from T a", "from T as a", "from pg_temp.T".
+            int w = from + 1;
+            int nameEnd = w;
+            while (nameEnd + 1 < t.size() && t[nameEnd + 1].pos == t[nameEnd].end + 1 && text[t[nameEnd].end] == QLatin1Char('.'))
+                ++nameEnd;
+            QString qualifier = text.mid(t[nameEnd].pos, t[nameEnd].end - t[nameEnd].pos);
+            int a = nameEnd + 1;
+            if (a < t.size() && t[a].word == QLatin1String("as")) ++a;
+            if (a < t.size() && t[a].depth == depth && !afterTable.contains(t[a].word))
+                qualifier = text.mid(t[a].pos, t[a].end - t[a].pos);
+            if (qualifier.isEmpty()) continue;
+            key = qualifier + QStringLiteral(".rowid");
+        }
         const int at = limit >= 0 ? t[limit].pos : endPos;
         int back = at;
         while (back > 0 && text[back - 1].isSpace()) --back;
         if (order < 0) {
-            inserts.append({back, QStringLiteral(" order by rowid")});
+            inserts.append({back, QStringLiteral(" order by ") + key});
         } else {
-            inserts.append({back, anyDesc && !anyAsc ? QStringLiteral(",rowid desc") : QStringLiteral(",rowid")});
+            inserts.append({back, QLatin1Char(',') + key + (anyDesc && !anyAsc ? QStringLiteral(" desc") : QString())});
         }
     }
     QString out = text;
+    // From the end back; of two pieces at one place the one added first ends up first.
+    for (int i = 0; i < inserts.size(); ++i) inserts[i].first = inserts[i].first * 1024 + i;
     std::sort(inserts.begin(), inserts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [pos, piece] : inserts) out.insert(pos, piece);
+    for (const auto& [pos, piece] : inserts) out.insert(int(pos / 1024), piece);
     return out;
 }
 
@@ -393,7 +429,13 @@ QString createTableForServer(const QString& sql)
     const auto m = head.match(sql);
     if (!m.hasMatch()) return {};
     QString rest;
-    const QString table = leadingName(sql.mid(m.capturedEnd()), &rest);
+    QString table = leadingName(sql.mid(m.capturedEnd()), &rest);
+    // "temp.[name]": the file's name of this connection's temporary tables.
+    bool temp = !m.captured(1).isEmpty();
+    if (table.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0 && rest.startsWith(QLatin1Char('.'))) {
+        temp = true;
+        table = leadingName(rest.mid(1), &rest);
+    }
     if (table.isEmpty() || !rest.startsWith(QLatin1Char('(')) || !rest.endsWith(QLatin1Char(')'))) return {};
     QStringList columns;
     QString counter;
@@ -415,7 +457,6 @@ QString createTableForServer(const QString& sql)
     // The file's rowid: the counter where there is one, else a number given in insertion order.
     columns << (counter.isEmpty() ? QStringLiteral("rowid bigint generated by default as identity unique")
                                   : QStringLiteral("rowid bigint generated always as (%1) stored unique").arg(quoted(counter)));
-    const bool temp = !m.captured(1).isEmpty();
     const bool ifNot = !m.captured(2).isEmpty();
     return QStringLiteral("create %1table %2%3 (%4)")
         .arg(temp ? QStringLiteral("temporary ") : QString(), ifNot ? QStringLiteral("if not exists ") : QString(), quoted(table),
@@ -436,6 +477,19 @@ ServerStatement translateForServer(const QString& sql)
             const int close = int(st.text.lastIndexOf(QLatin1Char(')')));
             // Equal values in table order, as the file's index returns them.
             if (close > 0 && !st.namesRowid) st.text.insert(close, QStringLiteral(",rowid"));
+            // Nulls first, as the file orders them, so that its orders walk the index either way.
+            const int open = int(st.text.indexOf(QLatin1Char('('), int(st.text.indexOf(QStringLiteral(" on "), 0, Qt::CaseInsensitive))));
+            if (open > 0) {
+                const QString inside = st.text.mid(open + 1, st.text.lastIndexOf(QLatin1Char(')')) - open - 1);
+                QStringList terms;
+                for (const QString& term : splitTopLevel(inside)) {
+                    const QString tt = term.trimmed();
+                    if (tt == QLatin1String("rowid")) { terms << tt; continue; }
+                    terms << tt + (tt.endsWith(QLatin1String(" desc"), Qt::CaseInsensitive) ? QStringLiteral(" nulls last")
+                                                                                           : QStringLiteral(" nulls first"));
+                }
+                st.text = st.text.left(open + 1) + terms.join(QLatin1Char(',')) + st.text.mid(st.text.lastIndexOf(QLatin1Char(')')));
+            }
             return st;
         }
     }
