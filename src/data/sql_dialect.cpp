@@ -282,8 +282,8 @@ QString addTableOrder(const QString& text)
                                           QStringLiteral("avg"), QStringLiteral("total"), QStringLiteral("group_concat"),
                                           QStringLiteral("string_agg"), QStringLiteral("array_agg")};
     static const QSet<QString> refuse{QStringLiteral("distinct"), QStringLiteral("group"), QStringLiteral("having"), QStringLiteral("union"),
-                                      QStringLiteral("intersect"), QStringLiteral("except"), QStringLiteral("rowid"),
-                                      QStringLiteral("returning"), QStringLiteral("for")};
+                                      QStringLiteral("intersect"), QStringLiteral("except"), QStringLiteral("returning"),
+                                      QStringLiteral("for")};
     static const QSet<QString> afterTable{QStringLiteral("where"), QStringLiteral("order"), QStringLiteral("limit"), QStringLiteral("offset"),
                                           QStringLiteral("join"), QStringLiteral("left"), QStringLiteral("inner"), QStringLiteral("cross"),
                                           QStringLiteral("on"), QStringLiteral(",")};
@@ -301,7 +301,8 @@ QString addTableOrder(const QString& text)
         for (; j < t.size(); ++j) {
             const Token& x = t[j];
             if (x.depth < depth) { endPos = x.pos; break; }  // the parenthesis around this select
-            if (x.word == QLatin1String("rowid")) ok = false;  // the statement orders by rowid itself, or reads it
+            // The statement orders by rowid itself: its order stands as it is.
+            if (x.word == QLatin1String("rowid") && order >= 0 && limit < 0) ok = false;
             if (x.depth != depth) continue;
             if (x.word == QLatin1String("select")) { ok = false; break; }
             if (refuse.contains(x.word)) ok = false;

@@ -36,6 +36,9 @@ TEST(SqlDialect, StatementsReadTheSameOnTheServer)
          "select g.\"x\" from \"G\" g left join \"M\" m on m.\"k\"=g.\"k\" order by g.rowid"},
         // a grouped read is ordered with nulls first too, without the table order
         {"select [a],count(*) from [T] group by [a] order by [a]", "select \"a\",count(*) from \"T\" group by \"a\" order by \"a\" nulls first"},
+        // a statement reading the row key still gets the table order; one ordering by it keeps its own
+        {"select rowid,[a] from [T] where [a]>1 order by [a]", "select rowid,\"a\" from \"T\" where \"a\">1 order by \"a\" nulls first,rowid"},
+        {"select [a] from [T] order by rowid desc", "select \"a\" from \"T\" order by rowid desc"},
         // an ordered aggregate inside a grouped read is left as it is
         {"select (array_agg([a] order by [b],rowid))[1] as [x] from [T] group by [c]",
          "select (array_agg(\"a\" order by \"b\",rowid))[1] as \"x\" from \"T\" group by \"c\""},

@@ -66,12 +66,22 @@ void bindPeriod(DataSet& ds)
     for (const char* p : {"time2", "endtime"}) ds.setParam(p, QStringLiteral("2024-03-02 23:59:59"));
 }
 
-// The filled shop, made once per run.
+// The filled shop, made once per run: a file, or a server database that the copies are made from.
 QString filledShop()
 {
     static QTemporaryDir dir;
     static QString path;
     if (path.isEmpty()) {
+        if (test::onServer()) {
+            path = test::copyServerDatabase(QStringLiteral("qv_template"));
+            Database db;
+            db.openServer(test::serverFor(path));
+            fill(db);
+            static const struct Dropper {
+                ~Dropper() { test::dropServerDatabase(path); }
+            } dropper;
+            return path;
+        }
         test::TestDb t;
         fill(t.db());
         path = dir.path() + QStringLiteral("/shop.zmd");
@@ -86,9 +96,24 @@ struct Pair {
     Database wholeDb, windowDb;
     std::unique_ptr<DataSet> whole, window;
     QString table;
+    QStringList copies;  // the server databases of the two copies
+    ~Pair()
+    {
+        whole.reset();
+        window.reset();
+        wholeDb.close();
+        windowDb.close();
+        for (const QString& c : copies) test::dropServerDatabase(c);
+    }
     Pair(const QString& name, const QString& sql)
     {
         for (Database* db : {&wholeDb, &windowDb}) {
+            if (test::onServer()) {
+                const QString name = test::copyServerDatabase(filledShop());
+                copies << name;
+                db->openServer(test::serverFor(name));
+                continue;
+            }
             const QString path = dir.path() + (db == &wholeDb ? QStringLiteral("/whole.zmd") : QStringLiteral("/window.zmd"));
             QFile::copy(filledShop(), path);
             db->open(path, test::kKey);
