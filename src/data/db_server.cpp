@@ -645,10 +645,11 @@ void ServerEngine::createSupport()
     PQclear(raw(QStringLiteral("create or replace function instr(a text, b text) returns integer language sql immutable as "
                                "$$ select strpos(a, b) $$")));
     PQclear(raw(QStringLiteral(
-        "create or replace function typeof(v anyelement) returns text language sql immutable as "
-        "$$ select case when v is null then 'null' when pg_typeof(v) in ('bigint'::regtype, 'integer'::regtype, 'smallint'::regtype, "
-        "'boolean'::regtype) then 'integer' when pg_typeof(v) in ('double precision'::regtype, 'real'::regtype, 'numeric'::regtype) "
-        "then 'real' when pg_typeof(v) = 'bytea'::regtype then 'blob' else 'text' end $$")));
+        "create or replace function typeof(v anyelement) returns text language sql stable as "
+        "$$ select case when v is null then 'null' else (select case when b in ('bigint'::regtype, 'integer'::regtype, "
+        "'smallint'::regtype, 'boolean'::regtype) then 'integer' when b in ('double precision'::regtype, 'real'::regtype, "
+        "'numeric'::regtype) then 'real' when b = 'bytea'::regtype then 'blob' else 'text' end "
+        "from (select coalesce(nullif(t.typbasetype, 0), t.oid)::regtype as b from pg_type t where t.oid = pg_typeof(v)) s) end $$")));
     PQclear(raw(QStringLiteral("insert into qv_change_stamp (n) select 0 where not exists (select 1 from qv_change_stamp)")));
     m_support = false;
     m_tables.clear();

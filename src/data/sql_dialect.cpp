@@ -373,23 +373,45 @@ QString addTableOrder(const QString& text)
     return out;
 }
 
-// "create trigger X before insert on T begin select raise(abort, 'text'); end": a trigger that
-// refuses the change with the text, in the server's form. Empty when sql is none such.
+// "create [temp] trigger X before insert on T [when cond] begin select raise(abort, 'text'); end":
+// a trigger that refuses the change with the text, in the server's form (which has no temporary
+// triggers: the trigger stays until dropped). Empty when sql is none such.
 QString triggerForServer(const QString& sql)
 {
     static const QRegularExpression re(
-        QStringLiteral("^\\s*create\\s+trigger\\s+(\\[[^\\]]+\\]|\\w+)\\s+(before|after)\\s+(insert|update|delete)\\s+on\\s+(\\[[^\\]]+\\]|\\w+)\\s+"
+        QStringLiteral("^\\s*create\\s+(temp\\s+|temporary\\s+)?trigger\\s+(\\[[^\\]]+\\]|\\w+)\\s+(before|after)\\s+(insert|update|delete)\\s+"
+                       "on\\s+(\\[[^\\]]+\\]|\\w+)\\s+(when\\s+(.+?)\\s+)?"
                        "begin\\s+select\\s+raise\\s*\\(\\s*(abort|fail|rollback)\\s*,\\s*'((?:[^']|'')*)'\\s*\\)\\s*;\\s*end\\s*;?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const auto m = re.match(sql);
     if (!m.hasMatch()) return {};
     auto name = [](QString n) { return n.startsWith(QLatin1Char('[')) ? quoted(n.mid(1, n.size() - 2)) : quoted(n); };
-    const QString trigger = name(m.captured(1));
-    const QString function = name(QStringLiteral("qv_trigger_") + m.captured(1).remove(QLatin1Char('[')).remove(QLatin1Char(']')));
-    return QStringLiteral("do $qv$ begin "
-                          "create function %1() returns trigger language plpgsql as $f$ begin raise exception '%', '%2'; end $f$; "
-                          "create trigger %3 %4 %5 on %6 for each row execute function %1(); end $qv$")
-        .arg(function, m.captured(6), trigger, m.captured(2), m.captured(3), name(m.captured(4)));
+    const QString trigger = name(m.captured(2));
+    const QString function = name(QStringLiteral("qv_trigger_") + m.captured(2).remove(QLatin1Char('[')).remove(QLatin1Char(']')));
+    const QString when = m.captured(7).isEmpty() ? QStringLiteral("true") : translateTokens(m.captured(7)).text;
+    const QString message = m.captured(9);
+    return QStringLiteral("do $qv$ begin create function ") + function +
+           QStringLiteral("() returns trigger language plpgsql as $f$ begin if ") + when + QStringLiteral(" then raise exception '%', '") +
+           message + QStringLiteral("'; end if; return coalesce(new, old); end $f$; create trigger ") + trigger + QLatin1Char(' ') +
+           m.captured(3) + QLatin1Char(' ') + m.captured(4) + QStringLiteral(" on ") + name(m.captured(5)) +
+           QStringLiteral(" for each row execute function ") + function + QStringLiteral("(); end $qv$");
+}
+
+// "drop trigger X": the server names a trigger with its table, and its function goes with it.
+QString dropTriggerForServer(const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*drop\\s+trigger\\s+(if\\s+exists\\s+)?(\\[[^\\]]+\\]|\\w+)\\s*;?\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(sql);
+    if (!m.hasMatch()) return {};
+    QString bare = m.captured(2);
+    bare.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    QString literal = bare;
+    literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("do $qv$ declare r record; begin for r in select tgrelid::regclass as t from pg_trigger where tgname = '") + literal +
+           QStringLiteral("' loop execute format('drop trigger %I on %s', '") + literal +
+           QStringLiteral("', r.t); end loop; execute format('drop function if exists %I()', 'qv_trigger_") + literal +
+           QStringLiteral("'); end $qv$");
 }
 
 } // namespace
@@ -494,6 +516,10 @@ ServerStatement translateForServer(const QString& sql)
             return st;
         }
     }
+    if (first == QLatin1String("drop")) {
+        const QString drop = dropTriggerForServer(sql);
+        if (!drop.isEmpty()) return {drop, {}, false};
+    }
     ServerStatement st = translateTokens(sql);
     if (first == QLatin1String("select") || first == QLatin1String("insert")) st.text = addTableOrder(st.text);
     return st;
@@ -509,7 +535,7 @@ QStringList splitStatements(const QString& script)
         if (script[i] == QLatin1Char(';')) {
             const QString st = script.mid(start, i - start).trimmed();
             // A trigger's body holds statements of its own: it ends at its "end".
-            static const QRegularExpression trigger(QStringLiteral("^create\\s+trigger\\s"), QRegularExpression::CaseInsensitiveOption);
+            static const QRegularExpression trigger(QStringLiteral("^create\\s+(temp\\s+|temporary\\s+)?trigger\\s"), QRegularExpression::CaseInsensitiveOption);
             static const QRegularExpression ended(QStringLiteral("\\bend\\s*$"), QRegularExpression::CaseInsensitiveOption);
             if (trigger.match(st).hasMatch() && !ended.match(st).hasMatch()) { ++i; continue; }
             if (!st.isEmpty()) out << st;

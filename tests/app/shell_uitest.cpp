@@ -269,6 +269,7 @@ TEST_F(Shell, ShopInformationIsSavedTrimmedOnClose)
 
 TEST_F(Shell, ExitAsksThenCopiesAndClosesTheConnection)
 {
+    QV_FILE_ONLY();  // the copy of the file at exit
     login();
     answers = {false};
     mainForm->requestExit();
@@ -340,6 +341,7 @@ TEST_F(Shell, WithoutABrowserTheManualIsShownInTheProgram)
 
 TEST(StartUp, AWrongDatabasePasswordStopsWithTheError)
 {
+    QV_FILE_ONLY();  // the file's key
     test::TestDataModule data;  // a database file exists in the exe folder
     OstrelDMForm->closeDatabase();
     QList<ui::MessageRecord> shown;
@@ -659,7 +661,7 @@ TEST_F(Shell, ADatabaseErrorShowsTheProviderTextAndStopsTheAction)
     data->db().exec("drop table [工作人员操作权限]");
     EXPECT_FALSE(mainForm->switchMode(4));
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].text, "no such table: 工作人员操作权限");
+    EXPECT_EQ(messages[0].text, test::onServer() ? "relation \"工作人员操作权限\" does not exist" : "no such table: 工作人员操作权限");
     EXPECT_EQ(messages[0].icon, MessageIcon::Error);
     EXPECT_EQ(mainForm->mode(), 1);
     EXPECT_EQ(mainForm->currentPage(), 0);
@@ -668,7 +670,7 @@ TEST_F(Shell, ADatabaseErrorShowsTheProviderTextAndStopsTheAction)
     data->db().exec("drop table [用户信息]");
     mainForm->UserInfoClick();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].text, "no such table: 用户信息");
+    EXPECT_EQ(messages[0].text, test::onServer() ? "relation \"用户信息\" does not exist" : "no such table: 用户信息");
     EXPECT_TRUE(dialogsShown.isEmpty());
 }
 

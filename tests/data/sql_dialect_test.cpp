@@ -64,6 +64,16 @@ TEST(SqlDialect, CreateTableGetsDomainsACounterAndTheHiddenRowKey)
               QString("create index \"ix\" on \"T\"(\"a\" nulls first,\"b\" desc nulls last,rowid)"));
 }
 
+TEST(SqlDialect, ARefusingTriggerBecomesAFunctionAndATrigger)
+{
+    const QString t = translateForServer("create temp trigger stop3 before insert on [M] when new.[k]='1003' begin select raise(abort, '磁盘已满'); end").text;
+    EXPECT_TRUE(t.contains("create function \"qv_trigger_stop3\"()")) << t.toStdString();
+    EXPECT_TRUE(t.contains("if new.\"k\"='1003' then raise exception '%', '磁盘已满'")) << t.toStdString();
+    EXPECT_TRUE(t.contains("create trigger \"stop3\" before insert on \"M\" for each row")) << t.toStdString();
+    const QString d = translateForServer("drop trigger stop3").text;
+    EXPECT_TRUE(d.contains("tgname = 'stop3'") && d.contains("qv_trigger_stop3")) << d.toStdString();
+}
+
 TEST(SqlDialect, ScriptsSplitAtSemicolonsOutsideLiteralsAndTriggerBodies)
 {
     const QStringList parts = splitStatements(

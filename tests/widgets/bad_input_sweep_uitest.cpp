@@ -191,10 +191,9 @@ protected:
     Dump dump()
     {
         Dump d;
-        QVector<QVector<QVariant>> tables;
-        data->db().query("select [name] from [sqlite_master] where [type]='table' order by [name]", {}, nullptr, &tables);
-        for (const auto& t : tables) {
-            const QString name = t.value(0).toString();
+        QStringList tables = data->db().tableNames();
+        tables.sort();
+        for (const QString& name : tables) {
             if (name.startsWith(QStringLiteral("临时"))) continue;
             QVector<QVector<QVariant>> rows;
             data->db().query("select * from [" + name + "]", {}, nullptr, &rows);
@@ -210,17 +209,15 @@ protected:
     // Stored numbers that no box may produce: NaN, infinities, and a negative zero that lists show as "-0".
     QString badNumbers()
     {
-        QVector<QVector<QVariant>> tables;
-        data->db().query("select [name] from [sqlite_master] where [type]='table'", {}, nullptr, &tables);
-        for (const auto& t : tables) {
+        for (const QString& table : data->db().tableNames()) {
             QVector<QVector<QVariant>> rows;
             QStringList cols;
-            data->db().query("select * from [" + t.value(0).toString() + "]", {}, &cols, &rows);
+            data->db().query("select * from [" + table + "]", {}, &cols, &rows);
             for (const auto& r : rows)
                 for (int i = 0; i < r.size(); ++i)
                     if (r[i].typeId() == QMetaType::Double &&
                         (!std::isfinite(r[i].toDouble()) || (r[i].toDouble() == 0 && std::signbit(r[i].toDouble()))))
-                        return t.value(0).toString() + "." + cols.value(i);
+                        return table + "." + cols.value(i);
         }
         return {};
     }
@@ -229,7 +226,8 @@ protected:
     {
         return data->db().scalar("select [会员卡号] from [会员信息] where rowid=:r", {{"r", memberRow}}).toString();
     }
-    QString integrity() { return data->db().scalar("pragma integrity_check").toString(); }
+    // The file's own structure check; a server keeps its structure itself.
+    QString integrity() { return test::onServer() ? QStringLiteral("ok") : data->db().scalar("pragma integrity_check").toString(); }
 
     Target target(const QString& name);
     // Runs `body` on the window while it is open through its entry point; false when it did not open.
