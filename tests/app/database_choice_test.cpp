@@ -26,8 +26,11 @@ int modeOf(const QString& path)
 
 class Settings : public ::testing::Test {
 protected:
+    // Each text in a file of its own: QSettings keeps what it read of a path, and a rewrite of the same
+    // size within the same second would be taken for the same file.
     InstallSettings load(const QByteArray& text, QFileDevice::Permissions rights = QFileDevice::ReadOwner | QFileDevice::WriteOwner)
     {
+        path = dir.path() + QStringLiteral("/quorvia%1.conf").arg(++files);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text);
@@ -36,7 +39,8 @@ protected:
         return InstallSettings::load(path);
     }
     QTemporaryDir dir;
-    QString path = dir.path() + QStringLiteral("/quorvia.conf");
+    QString path;
+    int files = 0;
 };
 
 } // namespace

@@ -30,6 +30,7 @@ class StartUpFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        QV_FILE_ONLY();  // every start here is on the file (or on no server at all)
         setExeDir(dir.path());
         QFile conf(InstallSettings::defaultPath());
         ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
