@@ -372,7 +372,8 @@ void TmainForm::requestExit()
     if (m_exiting) return;
     if (!qv::ui::askOkCancel(QStringLiteral("您确定退出本系统吗？"))) return;
     m_exiting = true;
-    const QString dbFile = OstrelDMForm->mainADOC.path();
+    // The exit copy is a copy of the file; a server's database is kept by its dumps (数据备份).
+    const QString dbFile = OstrelDMForm->mainADOC.isServer() ? QString() : OstrelDMForm->mainADOC.path();
     OstrelDMForm->closeDatabase();
     if (!dbFile.isEmpty()) qv::makeExitCopy(dbFile, qv::installSettings().effectiveExitCopyFolder(), qv::today());
     hide();
