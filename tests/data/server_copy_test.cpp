@@ -142,10 +142,10 @@ QString shown(const QVariant& v)
 // Every row of a table in row-key order, every value with its kind (number or text).
 QStringList dump(Database& db, const QString& table, const QVector<Column>& cols)
 {
-    QStringList names{QStringLiteral("[rowid]")};
+    QStringList names{QStringLiteral("rowid")};
     for (const Column& c : cols) names << QStringLiteral("[%1]").arg(c.name);
     QVector<QVector<QVariant>> rows;
-    db.query(QStringLiteral("select %1 from [%2] order by [rowid]").arg(names.join(','), table), {}, nullptr, &rows);
+    db.query(QStringLiteral("select %1 from [%2] order by rowid").arg(names.join(','), table), {}, nullptr, &rows);
     QStringList out;
     for (const auto& r : rows) {
         QStringList vals;
@@ -203,7 +203,7 @@ TEST(ServerCopy, FileToServerAndBackKeepsEveryRowValueAndOrder)
     EXPECT_EQ(server.scalar(QStringLiteral("select [编号] from [员工信息] where [员工姓名]='新员工'")).toLongLong(),
               fileCounter(original, QStringLiteral("员工信息")) + 1);
     server.exec(QStringLiteral("insert into [会员信息] ([会员卡号]) values ('新卡')"));
-    EXPECT_EQ(server.scalar(QStringLiteral("select [会员卡号] from [会员信息] order by [rowid] desc limit 1")).toString(), "新卡");
+    EXPECT_EQ(server.scalar(QStringLiteral("select [会员卡号] from [会员信息] order by rowid desc limit 1")).toString(), "新卡");
 }
 
 TEST(ServerCopy, NonEmptyTargetIsRefusedAndLeftAsItWas)
