@@ -546,6 +546,15 @@ CopyOutcome copyFileToServer(const QString& file, const QString& key, const Serv
                 into << quoted(s.name);
                 types << s.type;
             }
+            // The lookup indexes are made again once the rows are in: one sort each instead of an
+            // index update per row (the keys' own constraints stay and check every row).
+            const QVector<QStringList> indexes =
+                total > 0 ? link->rows(QStringLiteral("select quote_ident(indexname), indexdef from pg_indexes"
+                                                      " where schemaname = current_schema() and tablename = $1 and indexname not in"
+                                                      " (select conname from pg_constraint where conrelid = to_regclass($2))"),
+                                       {table, quoted(table)})
+                          : QVector<QStringList>{};
+            for (const QStringList& ix : indexes) link->exec(QStringLiteral("drop index ") + ix.at(0));
             if (total > 0) {
                 sqlite3_stmt* st = nullptr;
                 const QByteArray sql =
@@ -572,6 +581,7 @@ CopyOutcome copyFileToServer(const QString& file, const QString& key, const Serv
                                  return true;
                              });
             }
+            for (const QStringList& ix : indexes) link->exec(ix.at(1));
             const qint64 written = link->value(QStringLiteral("select count(*) from ") + quoted(table)).toLongLong();
             counts << TableCount{table, total, written};
             if (progress) progress(table, written, total);
