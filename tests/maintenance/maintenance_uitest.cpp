@@ -26,6 +26,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -382,4 +384,70 @@ TEST_F(Maintenance, ClearingBlockSitsOnTheOtherSettingsPage)
     block->okButton->click();
     EXPECT_EQ(lastMessage(), "清除数据完成！");
     EXPECT_EQ(data->db().scalar("select [会员积分]+[累计消费] from [会员信息] where [会员卡号]='0000'").toInt(), 0);
+}
+
+// 复制到新数据文件: shown in 系统维护 only on a server, behind the backup right; the server's data
+// goes into the new file named in the file dialog, and an existing file is never written.
+TEST_F(Maintenance, CopyToANewFileFromTheMaintenanceMenu)
+{
+    QAction* item = mainForm->findChild<QAction*>("复制到新数据文件");
+    ASSERT_TRUE(item);
+    QMenu* menu = nullptr;
+    for (QMenu* m : mainForm->menuBar()->findChildren<QMenu*>())
+        if (m->title() == "系统维护") menu = m;
+    ASSERT_TRUE(menu);
+    Q_EMIT menu->aboutToShow();
+    EXPECT_EQ(item->isVisible(), test::onServer());
+    if (!test::onServer()) return;
+
+    ASSERT_FALSE(addOperator(data->db(), "收银员", "1", "1"));  // every right off
+    setCurrentOperator("收银员");
+    item->trigger();
+    EXPECT_EQ(lastMessage(), "对不起，您无权进行数据备份操作！");
+    EXPECT_TRUE(dialogsShown.isEmpty());
+    setCurrentOperator("超级用户");
+
+    const QString target = backupFolder + "/带走.zmd";
+    auto choose = [&](const QString& file) {
+        scripts["copyToFileDialog"] = [file](QDialog* d) {
+            auto* files = qobject_cast<QFileDialog*>(d);
+            EXPECT_EQ(files->nameFilters(), QStringList{"*.zmd"});
+            files->selectFile(file);
+            return int(QDialog::Accepted);
+        };
+    };
+    // Cancelled: nothing is written, nothing is said.
+    messages.clear();
+    scripts["copyToFileDialog"] = [](QDialog*) { return int(QDialog::Rejected); };
+    item->trigger();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(QDir(backupFolder).isEmpty());
+
+    choose(target);
+    ProgressWindow::setDefaultDelay(0);
+    test::ProgressWatch watch;
+    item->trigger();
+    ProgressWindow::setDefaultDelay(300);
+    EXPECT_EQ(watch.captions, QStringList{"复制到新数据文件"});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.last().icon, MessageIcon::Success);
+    EXPECT_TRUE(lastMessage().startsWith("已把服务器上的数据复制到新的数据文件。")) << lastMessage().toStdString();
+    EXPECT_TRUE(lastMessage().contains("  会员信息：2行")) << lastMessage().toStdString();
+    {
+        Database copy;
+        copy.open(target, installSettings().filePassword, false, true);
+        EXPECT_EQ(copy.scalar("select [会员姓名] from [会员信息] where [会员卡号]='1001'").toString(), "张三");
+    }
+    // The program stays on the server.
+    EXPECT_TRUE(mainDb().isServer());
+
+    // The same name again: refused, the file as it was.
+    const QByteArray before = [&] { QFile f(target); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    addMember("1002", "李四");
+    item->trigger();
+    EXPECT_EQ(messages.last().icon, MessageIcon::Error);
+    EXPECT_TRUE(lastMessage().endsWith("原因：这个文件已经存在，复制只写入新文件：请换一个文件名")) << lastMessage().toStdString();
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }
