@@ -266,6 +266,26 @@ TEST_F(Maintenance, CompactionWithALeftoverCopyShowsProgressAndReopensTheLists)
     EXPECT_EQ(QDir(data->dir() + "/data").entryList(QDir::Files), QStringList{"member.zmd"});
 }
 
+// On a server the same window vacuums and analyses while the lists stay open: the cashier front
+// keeps its member.
+TEST_F(Maintenance, CompactionOnAServerKeepsTheListsOpen)
+{
+    if (!test::onServer()) GTEST_SKIP() << "on a server: runs as Server.…";
+    cashierFront->cardEdit->setText("1001");
+    QTest::keyClick(cashierFront->cardEdit, Qt::Key_Return);
+    ASSERT_EQ(currentMember().card(), "1001");
+    pressWhenShown("sjysForm", [] { sjysForm->startButton->click(); });
+    EXPECT_EQ(sjysForm->showModal(), QDialog::Accepted);
+    EXPECT_EQ(ysgcForm->windowTitle(), "压缩数据");
+    EXPECT_EQ(ysgcForm->textLabel->text(), "正在压缩，请稍候......");
+    EXPECT_FALSE(ysgcForm->isVisible());
+    EXPECT_EQ(lastMessage(), "恭喜，您已经压缩数据成功！");
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(currentMember().card(), "1001");
+    EXPECT_TRUE(OstrelDMForm->ADODS_hyxx.isOpen());
+    EXPECT_EQ(mainDb().scalar("select count(*) from pg_stat_user_tables where relname = '会员信息' and last_vacuum is not null").toInt(), 1);
+}
+
 TEST_F(Maintenance, DataClearingEmptiesHistoryAndClearsTheCashierFront)
 {
     Database& db = data->db();
