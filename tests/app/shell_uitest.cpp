@@ -340,6 +340,7 @@ TEST_F(Shell, WithoutABrowserTheManualIsShownInTheProgram)
 
 TEST(StartUp, AWrongDatabasePasswordStopsWithTheError)
 {
+    QV_FILE_ONLY();
     test::TestDataModule data;  // a database file exists in the exe folder
     OstrelDMForm->closeDatabase();
     QList<ui::MessageRecord> shown;
