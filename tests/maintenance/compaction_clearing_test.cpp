@@ -158,7 +158,8 @@ TEST(RangeClearing, RangeEndsAtTheStartOfItsLastDay)
     red.redemptionsFrom = "2024-03-04";
     red.redemptionsTo = "2024-03-05";  // both ends take the day at 00:00, so both days' records go
     clearByDateRange(db, red);
-    EXPECT_EQ(db.scalar("select group_concat([会员卡号]) from [兑换商品记录]").toString(), "c");
+    EXPECT_EQ(count(db, "兑换商品记录"), 1);
+    EXPECT_EQ(db.scalar("select [会员卡号] from [兑换商品记录]").toString(), "c");
 }
 
 TEST(RangeClearing, PointsResetIncludesTheWalkInMemberAndNoBoxChangesNothing)
