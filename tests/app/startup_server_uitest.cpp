@@ -3,6 +3,7 @@
 #include "app/TLoginForm.h"
 #include "app/TbqxxForm.h"
 #include "app/TmainForm.h"
+#include "app/exit_copy.h"
 #include "app/session.h"
 #include "app/startup.h"
 #include "app/window_registry.h"
@@ -66,7 +67,7 @@ protected:
 };
 } // namespace
 
-TEST_F(StartUpServer, TheServersDatabaseIsNamedAndNoFileIsMadeOrCopied)
+TEST_F(StartUpServer, TheServersDatabaseIsNamedNoFileIsMadeAndTheExitCopyIsItsDump)
 {
     database = test::createServerDatabase();
     server.name = database;
@@ -86,7 +87,10 @@ TEST_F(StartUpServer, TheServersDatabaseIsNamedAndNoFileIsMadeOrCopied)
     ASSERT_TRUE(mainForm->isVisible());
     mainForm->requestExit();  // the question is answered yes
     EXPECT_FALSE(mainDb().isOpen());
-    EXPECT_FALSE(QFileInfo::exists(exitCopies())) << "an exit copy of a file that is not in use";
+    // The exit copy is the server database's dump, not a copy of a file.
+    QFile dump(exitCopies() + exitCopyName(today()));
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly)) << dump.fileName().toStdString();
+    EXPECT_EQ(dump.read(5), QByteArray("PGDMP"));
     EXPECT_FALSE(QFileInfo::exists(databasePath())) << "a database file made beside the server's";
 }
 
