@@ -571,6 +571,18 @@ QStringList ServerEngine::indexNames()
     return out;
 }
 
+QStringList ServerEngine::triggerNames()
+{
+    checkConnection();
+    PGresult* r = raw(QStringLiteral("select t.tgname from pg_trigger t join pg_class c on c.oid = t.tgrelid "
+                                     "join pg_namespace n on n.oid = c.relnamespace where n.nspname = current_schema() "
+                                     "and not t.tgisinternal"));
+    QStringList out;
+    for (int i = 0; i < PQntuples(r); ++i) out << QString::fromUtf8(PQgetvalue(r, i, 0));
+    PQclear(r);
+    return out;
+}
+
 bool ServerEngine::planSorts(const QString& sql, const Params& params)
 {
     checkTransactionState();

@@ -373,27 +373,43 @@ QString addTableOrder(const QString& text)
     return out;
 }
 
-// "create [temp] trigger X before insert on T [when cond] begin select raise(abort, 'text'); end":
-// a trigger that refuses the change with the text, in the server's form (which has no temporary
-// triggers: the trigger stays until dropped). Empty when sql is none such.
+// "create [temp] trigger X before|after insert|delete|update [of a,b] on T [when cond] begin …; end":
+// the server's trigger with a function of its own that runs the body's statements, translated, for
+// each row where the condition holds. "select raise(abort, 'text')" in the body refuses the change
+// with the text. The server has no temporary triggers: the trigger stays until dropped. Empty when
+// sql is no such statement.
 QString triggerForServer(const QString& sql)
 {
     static const QRegularExpression re(
-        QStringLiteral("^\\s*create\\s+(temp\\s+|temporary\\s+)?trigger\\s+(\\[[^\\]]+\\]|\\w+)\\s+(before|after)\\s+(insert|update|delete)\\s+"
-                       "on\\s+(\\[[^\\]]+\\]|\\w+)\\s+(when\\s+(.+?)\\s+)?"
-                       "begin\\s+select\\s+raise\\s*\\(\\s*(abort|fail|rollback)\\s*,\\s*'((?:[^']|'')*)'\\s*\\)\\s*;\\s*end\\s*;?\\s*$"),
+        QStringLiteral("^\\s*create\\s+(temp\\s+|temporary\\s+)?trigger\\s+(if\\s+not\\s+exists\\s+)?(\\[[^\\]]+\\]|\\w+)\\s+"
+                       "(before|after)\\s+(insert|delete|update(\\s+of\\s+.+?)?)\\s+on\\s+(\\[[^\\]]+\\]|\\w+)\\s+"
+                       "(for\\s+each\\s+row\\s+)?(when\\s+(.+?)\\s+)?begin\\s+(.*?);?\\s*end\\s*;?\\s*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const auto m = re.match(sql);
     if (!m.hasMatch()) return {};
     auto name = [](QString n) { return n.startsWith(QLatin1Char('[')) ? quoted(n.mid(1, n.size() - 2)) : quoted(n); };
-    const QString trigger = name(m.captured(2));
-    const QString function = name(QStringLiteral("qv_trigger_") + m.captured(2).remove(QLatin1Char('[')).remove(QLatin1Char(']')));
-    const QString when = m.captured(7).isEmpty() ? QStringLiteral("true") : translateTokens(m.captured(7)).text;
-    const QString message = m.captured(9);
-    return QStringLiteral("do $qv$ begin create function ") + function +
-           QStringLiteral("() returns trigger language plpgsql as $f$ begin if ") + when + QStringLiteral(" then raise exception '%', '") +
-           message + QStringLiteral("'; end if; return coalesce(new, old); end $f$; create trigger ") + trigger + QLatin1Char(' ') +
-           m.captured(3) + QLatin1Char(' ') + m.captured(4) + QStringLiteral(" on ") + name(m.captured(5)) +
+    QString bare = m.captured(3);
+    bare.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    const QString trigger = name(m.captured(3));
+    const QString function = quoted(QStringLiteral("qv_trigger_") + bare);
+    const QString when = m.captured(10).isEmpty() ? QStringLiteral("true") : translateTokens(m.captured(10)).text;
+    static const QRegularExpression raise(
+        QStringLiteral("^select\\s+raise\\s*\\(\\s*(abort|fail|rollback)\\s*,\\s*'((?:[^']|'')*)'\\s*\\)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList body;
+    for (const QString& statement : splitStatements(m.captured(11))) {
+        const auto r = raise.match(statement);
+        if (r.hasMatch()) body << QStringLiteral("raise exception '%', '") + r.captured(2) + QLatin1Char('\'');
+        else body << translateTokens(statement).text;
+    }
+    // An after trigger's result is passed over; a before trigger lets the row through.
+    const bool before = m.captured(4).compare(QLatin1String("before"), Qt::CaseInsensitive) == 0;
+    const QString result = before ? QStringLiteral("coalesce(new, old)") : QStringLiteral("null");
+    const QString event = translateTokens(m.captured(5)).text;
+    return QStringLiteral("do $qv$ begin create or replace function ") + function +
+           QStringLiteral("() returns trigger language plpgsql as $f$ begin if ") + when + QStringLiteral(" then ") +
+           body.join(QStringLiteral("; ")) + QStringLiteral("; end if; return ") + result + QStringLiteral("; end $f$; create trigger ") +
+           trigger + QLatin1Char(' ') + m.captured(4) + QLatin1Char(' ') + event + QStringLiteral(" on ") + name(m.captured(7)) +
            QStringLiteral(" for each row execute function ") + function + QStringLiteral("(); end $qv$");
 }
 

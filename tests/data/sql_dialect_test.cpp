@@ -67,11 +67,23 @@ TEST(SqlDialect, CreateTableGetsDomainsACounterAndTheHiddenRowKey)
 TEST(SqlDialect, ARefusingTriggerBecomesAFunctionAndATrigger)
 {
     const QString t = translateForServer("create temp trigger stop3 before insert on [M] when new.[k]='1003' begin select raise(abort, '磁盘已满'); end").text;
-    EXPECT_TRUE(t.contains("create function \"qv_trigger_stop3\"()")) << t.toStdString();
+    EXPECT_TRUE(t.contains("create or replace function \"qv_trigger_stop3\"()")) << t.toStdString();
     EXPECT_TRUE(t.contains("if new.\"k\"='1003' then raise exception '%', '磁盘已满'")) << t.toStdString();
     EXPECT_TRUE(t.contains("create trigger \"stop3\" before insert on \"M\" for each row")) << t.toStdString();
     const QString d = translateForServer("drop trigger stop3").text;
     EXPECT_TRUE(d.contains("tgname = 'stop3'") && d.contains("qv_trigger_stop3")) << d.toStdString();
+}
+
+TEST(SqlDialect, ATriggerThatLogsRowsRunsItsStatementsOnTheServer)
+{
+    const QString t = translateForServer(
+                          "create trigger [tr_改] after update of [余额],[卡号] on [M] when exists (select 1 from [S]) "
+                          "begin insert into [L] ([m]) values(old.rowid); insert into [L] ([m]) select new.rowid where new.rowid<>old.rowid; end")
+                          .text;
+    EXPECT_TRUE(t.contains("if exists (select 1 from \"S\") then insert into \"L\" (\"m\") values(old.rowid); "
+                           "insert into \"L\" (\"m\") select new.rowid where new.rowid<>old.rowid; end if; return null;"))
+        << t.toStdString();
+    EXPECT_TRUE(t.contains("create trigger \"tr_改\" after update of \"余额\",\"卡号\" on \"M\" for each row")) << t.toStdString();
 }
 
 TEST(SqlDialect, ScriptsSplitAtSemicolonsOutsideLiteralsAndTriggerBodies)
