@@ -115,14 +115,6 @@ void runTool(const QString& name, const QStringList& args, const QProcessEnviron
     }
 }
 
-std::filesystem::path fsPath(const QString& path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 } // namespace
 
