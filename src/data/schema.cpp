@@ -92,8 +92,10 @@ static const char* const kTables[] = {
 };
 
 // Lookups by card number, bill number, dates and codes, as the windows and statistics make them.
-// Single-column indexes only: an equality lookup then returns its rows in table order, which the
-// lists rely on (a second column would sort the matches by it).
+// Single-column indexes only where a list looks rows up or orders by the column: an equality lookup
+// then returns its rows in table order, which the lists rely on (a second column would sort the
+// matches by it). The two wider ones are read by the day's reminders alone, index only: no list
+// orders by a balance or looks a reminder up by its kind.
 static const char* const kIndexes[] = {
     "create index [ix_会员信息_卡号] on [会员信息]([会员卡号])",
     "create index [ix_会员信息_介绍人] on [会员信息]([介绍人])",
@@ -120,6 +122,8 @@ static const char* const kIndexes[] = {
     "create index [ix_员工提成_卡号] on [员工提成]([会员卡号])",
     "create index [ix_员工提成_日期] on [员工提成]([日期])",
     "create index [ix_事件提醒_卡号] on [事件提醒]([会员卡号])",
+    "create index [ix_事件提醒_方式格式] on [事件提醒]([提醒方式],[提醒格式])",  // reminders due on a day
+    "create index [ix_会员信息_余额] on [会员信息]([卡内余额],[会员卡号],[会员姓名])",  // low balances
     "create index [ix_到期提醒_卡号] on [到期提醒]([会员卡号])",
     "create index [ix_到期提醒_日期] on [到期提醒]([到期时间])",
 };
