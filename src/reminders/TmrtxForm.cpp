@@ -9,6 +9,7 @@
 #include "widgets/slice_runner.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -69,9 +70,13 @@ TmrtxForm::TmrtxForm(QWidget* parent) : QvDialog(QStringLiteral("每日提醒"),
         " background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 rgb(250,250,250), stop:1 rgb(215,215,215)); }"
         "QTabBar::tab:selected { background: rgb(190,210,240); border-color: rgb(60,90,160); }"));
     dueGrid = new DataGrid(QStringLiteral("到期提醒"), &OstrelDMForm->ADOQ_mrdqtx, {}, pages);
+    // The day's list of a large shop has 100 000s of rows: read a page at a time as it is shown.
+    OstrelDMForm->ADODS_mrtx.setWindowed(true);
     eventGrid = new DataGrid(QStringLiteral("事件提醒"), &OstrelDMForm->ADODS_mrtx, {}, pages);
     for (DataGrid* g : {dueGrid, eventGrid}) {
         g->horizontalHeader()->setStretchLastSection(true);
+        // Columns fitted to the first page of rows: the day's list of a large shop has 100 000s.
+        g->horizontalHeader()->setResizeContentsPrecision(64);
         g->setMinimumSize(520, 260);
     }
     pages->addTab(dueGrid, QStringLiteral("到期提醒"));
@@ -129,7 +134,13 @@ void TmrtxForm::startAfterLogin()
     runner->start(
         [this] {
             try {
-                return m_run->step(2048);
+                // Turns a little longer than the other readings' (members' searched columns), so
+                // that the day's list is ready soon after login; each well under what is felt.
+                QElapsedTimer turn;
+                turn.start();
+                while (!m_run->step(2048))
+                    if (turn.nsecsElapsed() >= 12'000'000) return false;
+                return true;
             } catch (const qv::DbError& e) {
                 fail(e);
                 return true;

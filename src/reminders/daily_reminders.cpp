@@ -102,18 +102,18 @@ bool DailyReminderRun::readEventRows()
 void DailyReminderRun::addBalances(const Cursor& c)
 {
     const double balance = c.value(1).toDouble();
-    const bool cardNull = c.isNull(2);
-    QString card;
-    c.appendText(2, &card);
+    addRow(&m_balances, c.int64(0), c, 2, 2);
+    const Row& r = m_balances.last();
+    const bool cardNull = r.len[0] < 0;
+    const QStringView card = text(r, 0);
     if (!m_balanceStarted || balance != m_lastBalance || cardNull != m_lastCardNull || card != m_lastCard) {
         m_balanceStarted = true;
         m_lastBalance = balance;
         m_lastCardNull = cardNull;
-        m_lastCard = card;
+        m_lastCard = card.toString();
         m_lastGroup.clear();
     }
-    m_lastGroup.append(c.int64(0));
-    addRow(&m_balances, c.int64(0), c, 2, 2);
+    m_lastGroup.append(r.key);
 }
 
 // The members at or below the amount along the balance index, which holds their card numbers and
@@ -171,9 +171,11 @@ bool DailyReminderRun::writeStretch()
     bool same = true;
     int stored = 0;
     {
-        Cursor c(m_db, QStringLiteral("select rowid,[会员卡号],[会员姓名],[提醒方式],[提醒内容] from [每日提醒] "
+        // A low balance's kind and wording are the same on every row: compared by the database.
+        Cursor c(m_db, QStringLiteral("select rowid,[会员卡号],[会员姓名],[提醒方式],[提醒内容],([提醒方式]=:c and [提醒内容]=:d) from [每日提醒] "
                                       "where rowid>:a and rowid<=:b order by rowid limit :n"),
-                 {{QStringLiteral("a"), m_writtenTo}, {QStringLiteral("b"), to}, {QStringLiteral("n"), kStoredCap}});
+                 {{QStringLiteral("a"), m_writtenTo}, {QStringLiteral("b"), to}, {QStringLiteral("n"), kStoredCap},
+                  {QStringLiteral("c"), kBalanceMethod}, {QStringLiteral("d"), kBalanceText}});
         QString t;
         qint64 lastKey = m_writtenTo;
         while (c.next()) {
@@ -184,7 +186,9 @@ bool DailyReminderRun::writeStretch()
                 same = false;
                 continue;
             }
-            for (int i = 0; i < 4 && same; ++i) {
+            const bool balance = lastKey >= 0;
+            if (balance) same = !c.isNull(5) && c.int64(5) == 1;
+            for (int i = 0; i < (balance ? 2 : 4) && same; ++i) {
                 t.clear();
                 c.appendText(1 + i, &t);
                 same = c.isNull(1 + i) == isNullText(m_rows[row], i) && QStringView(t) == text(m_rows[row], i);

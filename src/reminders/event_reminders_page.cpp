@@ -111,23 +111,24 @@ void EventRemindersPage::openListsSoon()
         m_scan.reset();
         qv::ui::showError(e.text());
     };
+    m_written = 0;
     runner->start(
         [this, failed] {
             try {
-                return m_scan->step(mainDb(), 2048);
+                // The reading, then the list written a piece at a time.
+                if (!m_scan->done()) {
+                    m_scan->step(mainDb(), 2048);
+                    return false;
+                }
+                return qv::writeTodayListPiece(mainDb(), *m_scan, &m_written, 400);
             } catch (const qv::DbError& e) {
                 failed(e);
                 return true;
             }
         },
-        [this, failed] {
-            const std::unique_ptr<qv::DueEventScan> scan = std::move(m_scan);
-            try {
-                qv::writeTodayList(mainDb(), *scan);
-            } catch (const qv::DbError& e) {
-                failed(e);
-                return;
-            }
+        [this] {
+            if (!m_scan) return;  // failed
+            m_scan.reset();
             m_mode = qv::EventListMode::Today;
             showList();
         });
