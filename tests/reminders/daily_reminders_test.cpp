@@ -1,9 +1,13 @@
 #include "data/clock.h"
+#include "data/db_files.h"
+#include "data/schema.h"
 #include "reminders/daily_reminders.h"
 #include "reminders/reminder_settings.h"
 #include "support/test_db.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -372,6 +376,58 @@ TEST(DailyReminders, KeptUpToDateItIsWhatARebuildMakesAfterEveryChange)
         EXPECT_EQ(r.eventRows + r.balanceRows, expected.size()) << l.what;
         ASSERT_EQ(r.skipped.size(), 1) << l.what;
     }
+}
+
+// A file of an earlier build gets the change log on upgrade, and its first login makes the list
+// whole; from then on the changes of every writer are caught, more of them than one batch too; a
+// compacted copy (its rows numbered afresh) is made whole again.
+TEST(DailyReminders, AfterAnUpgradeAndACompactionTheListIsWhatARebuildMakes)
+{
+    test::TestDb t;
+    Database& db = t.db();
+    db.execScript("drop trigger [tr_会员信息_增]; drop trigger [tr_会员信息_删]; drop trigger [tr_会员信息_改];"
+                  "drop table [每日提醒状态]; drop table [每日提醒变更];"
+                  "create index [ix_会员信息_余额] on [会员信息]([卡内余额],[会员卡号],[会员姓名]);");
+    settings(db, true, false, 0, true, 10);
+    {
+        Transaction tx(db);
+        for (int i = 1; i <= 1200; ++i) addMember(db, QString("M%1").arg(i, 4, 10, QChar('0')), "会员", i % 4 ? 50 : 5);
+        tx.commit();
+    }
+    db.exec("insert into [每日提醒] ([会员卡号],[会员姓名],[提醒方式],[提醒内容]) values('旧','旧','1:一次性','上次')");
+    ASSERT_TRUE(upgradeSchema(db));
+    EXPECT_EQ(db.scalar("select count(*) from sqlite_master where type='trigger'").toInt(), 3);
+    EXPECT_EQ(db.scalar("select count(*) from sqlite_master where name='ix_会员信息_余额'").toInt(), 0);
+    const QDate day(2024, 3, 10);
+
+    EXPECT_EQ(generateDailyReminders(db, day).balanceRows, 301);
+    EXPECT_EQ(storedList(db), rebuiltList(db, day));
+    // Changed by statements that are not the program's: each member in its own change, and deleted
+    // ones among them.
+    {
+        Transaction tx(db);
+        for (int i = 1; i <= 600; ++i) db.exec("update [会员信息] set [卡内余额]=[卡内余额]-40 where rowid=:r", {{"r", i * 2}});
+        db.exec("delete from [会员信息] where rowid % 50 = 7");
+        tx.commit();
+    }
+    EXPECT_GT(db.scalar("select count(*) from [每日提醒变更]").toInt(), 600);
+    const DailyReminders r = generateDailyReminders(db, day);
+    EXPECT_EQ(storedList(db), rebuiltList(db, day));
+    EXPECT_EQ(r.balanceRows, rebuiltList(db, day).size());
+    EXPECT_EQ(db.scalar("select count(*) from [每日提醒变更]").toInt(), 0);
+
+    db.exec("delete from [会员信息] where rowid % 3 = 0");  // gaps the compaction closes
+    QTemporaryDir out;
+    const QString compacted = out.filePath("compacted.zmd");
+    writeCompactedCopy(t.path(), test::kKey, compacted);
+    Database copy;
+    copy.open(compacted, test::kKey);
+    EXPECT_EQ(copy.scalar("select count(*) from [每日提醒状态]").toInt(), 0);
+    generateDailyReminders(copy, day);
+    EXPECT_EQ(storedList(copy), rebuiltList(copy, day));
+    copy.exec("update [会员信息] set [卡内余额]=0 where [会员卡号]='M0001'");
+    generateDailyReminders(copy, day);
+    EXPECT_EQ(storedList(copy), rebuiltList(copy, day));
 }
 
 // Two tills build the same day's list at once, their stretches interleaved: the file ends with
