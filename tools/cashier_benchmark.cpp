@@ -275,7 +275,8 @@ public:
         const int type = int(event->type());
         // Named before: the event may delete its receiver.
         const char* cls = receiver->metaObject()->className();
-        const QString name = receiver->objectName();
+        const QString name = receiver->objectName().isEmpty() && receiver->parent() ? QStringLiteral("in ") + QString::fromLatin1(receiver->parent()->metaObject()->className())
+                                                                                    : receiver->objectName();
         const bool r = QvApplication::notify(receiver, event);
         --m_depth;
         const double ms = msSince(t);
@@ -463,7 +464,8 @@ int parentMain(int argc, char** argv, const QString& source, int runs, int typin
         if (!compare.isEmpty() && !runChild(compare, bigHome.path(), cards, typingMs, &before)) { err << "子进程失败 (对照程序)\n"; return 1; }
         const int day = newDay ? i + 1 : 0;
         if (!runChild(self, bigHome.path(), cards, typingMs, &big, day)) { err << "子进程失败 (大数据库)\n"; return 1; }
-        if (!runChild(self, emptyHome.path(), {}, typingMs, &empty, day)) { err << "子进程失败 (空数据库)\n"; return 1; }
+        // The empty database's lookups are of the walk-in card, the one member it has.
+        if (!runChild(self, emptyHome.path(), QStringList(cards.size(), QStringLiteral("0000")), typingMs, &empty, day)) { err << "子进程失败 (空数据库)\n"; return 1; }
     }
 
     // The floors: the same rows read straight through SQLCipher, on the page-cached file.

@@ -9,7 +9,6 @@
 #include "widgets/slice_runner.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -70,8 +69,6 @@ TmrtxForm::TmrtxForm(QWidget* parent) : QvDialog(QStringLiteral("每日提醒"),
         " background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 rgb(250,250,250), stop:1 rgb(215,215,215)); }"
         "QTabBar::tab:selected { background: rgb(190,210,240); border-color: rgb(60,90,160); }"));
     dueGrid = new DataGrid(QStringLiteral("到期提醒"), &OstrelDMForm->ADOQ_mrdqtx, {}, pages);
-    // The day's list of a large shop has 100 000s of rows: read a page at a time as it is shown.
-    OstrelDMForm->ADODS_mrtx.setWindowed(true);
     eventGrid = new DataGrid(QStringLiteral("事件提醒"), &OstrelDMForm->ADODS_mrtx, {}, pages);
     for (DataGrid* g : {dueGrid, eventGrid}) {
         g->horizontalHeader()->setStretchLastSection(true);
@@ -134,13 +131,7 @@ void TmrtxForm::startAfterLogin()
     runner->start(
         [this] {
             try {
-                // Turns a little longer than the other readings' (members' searched columns), so
-                // that the day's list is ready soon after login; each well under what is felt.
-                QElapsedTimer turn;
-                turn.start();
-                while (!m_run->step(2048))
-                    if (turn.nsecsElapsed() >= 12'000'000) return false;
-                return true;
+                return m_run->step(2048);
             } catch (const qv::DbError& e) {
                 fail(e);
                 return true;

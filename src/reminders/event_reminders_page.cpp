@@ -1,6 +1,7 @@
 #include "reminders/event_reminders_page.h"
 
 #include "data/OstrelDM.h"
+#include <QHeaderView>
 #include "data/clock.h"
 #include "data/values.h"
 #include "reminders/TtxnrForm.h"
@@ -51,6 +52,8 @@ EventRemindersPage::EventRemindersPage(QWidget* parent) : MainPage(QStringLitera
     for (QPushButton* b : {addButton, changeButton, deleteButton, filterButton}) top->addWidget(b);
     col->addLayout(top);
     remindersGrid = new DataGrid(QStringLiteral("事件提醒"), &OstrelDMForm->ADODS_tmpsjtx, {QStringLiteral("编号"), QStringLiteral("提醒格式")}, this);
+    // Columns fitted to the first rows: today's list of a large shop has thousands.
+    remindersGrid->horizontalHeader()->setResizeContentsPrecision(64);
     col->addWidget(remindersGrid, 1);
 
     connect(searchButton, &QPushButton::clicked, this, &EventRemindersPage::searchClicked);
