@@ -29,6 +29,7 @@ MemberListPage::MemberListPage(QWidget* parent) : MainPage(QStringLiteral("会�
     searchButton = new QPushButton(QStringLiteral("查询"), this);
     membersGrid = new DataGrid(this);
     prefetch = new SliceRunner(this);
+    prefetch->setBackground(true);
     membersGrid->setObjectName(QStringLiteral("membersGrid"));
     membersGrid->setAccessibleName(QStringLiteral("会员信息列表"));
     membersGrid->setDataSet(&OstrelDMForm->ADODS_hyxx);

@@ -64,6 +64,7 @@ EventRemindersPage::EventRemindersPage(QWidget* parent) : MainPage(QStringLitera
     connect(filterButton, &QPushButton::clicked, this, &EventRemindersPage::filterClicked);
     connect(remindersGrid, &DataGrid::rowDoubleClicked, this, [this] { changeClicked(); });
     runner = new SliceRunner(this);
+    runner->setBackground(true);  // completed when the page is shown
 }
 
 bool EventRemindersPage::fill(qv::EventListMode mode)
@@ -120,10 +121,10 @@ void EventRemindersPage::openListsSoon()
             try {
                 // The reading, then the list written a piece at a time.
                 if (!m_scan->done()) {
-                    m_scan->step(mainDb(), 2048);
+                    m_scan->step(mainDb(), 1024);
                     return false;
                 }
-                return qv::writeTodayListPiece(mainDb(), *m_scan, &m_written, 400);
+                return qv::writeTodayListPiece(mainDb(), *m_scan, &m_written, 200);
             } catch (const qv::DbError& e) {
                 failed(e);
                 return true;

@@ -1,8 +1,12 @@
 #include "widgets/slice_runner.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QList>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 // Per turn of the event loop, for all runs together: short enough not to be felt while typing.
@@ -12,6 +16,38 @@ int holds = 0;
 QList<SliceRunner*> g_runs;
 int nextRun = 0;
 bool turnQueued = false;
+
+// A key or mouse press handled a moment ago: what it changed is painted before the next turn.
+constexpr qint64 kAfterInputNs = 30'000'000;
+QElapsedTimer sinceInput;
+
+class InputWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+            sinceInput.start();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+void watchInput()
+{
+    static InputWatch* watch = nullptr;
+    if (watch || !QCoreApplication::instance()) return;
+    watch = new InputWatch(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(watch);
+}
 }
 
 void SliceRunner::holdAll() { ++holds; }
@@ -29,6 +65,7 @@ void SliceRunner::start(std::function<bool()> step, std::function<void()> finish
     m_step = std::move(step);
     m_finished = std::move(finished);
     if (!g_runs.contains(this)) g_runs.append(this);
+    watchInput();
     queueTurn(0);
 }
 
@@ -49,11 +86,16 @@ void SliceRunner::turn()
         queueTurn(20);
         return;
     }
+    if (sinceInput.isValid() && sinceInput.nsecsElapsed() < kAfterInputNs) {
+        queueTurn(int((kAfterInputNs - sinceInput.nsecsElapsed()) / 1'000'000) + 1);
+        return;
+    }
     QElapsedTimer t;
     t.start();
     for (int tries = int(g_runs.size()); tries > 0 && !g_runs.isEmpty() && t.nsecsElapsed() < kSliceNs; --tries) {
         nextRun %= int(g_runs.size());
         SliceRunner* r = g_runs.at(nextRun++);
+        if (r->m_background && std::any_of(g_runs.cbegin(), g_runs.cend(), [](const SliceRunner* o) { return !o->m_background; })) continue;
         r->run(&t);
     }
     if (!g_runs.isEmpty()) queueTurn(0);

@@ -21,6 +21,9 @@ public:
     // Drops the run without finishing it.
     void cancel();
     bool running() const { return bool(m_step); }
+    // A background run (a head start on something not yet asked for) takes turns only while no
+    // other run is going.
+    void setBackground(bool on) { m_background = on; }
 
     // While a long step uses the connection on a worker thread, no run takes a turn (the steps
     // read from that connection); they go on once every hold is released.
@@ -36,4 +39,5 @@ private:
     std::function<bool()> m_step;
     std::function<void()> m_finished;
     quint64 m_run = 0;  // one more at each start, finish and cancel
+    bool m_background = false;
 };
