@@ -52,7 +52,9 @@ EventRemindersPage::EventRemindersPage(QWidget* parent) : MainPage(QStringLitera
     for (QPushButton* b : {addButton, changeButton, deleteButton, filterButton}) top->addWidget(b);
     col->addLayout(top);
     remindersGrid = new DataGrid(QStringLiteral("事件提醒"), &OstrelDMForm->ADODS_tmpsjtx, {QStringLiteral("编号"), QStringLiteral("提醒格式")}, this);
-    // Columns fitted to the first rows: today's list of a large shop has thousands.
+    // Today's list of a large shop has thousands of rows: read a page at a time as they are shown,
+    // the columns fitted to the first ones.
+    OstrelDMForm->ADODS_tmpsjtx.setWindowed(true);
     remindersGrid->horizontalHeader()->setResizeContentsPrecision(64);
     col->addWidget(remindersGrid, 1);
 
