@@ -17,7 +17,7 @@ const QString kBalanceText = QStringLiteral("余额不足，请续费！");
 constexpr int kEventPiece = 400;      // event rows read per statement
 constexpr int kStretch = 1024;        // rows of the events' part per write
 constexpr int kStoredCap = 2048;      // stored rows compared (and replaced) per write at most
-constexpr int kMemberStretch = 1024;  // members per stretch when the low balances are made whole
+constexpr int kMemberStretch = 512;   // members per stretch when the low balances are made whole
 constexpr int kChangeBatch = 256;     // logged changes applied per transaction
 // More changes logged than this (a clearing, an import): the low balances are made whole instead.
 constexpr qint64 kChangesKept = 50000;
