@@ -2,7 +2,10 @@
 // the same work done straight through the SQLCipher C API (the floor) and beside the same program
 // on an empty database.
 //
-//   quorvia_cashier_benchmark <generated file> [--runs N] [--typing-ms MS] [--compare OTHER]
+//   quorvia_cashier_benchmark <generated file> [--runs N] [--typing-ms MS] [--compare OTHER] [--new-day]
+//
+// --new-day: each run of this build logs in on the next day (the first login of a day), instead of
+// on today every time.
 //
 // --compare runs the children of another build of this tool (an earlier version of the program)
 // on the same copy, interleaved with this build's, so both see the same machine load.
@@ -254,9 +257,45 @@ private:
     double m_worstDelay = 0;
 };
 
-int childMain(int argc, char** argv, const QString& home, const QStringList& cards, int typingMs)
+// With QUORVIA_BENCH_SLOW_EVENTS=ms set, every event of the child's loop that takes longer is
+// named on stderr (receiver class and name, event type, time since the child started): where a
+// worst delay comes from.
+class TimedApplication : public QvApplication {
+public:
+    TimedApplication(int& argc, char** argv) : QvApplication(argc, argv), m_slowMs(qEnvironmentVariable("QUORVIA_BENCH_SLOW_EVENTS").toDouble())
+    {
+        m_clock.start();
+    }
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (m_slowMs <= 0 || m_depth > 0) return QvApplication::notify(receiver, event);
+        ++m_depth;
+        QElapsedTimer t;
+        t.start();
+        const int type = int(event->type());
+        // Named before: the event may delete its receiver.
+        const char* cls = receiver->metaObject()->className();
+        const QString name = receiver->objectName().isEmpty() && receiver->parent() ? QStringLiteral("in ") + QString::fromLatin1(receiver->parent()->metaObject()->className())
+                                                                                    : receiver->objectName();
+        const bool r = QvApplication::notify(receiver, event);
+        --m_depth;
+        const double ms = msSince(t);
+        if (ms >= m_slowMs)
+            QTextStream(stderr) << "slow event: " << QString::number(ms, 'f', 1) << " ms at " << QString::number(msSince(m_clock), 'f', 0) << " ms, "
+                                << cls << " '" << name << "' type " << type << '\n';
+        return r;
+    }
+
+private:
+    double m_slowMs;
+    int m_depth = 0;
+    QElapsedTimer m_clock;
+};
+
+int childMain(int argc, char** argv, const QString& home, const QStringList& cards, int typingMs, int dayOffset)
 {
-    QvApplication app(argc, argv);
+    TimedApplication app(argc, argv);
+    if (dayOffset != 0) qv::setFixedNow(QDateTime::currentDateTime().addDays(dayOffset));
     qv::ui::prepareApplication(app);
     qv::setExeDir(home);
     qv::ui::setMessageSink([](const qv::ui::MessageRecord& m) {
@@ -281,7 +320,7 @@ double median(QVector<double> v)
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-bool runChild(const QString& self, const QString& home, const QStringList& cards, int typingMs, Figures* figures)
+bool runChild(const QString& self, const QString& home, const QStringList& cards, int typingMs, Figures* figures, int dayOffset = 0)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -290,8 +329,10 @@ bool runChild(const QString& self, const QString& home, const QStringList& cards
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer t;
     t.start();
-    p.start(self, {QStringLiteral("--child"), home, QStringLiteral("--cards"), cards.join(QLatin1Char(',')), QStringLiteral("--typing-ms"),
-                   QString::number(typingMs)});
+    QStringList args{QStringLiteral("--child"), home, QStringLiteral("--cards"), cards.join(QLatin1Char(',')), QStringLiteral("--typing-ms"),
+                     QString::number(typingMs)};
+    if (dayOffset != 0) args << QStringLiteral("--day-offset") << QString::number(dayOffset);
+    p.start(self, args);
     QByteArray buffer;
     bool done = false;
     while (!done && p.state() != QProcess::NotRunning) {
@@ -379,7 +420,7 @@ QString loadAverage()
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QString();
 }
 
-int parentMain(int argc, char** argv, const QString& source, int runs, int typingMs, const QString& compare)
+int parentMain(int argc, char** argv, const QString& source, int runs, int typingMs, const QString& compare, bool newDay)
 {
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
@@ -415,13 +456,16 @@ int parentMain(int argc, char** argv, const QString& source, int runs, int typin
         << QString::number(QFileInfo(source).size() / 1048576.0, 'f', 1) << " MB\n";
     out << "每项为 " << runs << " 次的中位数; 输入密码用时 " << typingMs << " ms; 负载 " << loadAverage() << '\n';
     if (!compare.isEmpty()) out << "对照程序: " << compare << '\n';
+    if (newDay) out << "每次运行为新的一天的第一次登录 (今天 + 1, + 2, …)\n";
     out.flush();
 
     Figures big, empty, before;
     for (int i = 0; i < runs; ++i) {
         if (!compare.isEmpty() && !runChild(compare, bigHome.path(), cards, typingMs, &before)) { err << "子进程失败 (对照程序)\n"; return 1; }
-        if (!runChild(self, bigHome.path(), cards, typingMs, &big)) { err << "子进程失败 (大数据库)\n"; return 1; }
-        if (!runChild(self, emptyHome.path(), {}, typingMs, &empty)) { err << "子进程失败 (空数据库)\n"; return 1; }
+        const int day = newDay ? i + 1 : 0;
+        if (!runChild(self, bigHome.path(), cards, typingMs, &big, day)) { err << "子进程失败 (大数据库)\n"; return 1; }
+        // The empty database's lookups are of the walk-in card, the one member it has.
+        if (!runChild(self, emptyHome.path(), QStringList(cards.size(), QStringLiteral("0000")), typingMs, &empty, day)) { err << "子进程失败 (空数据库)\n"; return 1; }
     }
 
     // The floors: the same rows read straight through SQLCipher, on the page-cached file.
@@ -501,7 +545,8 @@ int main(int argc, char** argv)
 {
     QString child, source, compare;
     QStringList cards;
-    int runs = 5, typingMs = 1000;
+    int runs = 5, typingMs = 1000, dayOffset = 0;
+    bool newDay = false;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         const QString next = i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QString();
@@ -510,13 +555,15 @@ int main(int argc, char** argv)
         else if (a == QLatin1String("--typing-ms")) { typingMs = next.toInt(); ++i; }
         else if (a == QLatin1String("--runs")) { runs = std::max(1, next.toInt()); ++i; }
         else if (a == QLatin1String("--compare")) { compare = next; ++i; }
+        else if (a == QLatin1String("--day-offset")) { dayOffset = next.toInt(); ++i; }
+        else if (a == QLatin1String("--new-day")) newDay = true;
         else source = a;
     }
-    if (!child.isEmpty()) return childMain(argc, argv, child, cards, typingMs);
+    if (!child.isEmpty()) return childMain(argc, argv, child, cards, typingMs, dayOffset);
     if (source.isEmpty()) source = qEnvironmentVariable("QUORVIA_BENCH_DB");
     if (source.isEmpty() || !QFile::exists(source)) {
-        err << "用法: quorvia_cashier_benchmark <quorvia_generate 生成的数据库> [--runs N] [--typing-ms MS] [--compare 另一版本]  (或设置 QUORVIA_BENCH_DB)\n";
+        err << "用法: quorvia_cashier_benchmark <quorvia_generate 生成的数据库> [--runs N] [--typing-ms MS] [--compare 另一版本] [--new-day]  (或设置 QUORVIA_BENCH_DB)\n";
         return 2;
     }
-    return parentMain(argc, argv, source, runs, typingMs, compare);
+    return parentMain(argc, argv, source, runs, typingMs, compare, newDay);
 }

@@ -93,6 +93,10 @@ void writeCompactedCopy(const QString& source, const QString& key, const QString
         db.exec(QStringLiteral("attach database :file as [compacted] key :key"),
                 {{QStringLiteral("file"), target}, {QStringLiteral("key"), key}});
         db.scalar(QStringLiteral("select sqlcipher_export('compacted')"));
+        // The export numbers the rows of tables without a key of their own afresh: the day's
+        // reminders, kept up to date by member rowid, are made whole again at the next login.
+        if (db.scalar(QStringLiteral("select count(*) from [compacted].sqlite_master where name='每日提醒状态'")).toInt() > 0)
+            db.execScript(QStringLiteral("delete from [compacted].[每日提醒状态]; delete from [compacted].[每日提醒变更];"));
         db.execScript(QStringLiteral("detach database [compacted]"));
         db.close();
         checkDatabaseFile(target, key, {});

@@ -63,6 +63,11 @@ static const char* const kTables[] = {
     "create table [事件提醒] ([编号] INTEGER PRIMARY KEY AUTOINCREMENT, [会员卡号] TEXT, [会员姓名] TEXT, [提醒状态] TEXT,"
     " [提醒方式] TEXT, [提醒格式] TEXT, [提醒时间] TEXT, [提醒内容] TEXT, [联系结果] TEXT)",
     "create table [每日提醒] ([会员卡号] TEXT, [会员姓名] TEXT, [提醒方式] TEXT, [提醒内容] TEXT)",
+    // The low balances of 每日提醒 are kept up to date from one login to the next: the state says
+    // for which amount they were last made whole (and how many there are), the changes log the
+    // members changed since (see kTriggers).
+    "create table [每日提醒状态] ([余额提醒金额] REAL, [余额提醒行数] INTEGER, [已完成] BOOLEAN)",
+    "create table [每日提醒变更] ([编号] INTEGER PRIMARY KEY AUTOINCREMENT, [会员] INTEGER)",
     "create table [事件名称] ([编号] INTEGER PRIMARY KEY AUTOINCREMENT, [事件名称] TEXT)",
     "create table [到期提醒] ([编号] INTEGER PRIMARY KEY AUTOINCREMENT, [会员卡号] TEXT, [事件名称] TEXT, [到期时间] DATE,"
     " [备注] TEXT)",
@@ -93,8 +98,11 @@ static const char* const kTables[] = {
 };
 
 // Lookups by card number, bill number, dates and codes, as the windows and statistics make them.
-// Single-column indexes only: an equality lookup then returns its rows in table order, which the
-// lists rely on (a second column would sort the matches by it).
+// Single-column indexes only where a list looks rows up or orders by the column: an equality lookup
+// then returns its rows in table order, which the lists rely on (a second column would sort the
+// matches by it). The wider one is read by the day's reminders alone, index only: no list looks a
+// reminder up by its kind. No index may hold every column a list reads from 会员信息 (card number,
+// name, balance): a list without an order would then come in the index's order.
 static const char* const kIndexes[] = {
     "create index [ix_会员信息_卡号] on [会员信息]([会员卡号])",
     "create index [ix_会员信息_介绍人] on [会员信息]([介绍人])",
@@ -121,8 +129,28 @@ static const char* const kIndexes[] = {
     "create index [ix_员工提成_卡号] on [员工提成]([会员卡号])",
     "create index [ix_员工提成_日期] on [员工提成]([日期])",
     "create index [ix_事件提醒_卡号] on [事件提醒]([会员卡号])",
+    "create index [ix_事件提醒_方式格式] on [事件提醒]([提醒方式],[提醒格式])",  // reminders due on a day
     "create index [ix_到期提醒_卡号] on [到期提醒]([会员卡号])",
     "create index [ix_到期提醒_日期] on [到期提醒]([到期时间])",
+};
+
+// Indexes of earlier builds that are dropped on upgrade.
+static const char* const kRetiredIndexes[] = {
+    "ix_会员信息_余额",  // covered the member lists' columns: see kIndexes
+};
+
+// A member added, deleted, or changed in what its low-balance reminder shows is logged for the day's
+// reminders, while they keep their low balances up to date (a row in 每日提醒状态). Every till and
+// every statement is caught, whatever wrote the row.
+static const char* const kTriggers[] = {
+    "create trigger [tr_会员信息_增] after insert on [会员信息] when exists (select 1 from [每日提醒状态]) "
+    "begin insert into [每日提醒变更] ([会员]) values(new.rowid); end",
+    "create trigger [tr_会员信息_删] after delete on [会员信息] when exists (select 1 from [每日提醒状态]) "
+    "begin insert into [每日提醒变更] ([会员]) values(old.rowid); end",
+    "create trigger [tr_会员信息_改] after update of [卡内余额],[会员卡号],[会员姓名] on [会员信息] "
+    "when exists (select 1 from [每日提醒状态]) "
+    "begin insert into [每日提醒变更] ([会员]) values(old.rowid); "
+    "insert into [每日提醒变更] ([会员]) select new.rowid where new.rowid<>old.rowid; end",
 };
 
 // Tables whose rows belong to one window's work on one till: the work lists of a bill, a count
@@ -241,6 +269,14 @@ bool upgradeSchema(Database& db)
         const int a = text.indexOf(QLatin1Char('[')), b = text.indexOf(QLatin1Char(']'));
         if (!indexNames.contains(text.mid(a + 1, b - a - 1))) statements << text;
     }
+    for (const char* name : kRetiredIndexes)
+        if (indexNames.contains(QString::fromUtf8(name))) statements << QStringLiteral("drop index [%1]").arg(QString::fromUtf8(name));
+    const QStringList triggerNames = db.triggerNames();
+    for (const char* sql : kTriggers) {
+        const QString text = QString::fromUtf8(sql);
+        const int a = text.indexOf(QLatin1Char('[')), b = text.indexOf(QLatin1Char(']'));
+        if (!triggerNames.contains(text.mid(a + 1, b - a - 1))) statements << text;
+    }
     if (statements.isEmpty()) return false;
     Transaction tx(db);
     for (const QString& sql : statements) db.exec(sql);
@@ -278,6 +314,7 @@ void createSchema(Database& db, const QString& initialSuperPassword)
     db.createServerSupport();
     for (const char* sql : kTables) db.exec(QString::fromUtf8(sql));
     for (const char* sql : kIndexes) db.exec(QString::fromUtf8(sql));
+    for (const char* sql : kTriggers) db.exec(QString::fromUtf8(sql));
 
     const QString today = dbDate(qv::today());
     db.exec(QStringLiteral("insert into [会员信息] ([会员卡号],[会员姓名],[会员卡等级],[会员密码],[优惠方式],[会员积分],[当前状态],"

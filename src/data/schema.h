@@ -11,9 +11,9 @@ const QStringList& guardedFunctions();
 // The super user's password is stored as a hash of initialSuperPassword.
 void createSchema(Database& db, const QString& initialSuperPassword);
 
-// Brings a database made by an earlier build up to this build's schema: creates the tables, columns
-// and indexes it lacks, in one transaction, and never changes or removes what is there. Returns
-// true when something was added.
+// Brings a database made by an earlier build up to this build's schema: creates the tables, columns,
+// indexes and triggers it lacks and drops the indexes this build retired, in one transaction; never
+// changes or removes a table or column. Returns true when something changed.
 bool upgradeSchema(Database& db);
 
 // The work tables every connection keeps as its own temporary tables, and their creation (run by

@@ -29,6 +29,7 @@ MemberListPage::MemberListPage(QWidget* parent) : MainPage(QStringLiteral("会�
     searchButton = new QPushButton(QStringLiteral("查询"), this);
     membersGrid = new DataGrid(this);
     prefetch = new SliceRunner(this);
+    prefetch->setBackground(true);
     membersGrid->setObjectName(QStringLiteral("membersGrid"));
     membersGrid->setAccessibleName(QStringLiteral("会员信息列表"));
     membersGrid->setDataSet(&OstrelDMForm->ADODS_hyxx);
@@ -117,7 +118,7 @@ void MemberListPage::openListsSoon()
     prefetch->start(
         [] {
             try {
-                return OstrelDMForm->ADODS_hyxx.prefetchStep({QStringLiteral("会员卡号"), QStringLiteral("会员姓名")}, 8192);
+                return OstrelDMForm->ADODS_hyxx.prefetchStep({QStringLiteral("会员卡号"), QStringLiteral("会员姓名")}, 2048);
             } catch (const qv::DbError&) {
                 // Only a head start: a search reads the columns again and shows the error then.
                 return true;
@@ -126,7 +127,9 @@ void MemberListPage::openListsSoon()
         {});
 }
 
-void MemberListPage::finishLists() { prefetch->finishNow(); }
+// The list is open from the start (its rows on screen are read as they are shown): the head start
+// of the searched columns goes on, the first search finishes it.
+void MemberListPage::finishLists() {}
 
 QString MemberListPage::currentCard() const
 {

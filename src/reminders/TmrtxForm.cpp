@@ -72,6 +72,8 @@ TmrtxForm::TmrtxForm(QWidget* parent) : QvDialog(QStringLiteral("每日提醒"),
     eventGrid = new DataGrid(QStringLiteral("事件提醒"), &OstrelDMForm->ADODS_mrtx, {}, pages);
     for (DataGrid* g : {dueGrid, eventGrid}) {
         g->horizontalHeader()->setStretchLastSection(true);
+        // Columns fitted to the first page of rows: the day's list of a large shop has 100 000s.
+        g->horizontalHeader()->setResizeContentsPrecision(64);
         g->setMinimumSize(520, 260);
     }
     pages->addTab(dueGrid, QStringLiteral("到期提醒"));

@@ -4,6 +4,8 @@
 
 #include <QVector>
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -114,28 +116,169 @@ bool isEventDue(const QString& method, const QString& format, const QDate& day, 
     }
 }
 
-bool DueEventScan::step(Database& db, int maxRows)
+QVector<DueEventScan::Range> DueEventScan::birthdayRanges(const QString& method, const QDate& day, const BirthdaySettings& birthdays)
 {
-    if (m_done) return true;
-    Cursor c(db, QStringLiteral("select [编号],[提醒方式],[提醒格式] from [事件提醒] where [编号]>:last order by [编号] limit :n"),
-             {{QStringLiteral("last"), m_last}, {QStringLiteral("n"), maxRows}});
-    QString method, format;  // reused for every row
+    // A 提醒格式 that starts with a month and day that exist is never malformed, and it is due when
+    // its first four characters are: those not due are skipped, each a stretch [mmdd, mmdd + 1).
+    // An empty one is never due. Everything else is read (a text that is not a month and day, or
+    // shorter, always sorts between the stretches of the months and days that exist).
+    QVector<QPair<QString, QString>> skips;
+    for (int m = 1; m <= 12; ++m) {
+        for (int d = 1; d <= QDate(2000, m, 1).daysInMonth(); ++d) {
+            const QString p = QStringLiteral("%1%2").arg(m, 2, 10, QLatin1Char('0')).arg(d, 2, 10, QLatin1Char('0'));
+            if (isEventDue(method, p, day, birthdays)) continue;
+            QString next = p;
+            next[3] = QChar(p.at(3).unicode() + 1);
+            if (!skips.isEmpty() && skips.last().second == p) skips.last().second = next;
+            else skips.append({p, next});
+        }
+    }
+    QVector<Range> out;
+    Range r;
+    r.method = method;
+    r.hasLo = true;  // after the empty text
+    for (const auto& [from, to] : skips) {
+        if (r.lo < from) {
+            r.hi = from;
+            r.hasHi = true;
+            out.append(r);
+        }
+        r.lo = to;
+        r.loInclusive = true;
+        r.hasHi = false;
+    }
+    out.append(r);
+    return out;
+}
+
+void DueEventScan::planRanges(Database& db)
+{
+    m_ranges.clear();
+    if (db.scalar(QStringLiteral("select [编号] from [事件提醒] where [提醒方式] is null limit 1")).isValid()) {
+        Range r;
+        r.nullMethod = true;
+        m_ranges.append(r);
+    }
+    // Each 提醒方式 there is, one step along the index at a time.
+    QString method;
+    for (bool first = true;; first = false) {
+        Cursor c(db,
+                 first ? QStringLiteral("select [提醒方式] from [事件提醒] where [提醒方式]>=:m order by [提醒方式] limit 1")
+                       : QStringLiteral("select [提醒方式] from [事件提醒] where [提醒方式]>:m order by [提醒方式] limit 1"),
+                 {{QStringLiteral("m"), method}});
+        if (!c.next()) break;
+        method.clear();
+        c.appendText(0, &method);
+        const int kind = (!method.isEmpty() && method.at(0).isDigit()) ? method.at(0).digitValue() : -1;
+        if (kind == 5) {
+            if (m_birthdays.on) m_ranges += birthdayRanges(method, m_day, m_birthdays);
+        } else if (kind == -1 || (kind >= 1 && kind <= 4)) {
+            Range r;
+            r.method = method;
+            r.withNulls = true;
+            m_ranges.append(r);
+        }
+    }
+    m_planned = true;
+}
+
+void DueEventScan::test(qint64 id, const QString& method, const QString& format)
+{
+    try {
+        if (isEventDue(method, format, m_day, m_birthdays)) m_due.append(int(id));
+    } catch (const EventFormatError& e) {
+        m_malformed.append({int(id), e.text()});
+    }
+}
+
+bool DueEventScan::readRange(Database& db, int maxRows)
+{
+    const Range& r = m_ranges[m_range];
+    QString format;  // reused for every row
+    if (r.nullMethod) {
+        Cursor c(db, QStringLiteral("select [编号],[提醒格式] from [事件提醒] where [提醒方式] is null"));
+        while (c.next()) {
+            format.clear();
+            c.appendText(1, &format);
+            test(c.int64(0), QString(), format);
+        }
+        return true;
+    }
+    const Params method{{QStringLiteral("m"), r.method}};
+    if (r.withNulls && !m_nullsRead) {
+        Cursor c(db, QStringLiteral("select [编号] from [事件提醒] where [提醒方式]=:m and [提醒格式] is null"), method);
+        while (c.next()) test(c.int64(0), r.method, QString());
+        m_nullsRead = true;
+    }
+    QStringList where{QStringLiteral("[提醒方式]=:m")};
+    Params p = method;
+    if (m_started) {
+        // The rows of the last format read are read again whole: the slice may have ended among them.
+        Cursor c(db, QStringLiteral("select [编号] from [事件提醒] where [提醒方式]=:m and [提醒格式]=:f"), p + Params{{QStringLiteral("f"), m_lastFormat}});
+        while (c.next())
+            if (!m_lastGroup.contains(c.int64(0))) test(c.int64(0), r.method, m_lastFormat);
+        where << QStringLiteral("[提醒格式]>:lo");
+        p.append({QStringLiteral("lo"), m_lastFormat});
+    } else if (r.hasLo) {
+        where << (r.loInclusive ? QStringLiteral("[提醒格式]>=:lo") : QStringLiteral("[提醒格式]>:lo"));
+        p.append({QStringLiteral("lo"), r.lo});
+    } else {
+        where << QStringLiteral("[提醒格式] is not null");
+    }
+    if (r.hasHi) {
+        where << QStringLiteral("[提醒格式]<:hi");
+        p.append({QStringLiteral("hi"), r.hi});
+    }
+    p.append({QStringLiteral("n"), maxRows});
+    Cursor c(db, QStringLiteral("select [编号],[提醒格式] from [事件提醒] where ") + where.join(QStringLiteral(" and ")) +
+                     QStringLiteral(" order by [提醒格式] limit :n"),
+             p);
     int read = 0;
     while (c.next()) {
         ++read;
-        m_last = c.int64(0);
-        method.clear();
         format.clear();
-        c.appendText(1, &method);
-        c.appendText(2, &format);
-        try {
-            if (isEventDue(method, format, m_day, m_birthdays)) m_due.append(int(m_last));
-        } catch (const EventFormatError& e) {
-            m_malformed.append({int(m_last), e.text()});
+        c.appendText(1, &format);
+        const qint64 id = c.int64(0);
+        if (format != m_lastFormat || !m_started) {
+            m_lastFormat = format;
+            m_lastGroup.clear();
+            m_started = true;
         }
+        m_lastGroup.append(id);
+        test(id, r.method, format);
     }
-    m_done = read < maxRows;
-    return m_done;
+    return read < maxRows;
+}
+
+void DueEventScan::complete()
+{
+    std::sort(m_due.begin(), m_due.end());
+    m_due.erase(std::unique(m_due.begin(), m_due.end()), m_due.end());
+    std::stable_sort(m_malformed.begin(), m_malformed.end(), [](const Malformed& a, const Malformed& b) { return a.id < b.id; });
+    m_malformed.erase(std::unique(m_malformed.begin(), m_malformed.end(), [](const Malformed& a, const Malformed& b) { return a.id == b.id; }),
+                      m_malformed.end());
+    m_done = true;
+}
+
+bool DueEventScan::step(Database& db, int maxRows)
+{
+    if (m_done) return true;
+    if (!m_planned) {
+        planRanges(db);
+        return false;
+    }
+    if (m_range >= m_ranges.size()) {
+        complete();
+        return true;
+    }
+    if (readRange(db, std::max(1, maxRows))) {
+        ++m_range;
+        m_nullsRead = false;
+        m_started = false;
+        m_lastFormat.clear();
+        m_lastGroup.clear();
+    }
+    return false;
 }
 
 void DueEventScan::keepTo(const BirthdaySettings& birthdays)

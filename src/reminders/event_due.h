@@ -7,7 +7,6 @@
 #include <QString>
 #include <QVector>
 
-#include <limits>
 
 namespace qv {
 
@@ -32,14 +31,17 @@ BirthdaySettings loadBirthdaySettings(Database& db);
 // Throws EventFormatError when the kind is not a digit or the moment does not fit the kind.
 bool isEventDue(const QString& method, const QString& format, const QDate& day, const BirthdaySettings& birthdays);
 
-// Every event reminder put to the due test for one day, read in 编号 order a slice at a time, so
-// that a window can keep answering between slices. Only the columns the test needs are read, and
-// no slice keeps a statement open: the database is free between slices.
+// The event reminders that can be due on a day, or malformed, put to the due test, read a slice at
+// a time along the index on [提醒方式],[提醒格式] so that a window can keep answering between slices.
+// Kinds 1 to 4 and kinds that are not a digit are read whole (a shop has a few of each per member at
+// most); of the birthdays (one per member) only those whose month and day fall in the days ahead,
+// and those that are not a month and day at all, are read. No slice keeps a statement open: the
+// database is free between slices.
 class DueEventScan {
 public:
     DueEventScan(const QDate& day, const BirthdaySettings& birthdays) : m_day(day), m_birthdays(birthdays) {}
 
-    // Tests up to maxRows more reminders; true once every reminder has been tested.
+    // Tests up to about maxRows more reminders; true once every reminder has been tested.
     bool step(Database& db, int maxRows);
     void finish(Database& db);
     bool done() const { return m_done; }
@@ -50,18 +52,45 @@ public:
     const QDate& day() const { return m_day; }
     // 编号 of the reminders due, ascending (table order).
     const QVector<int>& due() const { return m_due; }
-    // Reminders whose kind or moment does not fit, with what is wrong.
+    // Reminders whose kind or moment does not fit, with what is wrong, by 编号.
     struct Malformed {
         int id;
         QString text;
     };
     const QVector<Malformed>& malformed() const { return m_malformed; }
 
+    // One stretch of the index: one 提醒方式 (or the rows without one) and the 提醒格式 from lo
+    // (inclusive or not) to hi (exclusive; none: to the end). Public for the tests of the ranges.
+    struct Range {
+        QString method;
+        bool nullMethod = false;
+        bool withNulls = false;  // the rows of this method without a 提醒格式 too
+        QString lo, hi;
+        bool hasLo = false, loInclusive = false, hasHi = false;
+    };
+    // The stretches of 提醒格式 a birthday method must be read in for this day: every 提醒格式 that
+    // is not a month and day, and the months and days that fall in the days ahead.
+    static QVector<Range> birthdayRanges(const QString& method, const QDate& day, const BirthdaySettings& birthdays);
+
 private:
+    void planRanges(Database& db);
+    // Reads up to maxRows of the current range; true when it is done.
+    bool readRange(Database& db, int maxRows);
+    void test(qint64 id, const QString& method, const QString& format);
+    void complete();
+
     QDate m_day;
     BirthdaySettings m_birthdays;
-    qint64 m_last = std::numeric_limits<qint64>::min();
+    bool m_planned = false;
     bool m_done = false;
+    QVector<Range> m_ranges;
+    int m_range = 0;
+    // Where the current range goes on: its rows without a format read, the last format read
+    // (its rows read again whole next time), and the 编号 of that format's rows read so far.
+    bool m_nullsRead = false;
+    bool m_started = false;
+    QString m_lastFormat;
+    QVector<qint64> m_lastGroup;
     QVector<int> m_due;
     QVector<Malformed> m_malformed;
 };

@@ -236,6 +236,24 @@ void writeTodayList(Database& db, DueEventScan& scan)
     tx.commit();
 }
 
+bool writeTodayListPiece(Database& db, DueEventScan& scan, int* written, int maxRows)
+{
+    if (*written == 0) {
+        scan.keepTo(loadBirthdaySettings(db));
+        if (!scan.done()) {
+            scan.step(db, maxRows);
+            return false;
+        }
+        clearEventList(db);
+    }
+    const QVector<int> piece = scan.due().mid(*written, maxRows);
+    copyRows(db, piece);
+    *written += int(piece.size());
+    // A list with nothing due counts as written once emptied.
+    if (scan.due().isEmpty()) *written = 1;
+    return *written >= scan.due().size();
+}
+
 bool eventFallsInPeriod(const QString& method, const QString& format, const QDate& from, const QDate& to, bool birthdaysOn)
 {
     if (method.isEmpty() || !method.at(0).isDigit()) throw EventFormatError(QStringLiteral("提醒方式“") + method + QStringLiteral("”不正确！"));

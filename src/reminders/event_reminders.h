@@ -85,6 +85,11 @@ void fillEventList(Database& db, EventListMode mode, const QDate& today);
 // Today's list from a scan that may have been read in slices: what is left of it is read first,
 // and read again when the birthday settings changed since it began. One transaction.
 void writeTodayList(Database& db, DueEventScan& scan);
+// The same a piece at a time, for a page that keeps answering meanwhile: the first piece checks the
+// birthday settings (a scan they changed is read again before anything is written) and empties the
+// list, each then adds up to maxRows reminders. *written counts the reminders added (0 at the
+// start). True once the list is whole.
+bool writeTodayListPiece(Database& db, DueEventScan& scan, int* written, int maxRows);
 
 struct EventPeriodFilter {
     QDate from, to;

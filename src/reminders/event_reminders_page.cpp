@@ -1,6 +1,7 @@
 #include "reminders/event_reminders_page.h"
 
 #include "data/OstrelDM.h"
+#include <QHeaderView>
 #include "data/clock.h"
 #include "data/values.h"
 #include "reminders/TtxnrForm.h"
@@ -51,6 +52,10 @@ EventRemindersPage::EventRemindersPage(QWidget* parent) : MainPage(QStringLitera
     for (QPushButton* b : {addButton, changeButton, deleteButton, filterButton}) top->addWidget(b);
     col->addLayout(top);
     remindersGrid = new DataGrid(QStringLiteral("事件提醒"), &OstrelDMForm->ADODS_tmpsjtx, {QStringLiteral("编号"), QStringLiteral("提醒格式")}, this);
+    // Today's list of a large shop has thousands of rows: read a page at a time as they are shown,
+    // the columns fitted to the first ones.
+    OstrelDMForm->ADODS_tmpsjtx.setWindowed(true);
+    remindersGrid->horizontalHeader()->setResizeContentsPrecision(64);
     col->addWidget(remindersGrid, 1);
 
     connect(searchButton, &QPushButton::clicked, this, &EventRemindersPage::searchClicked);
@@ -61,6 +66,7 @@ EventRemindersPage::EventRemindersPage(QWidget* parent) : MainPage(QStringLitera
     connect(filterButton, &QPushButton::clicked, this, &EventRemindersPage::filterClicked);
     connect(remindersGrid, &DataGrid::rowDoubleClicked, this, [this] { changeClicked(); });
     runner = new SliceRunner(this);
+    runner->setBackground(true);  // completed when the page is shown
 }
 
 bool EventRemindersPage::fill(qv::EventListMode mode)
@@ -111,23 +117,24 @@ void EventRemindersPage::openListsSoon()
         m_scan.reset();
         qv::ui::showError(e.text());
     };
+    m_written = 0;
     runner->start(
         [this, failed] {
             try {
-                return m_scan->step(mainDb(), 2048);
+                // The reading, then the list written a piece at a time.
+                if (!m_scan->done()) {
+                    m_scan->step(mainDb(), 1024);
+                    return false;
+                }
+                return qv::writeTodayListPiece(mainDb(), *m_scan, &m_written, 200);
             } catch (const qv::DbError& e) {
                 failed(e);
                 return true;
             }
         },
-        [this, failed] {
-            const std::unique_ptr<qv::DueEventScan> scan = std::move(m_scan);
-            try {
-                qv::writeTodayList(mainDb(), *scan);
-            } catch (const qv::DbError& e) {
-                failed(e);
-                return;
-            }
+        [this] {
+            if (!m_scan) return;  // failed
+            m_scan.reset();
             m_mode = qv::EventListMode::Today;
             showList();
         });

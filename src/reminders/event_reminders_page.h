@@ -51,6 +51,7 @@ private:
 
     qv::EventListMode m_mode = qv::EventListMode::Today;
     std::unique_ptr<qv::DueEventScan> m_scan;
+    int m_written = 0;  // reminders of today's list written so far
 };
 
 extern EventRemindersPage* eventRemindersPage;

@@ -1,11 +1,53 @@
 #include "widgets/slice_runner.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QList>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
-constexpr qint64 kSliceNs = 8'000'000;  // per turn: short enough not to be felt while typing
+// Per turn of the event loop, for all runs together: short enough not to be felt while typing.
+constexpr qint64 kSliceNs = 8'000'000;
 int holds = 0;
+// The runs going on, taking turns; the next to start a turn; whether a turn is asked for.
+QList<SliceRunner*> g_runs;
+int nextRun = 0;
+bool turnQueued = false;
+
+// A key or mouse press handled a moment ago: what it changed is painted before the next turn.
+constexpr qint64 kAfterInputNs = 30'000'000;
+QElapsedTimer sinceInput;
+
+class InputWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+            sinceInput.start();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+void watchInput()
+{
+    static InputWatch* watch = nullptr;
+    if (watch || !QCoreApplication::instance()) return;
+    watch = new InputWatch(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(watch);
+}
 }
 
 void SliceRunner::holdAll() { ++holds; }
@@ -15,29 +57,48 @@ void SliceRunner::releaseAll()
     if (holds > 0) --holds;
 }
 
+SliceRunner::~SliceRunner() { g_runs.removeAll(this); }
+
 void SliceRunner::start(std::function<bool()> step, std::function<void()> finished)
 {
     ++m_run;
     m_step = std::move(step);
     m_finished = std::move(finished);
-    if (!m_queued) {
-        m_queued = true;
-        QTimer::singleShot(0, this, &SliceRunner::turn);
-    }
+    if (!g_runs.contains(this)) g_runs.append(this);
+    watchInput();
+    queueTurn(0);
 }
 
+void SliceRunner::queueTurn(int ms)
+{
+    if (turnQueued) return;
+    turnQueued = true;
+    QTimer::singleShot(ms, &SliceRunner::turn);
+}
+
+// One turn for every run together: the runs take the budget one after another, the first of the
+// next turn after the last that had its share, so that none waits behind another for long.
 void SliceRunner::turn()
 {
-    m_queued = false;
-    if (!running()) return;
+    turnQueued = false;
+    if (g_runs.isEmpty()) return;
     if (holds > 0) {  // asked again a little later, without reading meanwhile
-        m_queued = true;
-        QTimer::singleShot(20, this, &SliceRunner::turn);
+        queueTurn(20);
+        return;
+    }
+    if (sinceInput.isValid() && sinceInput.nsecsElapsed() < kAfterInputNs) {
+        queueTurn(int((kAfterInputNs - sinceInput.nsecsElapsed()) / 1'000'000) + 1);
         return;
     }
     QElapsedTimer t;
     t.start();
-    run(&t);
+    for (int tries = int(g_runs.size()); tries > 0 && !g_runs.isEmpty() && t.nsecsElapsed() < kSliceNs; --tries) {
+        nextRun %= int(g_runs.size());
+        SliceRunner* r = g_runs.at(nextRun++);
+        if (r->m_background && std::any_of(g_runs.cbegin(), g_runs.cend(), [](const SliceRunner* o) { return !o->m_background; })) continue;
+        r->run(&t);
+    }
+    if (!g_runs.isEmpty()) queueTurn(0);
 }
 
 void SliceRunner::finishNow()
@@ -53,18 +114,13 @@ void SliceRunner::run(const QElapsedTimer* budget)
         const bool done = step();
         if (run != m_run) return;  // cancelled or replaced from inside the step
         if (done) break;
-        if (budget && budget->nsecsElapsed() >= kSliceNs) {
-            if (!m_queued) {
-                m_queued = true;
-                QTimer::singleShot(0, this, &SliceRunner::turn);
-            }
-            return;
-        }
+        if (budget && budget->nsecsElapsed() >= kSliceNs) return;
     }
     const std::function<void()> finished = std::move(m_finished);
     m_step = nullptr;
     m_finished = nullptr;
     ++m_run;
+    g_runs.removeAll(this);
     if (finished) finished();
 }
 
@@ -73,4 +129,5 @@ void SliceRunner::cancel()
     ++m_run;
     m_step = nullptr;
     m_finished = nullptr;
+    g_runs.removeAll(this);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Long reading done a slice at a time between the events of the window, so that it keeps answering:
-// the step runs again and again on an idle turn of the event loop, for a few milliseconds per turn,
-// until it says it is done; then the finishing step runs.
+// the step runs again and again on an idle turn of the event loop until it says it is done; then
+// the finishing step runs. All runs share one budget of a few milliseconds per turn.
 #include <QObject>
 
 #include <functional>
@@ -12,6 +12,7 @@ class SliceRunner : public QObject {
     Q_OBJECT
 public:
     explicit SliceRunner(QObject* parent = nullptr) : QObject(parent) {}
+    ~SliceRunner() override;
 
     // step returns true once the work is done; finished then runs once. An earlier run is dropped.
     void start(std::function<bool()> step, std::function<void()> finished);
@@ -20,6 +21,9 @@ public:
     // Drops the run without finishing it.
     void cancel();
     bool running() const { return bool(m_step); }
+    // A background run (a head start on something not yet asked for) takes turns only while no
+    // other run is going.
+    void setBackground(bool on) { m_background = on; }
 
     // While a long step uses the connection on a worker thread, no run takes a turn (the steps
     // read from that connection); they go on once every hold is released.
@@ -27,12 +31,13 @@ public:
     static void releaseAll();
 
 private:
-    void turn();
+    static void turn();
+    static void queueTurn(int ms);
     // Steps until done, or until the budget of this turn is spent (no budget: until done).
     void run(const QElapsedTimer* budget);
 
     std::function<bool()> m_step;
     std::function<void()> m_finished;
     quint64 m_run = 0;  // one more at each start, finish and cancel
-    bool m_queued = false;
+    bool m_background = false;
 };

@@ -56,6 +56,12 @@ void fill(Database& db)
             db.exec(QStringLiteral("insert into [事件提醒] ([会员卡号],[会员姓名],[提醒状态],[提醒时间]) values(:k,:n,:s,:d)"),
                     {{"k", QString::number(rnd(500))}, {"n", kNames[rnd(kNames.size())]}, {"s", kStates[rnd(3)]}, {"d", when}});
         }
+        if (i % 4 == 0) {
+            // The day's list keys its rows itself: events far below the members, a gap among them.
+            db.exec(QStringLiteral("insert into [每日提醒] (rowid,[会员卡号],[会员姓名],[提醒方式],[提醒内容]) values(:r,:k,:n,:m,'余额不足，请续费！')"),
+                    {{"r", i < 200 ? qint64(-4611686018427387904LL) + i : qint64(i) * 3}, {"k", QString::number(rnd(500))},
+                     {"n", kNames[rnd(kNames.size())]}, {"m", i < 200 ? "3:每月" : "6:余额提醒"}});
+        }
     }
     tx.commit();
 }

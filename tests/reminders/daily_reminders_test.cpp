@@ -1,9 +1,13 @@
 #include "data/clock.h"
+#include "data/db_files.h"
+#include "data/schema.h"
 #include "reminders/daily_reminders.h"
 #include "reminders/reminder_settings.h"
 #include "support/test_db.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -259,4 +263,194 @@ TEST(DailyReminders, AReadingInStepsWritesWhatIsTrueWhenItIsWritten)
     db.exec("delete from [每日提醒] where [会员卡号]<>'M01'");
     EXPECT_FALSE(run.write().generated);
     EXPECT_EQ(dailyRows(db), QStringList{"M01|5:生日提醒|生日"});
+}
+
+namespace {
+
+// The day's list as a rebuild from scratch makes it: every event reminder in table order through
+// the due test, then every member at or below the amount in table order. Each row "卡号|姓名|方式|内容"
+// (a null as "∅").
+QStringList rebuiltList(Database& db, const QDate& day)
+{
+    const ReminderSettings s = loadReminderSettings(db);
+    auto text = [](const QVariant& v) { return v.isNull() ? QString("∅") : v.toString(); };
+    QStringList out;
+    QVector<QVector<QVariant>> rows;
+    db.query("select [会员卡号],[会员姓名],[提醒方式],[提醒内容],[提醒格式] from [事件提醒] order by [编号]", {}, nullptr, &rows);
+    for (const auto& r : rows) {
+        try {
+            if (isEventDue(r[2].toString(), r[4].toString(), day, {s.birthday, s.birthdayDays}))
+                out << text(r[0]) + "|" + text(r[1]) + "|" + text(r[2]) + "|" + text(r[3]);
+        } catch (const EventFormatError&) {
+        }
+    }
+    if (s.balance) {
+        rows.clear();
+        db.query("select [会员卡号],[会员姓名] from [会员信息] where [卡内余额]<=:je order by rowid", {{"je", s.balanceAmount}}, nullptr, &rows);
+        for (const auto& r : rows) out << text(r[0]) + "|" + text(r[1]) + "|6:余额提醒|余额不足，请续费！";
+    }
+    return out;
+}
+
+QStringList storedList(Database& db)
+{
+    auto text = [](const QVariant& v) { return v.isNull() ? QString("∅") : v.toString(); };
+    QVector<QVector<QVariant>> rows;
+    db.query("select * from [每日提醒]", {}, nullptr, &rows);
+    QStringList out;
+    for (const auto& r : rows) out << text(r[0]) + "|" + text(r[1]) + "|" + text(r[2]) + "|" + text(r[3]);
+    return out;
+}
+
+} // namespace
+
+// The list is brought up to date in stretches and left alone where it already holds the day's rows:
+// after each change between two logins it must be what a rebuild from scratch makes, in order,
+// null names and equal card numbers included, and a login with nothing changed writes nothing.
+TEST(DailyReminders, KeptUpToDateItIsWhatARebuildMakesAfterEveryChange)
+{
+    test::TestDb t;
+    Database& db = t.db();
+    settings(db, true, true, 3, true, 20);
+    {
+        Transaction tx(db);
+        // Enough rows for several stretches and slices, most of them with the same balance.
+        for (int i = 1; i <= 2600; ++i)
+            addMember(db, QString("C%1").arg((i * 7919) % 5000, 4, 10, QChar('0')), QString("会员%1").arg(i % 13), i % 5 == 0 ? 80 : (i % 7 == 0 ? 12.5 : 0));
+        addMember(db, "0000", "重号", 0);  // the walk-in card's number once more
+        db.exec("update [会员信息] set [会员姓名]=null where rowid % 97 = 0");
+        for (int i = 1; i <= 1500; ++i) {
+            const QDate b = QDate(2024, 1, 1).addDays(i % 366);
+            addEvent(db, QString("C%1").arg(i, 4, 10, QChar('0')), "5:生日提醒", b.toString("MMdd"), QString("生日%1").arg(i));
+        }
+        addEvent(db, "C0001", "2:每周", "0000001", "周日");
+        addEvent(db, "C0002", "3:每月", "11", "十一号");
+        addEvent(db, "C0003", "3:每月", "坏", "坏行");
+        tx.commit();
+    }
+    // A list left by an earlier build: rows in plain insertion order.
+    db.exec("insert into [每日提醒] ([会员卡号],[会员姓名],[提醒方式],[提醒内容]) values('旧','旧','1:一次性','上次'),('旧2','旧','1:一次性','上次')");
+
+    QDate day(2024, 3, 10);
+    struct Login {
+        const char* what;
+        std::function<void()> before;
+        bool writesNothing = false;
+    };
+    const Login logins[] = {
+        {"first login", [] {}},
+        {"the same day again", [] {}, true},
+        {"balances changed", [&] {
+             db.exec("update [会员信息] set [卡内余额]=100 where rowid in (3, 400, 1900)");
+             db.exec("update [会员信息] set [卡内余额]=-3 where rowid in (5, 10, 2500)");
+             db.exec("update [会员信息] set [卡内余额]=20 where rowid=20");
+         }},
+        {"members renamed, added and deleted", [&] {
+             db.exec("update [会员信息] set [会员姓名]='改名' where rowid in (2, 1200)");
+             db.exec("update [会员信息] set [会员卡号]='A0001' where rowid=1300");
+             db.exec("delete from [会员信息] where rowid in (4, 2000)");
+             addMember(db, "B0001", "新来", 0);
+         }},
+        {"reminders changed", [&] {
+             db.exec("delete from [事件提醒] where [编号] in (70, 71)");
+             db.exec("update [事件提醒] set [提醒格式]='0311' where [编号]=200");
+             db.exec("update [事件提醒] set [会员姓名]='新名字' where [编号]=72");
+             addEvent(db, "C0009", "1:一次性", "2024-03-11", "明天一次");
+         }},
+        {"the next day", [&] { day = day.addDays(1); }},
+        {"the amount changed", [&] { settings(db, true, true, 3, true, 12.5); }},
+        {"birthdays further ahead", [&] { settings(db, true, true, 40, true, 12.5); }},
+        {"balance reminders off", [&] { settings(db, true, true, 40, false, 12.5); }},
+        {"birthdays off, balances on", [&] { settings(db, true, false, 40, true, 100); }},
+        {"a day with the year's end", [&] { day = QDate(2024, 12, 30); }},
+    };
+    for (const Login& l : logins) {
+        l.before();
+        const QString stamp = db.changeStamp();
+        const DailyReminders r = generateDailyReminders(db, day);
+        if (l.writesNothing) {
+            EXPECT_EQ(db.changeStamp(), stamp) << l.what;
+        }
+        const QStringList expected = rebuiltList(db, day);
+        ASSERT_EQ(storedList(db), expected) << l.what;
+        EXPECT_EQ(r.eventRows + r.balanceRows, expected.size()) << l.what;
+        ASSERT_EQ(r.skipped.size(), 1) << l.what;
+    }
+}
+
+// A file of an earlier build gets the change log on upgrade, and its first login makes the list
+// whole; from then on the changes of every writer are caught, more of them than one batch too; a
+// compacted copy (its rows numbered afresh) is made whole again.
+TEST(DailyReminders, AfterAnUpgradeAndACompactionTheListIsWhatARebuildMakes)
+{
+    test::TestDb t;
+    Database& db = t.db();
+    db.execScript("drop trigger [tr_会员信息_增]; drop trigger [tr_会员信息_删]; drop trigger [tr_会员信息_改];"
+                  "drop table [每日提醒状态]; drop table [每日提醒变更];"
+                  "create index [ix_会员信息_余额] on [会员信息]([卡内余额],[会员卡号],[会员姓名]);");
+    settings(db, true, false, 0, true, 10);
+    {
+        Transaction tx(db);
+        for (int i = 1; i <= 1200; ++i) addMember(db, QString("M%1").arg(i, 4, 10, QChar('0')), "会员", i % 4 ? 50 : 5);
+        tx.commit();
+    }
+    db.exec("insert into [每日提醒] ([会员卡号],[会员姓名],[提醒方式],[提醒内容]) values('旧','旧','1:一次性','上次')");
+    ASSERT_TRUE(upgradeSchema(db));
+    EXPECT_EQ(db.scalar("select count(*) from sqlite_master where type='trigger'").toInt(), 3);
+    EXPECT_EQ(db.scalar("select count(*) from sqlite_master where name='ix_会员信息_余额'").toInt(), 0);
+    const QDate day(2024, 3, 10);
+
+    EXPECT_EQ(generateDailyReminders(db, day).balanceRows, 301);
+    EXPECT_EQ(storedList(db), rebuiltList(db, day));
+    // Changed by statements that are not the program's: each member in its own change, and deleted
+    // ones among them.
+    {
+        Transaction tx(db);
+        for (int i = 1; i <= 600; ++i) db.exec("update [会员信息] set [卡内余额]=[卡内余额]-40 where rowid=:r", {{"r", i * 2}});
+        db.exec("delete from [会员信息] where rowid % 50 = 7");
+        tx.commit();
+    }
+    EXPECT_GT(db.scalar("select count(*) from [每日提醒变更]").toInt(), 600);
+    const DailyReminders r = generateDailyReminders(db, day);
+    EXPECT_EQ(storedList(db), rebuiltList(db, day));
+    EXPECT_EQ(r.balanceRows, rebuiltList(db, day).size());
+    EXPECT_EQ(db.scalar("select count(*) from [每日提醒变更]").toInt(), 0);
+
+    db.exec("delete from [会员信息] where rowid % 3 = 0");  // gaps the compaction closes
+    QTemporaryDir out;
+    const QString compacted = out.filePath("compacted.zmd");
+    writeCompactedCopy(t.path(), test::kKey, compacted);
+    Database copy;
+    copy.open(compacted, test::kKey);
+    EXPECT_EQ(copy.scalar("select count(*) from [每日提醒状态]").toInt(), 0);
+    generateDailyReminders(copy, day);
+    EXPECT_EQ(storedList(copy), rebuiltList(copy, day));
+    copy.exec("update [会员信息] set [卡内余额]=0 where [会员卡号]='M0001'");
+    generateDailyReminders(copy, day);
+    EXPECT_EQ(storedList(copy), rebuiltList(copy, day));
+}
+
+// Two tills build the same day's list at once, their stretches interleaved: the file ends with
+// that one list.
+TEST(DailyReminders, TwoTillsWritingAtOnceEndWithTheOneList)
+{
+    test::TestDb t;
+    Database& db = t.db();
+    settings(db, true, true, 0, true, 10);
+    {
+        Transaction tx(db);
+        for (int i = 1; i <= 3000; ++i) addMember(db, QString("M%1").arg(i), "会员", i % 3 ? 0 : 50);
+        addEvent(db, "M1", "3:每月", "10", "十号");
+        tx.commit();
+    }
+    const QDate day(2024, 3, 10);
+    DailyReminderRun a(db, day), b(db, day);
+    for (int i = 0; i < 40; ++i) {
+        a.step(300);
+        b.step(500);
+    }
+    b.write();
+    a.write();
+    EXPECT_EQ(storedList(db), rebuiltList(db, day));
+    EXPECT_EQ(storedList(db).size(), 2002);  // the event, 2 000 members and the walk-in card
 }

@@ -110,8 +110,9 @@ TEST(EventDue, TheScanInSlicesFindsWhatOnePassFinds)
         EXPECT_EQ(bad, malformed) << slice;
         EXPECT_EQ(scan.malformed().first().text, "提醒方式“3:每月”的提醒格式“abc”不正确！");
         EXPECT_EQ(scan.malformed()[1].text, "提醒方式“”不正确！");
+        // One row a step: at least a step for every reminder found due or malformed.
         if (slice == 1) {
-            EXPECT_EQ(steps, 49);  // one reminder a step
+            EXPECT_GE(steps, expected.size() + malformed.size());
         }
     }
     // Changed birthday settings start the scan again.
@@ -204,4 +205,61 @@ TEST(EventDue, TheCashierFrontListsBirthdaysOnlyWhileBirthdayRemindersAreOn)
     db.exec("update [提醒项目] set [生日提醒]=1,[生日提醒天数]=1");  // two days ahead is too early
     fillPersonalReminders(db, "M1", today);
     EXPECT_EQ(listed(), (QStringList{"回访"}));
+}
+
+// The scan reads only some stretches of the index: on every kind of 提醒格式 it must find exactly
+// what the due test finds row by row, for days and settings that move the birthday stretches
+// (year's end, 28 February of a common year, days ahead past the year, none, negative).
+TEST(EventDue, TheIndexedScanFindsWhatTheTestFindsOnEveryRow)
+{
+    test::TestDb t;
+    Database& db = t.db();
+    const QStringList birthdayFormats{"", "0101", "0228", "0229", "0301", "1231", "1230", "0310", "0313", "0314", "031", "03",
+                                      "0", "011:", "0110", "0109", "010:", "0132", "0200", "0230", "1232", "1301", "0000",
+                                      "abcd", " 0310", "0310 ", "03101", "０３１０", "12319", "9999", ":", "~", "生日"};
+    const QStringList otherFormats{"2024-03-10", "2024-03-10 00:00:00", " 2024-03-10", "2024-03-10 08:00:00", "2024-3-10", "10",
+                                   " 10", "010", "x", "0000001", "1111111", "0310", "1231", "0228", "", "abc"};
+    const QStringList methods{"1:一次性", "2:每周", "3:每月", "4:每年", "6:其它", "０:全角", "x:坏", "", "5", "5:生日提醒"};
+    for (const QString& m : methods)
+        for (const QString& f : m.startsWith("5") ? birthdayFormats : otherFormats)
+            db.exec("insert into [事件提醒] ([会员卡号],[提醒方式],[提醒格式]) values('K',:m,:f)", {{"m", m}, {"f", f}});
+    db.exec("insert into [事件提醒] ([会员卡号],[提醒方式],[提醒格式]) values('K',null,'10'),('K','3:每月',null),('K','5:生日提醒',null),"
+            "('K','４:全角',null)");
+
+    struct Case {
+        QDate day;
+        BirthdaySettings birthdays;
+    };
+    const Case cases[] = {{{2024, 3, 10}, {true, 3}},  {{2023, 2, 28}, {true, 0}},   {{2023, 2, 27}, {true, 1}}, {{2024, 2, 28}, {true, 1}},
+                          {{2024, 12, 30}, {true, 5}}, {{2024, 1, 1}, {true, 400}},   {{2024, 3, 10}, {true, -1}}, {{2024, 3, 10}, {false, 3}},
+                          {{2024, 12, 31}, {true, 0}}, {{2024, 1, 9}, {true, 1}}};
+    for (const Case& c : cases) {
+        QVector<int> due;
+        QVector<DueEventScan::Malformed> malformed;
+        {
+        Cursor rows(db, "select [编号],[提醒方式],[提醒格式] from [事件提醒] order by [编号]");
+        while (rows.next()) {
+            QString m, f;
+            rows.appendText(1, &m);
+            rows.appendText(2, &f);
+            try {
+                if (isEventDue(m, f, c.day, c.birthdays)) due << int(rows.int64(0));
+            } catch (const EventFormatError& e) {
+                malformed.append({int(rows.int64(0)), e.text()});
+            }
+        }
+        }
+        const std::string what = c.day.toString(Qt::ISODate).toStdString() + " " + std::to_string(c.birthdays.daysAhead);
+        for (const int slice : {1, 2, 4096}) {
+            DueEventScan scan(c.day, c.birthdays);
+            while (!scan.step(db, slice)) {
+            }
+            EXPECT_EQ(scan.due(), due) << what << " slice " << slice;
+            ASSERT_EQ(scan.malformed().size(), malformed.size()) << what << " slice " << slice;
+            for (int i = 0; i < malformed.size(); ++i) {
+                EXPECT_EQ(scan.malformed()[i].id, malformed[i].id) << what;
+                EXPECT_EQ(scan.malformed()[i].text, malformed[i].text) << what;
+            }
+        }
+    }
 }

@@ -282,7 +282,8 @@ void dailyFixture(Database& db)
 
 const std::vector<Action>& actions()
 {
-    static const std::vector<Action> all = {
+    static const std::vector<Action> all = [] {
+    std::vector<Action> v = {
         {"member-save", baseFixture, [](Database& db) { must(addMember(db, newMember())); }},
         {"recharge", baseFixture,
          [](Database& db) {
@@ -397,6 +398,10 @@ const std::vector<Action>& actions()
              if (!run.write().generated) throw std::runtime_error("daily reminders not generated");
          }},
     };
+    for (Action& a : v)
+        if (a.name == QLatin1String("daily-reminders")) a.resumable = true;
+    return v;
+    }();
     return all;
 }
 

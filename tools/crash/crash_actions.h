@@ -29,6 +29,10 @@ struct Action {
     // False for an action that writes other files (a copy, a replacement) instead of changing the
     // database file: it need not be refused on a read-only database file.
     bool writesInPlace = true;
+    // True for an action done in several transactions on purpose (the day's reminders): a run left
+    // half way (killed, or stopped by a full disk) is finished by the next one, so the check runs it
+    // again on what was left and expects the state after.
+    bool resumable = false;
 };
 
 // An action refused as the program refuses it: a message for the cashier, nothing changed.

@@ -204,6 +204,14 @@ bool prepare(const crash::Action& a, Fixture& f)
     return true;
 }
 
+// A resumable action left half way: run again on what was left, it must end with the state after.
+bool finishedByRerun(const crash::Action& a, const Fixture& f, const QString& work)
+{
+    if (!a.resumable) return false;
+    const ChildResult r = runChild(a.name, work, 0, false, {});
+    return r.finished && r.exitCode == 0 && probeFile(work).stateHash == f.after;
+}
+
 // Kills one run and checks the file. Returns false on an inconsistent file.
 bool killAndCheck(const crash::Action& a, Fixture& f, long killAt, bool after, int delayUs, QString* report,
                   const QString& folder = QStringLiteral("run"))
@@ -215,7 +223,7 @@ bool killAndCheck(const crash::Action& a, Fixture& f, long killAt, bool after, i
         *report = QStringLiteral("%1 kill %2%3: %4").arg(a.name).arg(killAt).arg(after ? "+" : "").arg(p.problem);
         return false;
     }
-    if (p.stateHash != f.before && p.stateHash != f.after) {
+    if (p.stateHash != f.before && p.stateHash != f.after && !finishedByRerun(a, f, work)) {
         *report = QStringLiteral("%1 kill %2%3: half-written (neither before nor after)").arg(a.name).arg(killAt).arg(after ? "+" : "");
         return false;
     }
@@ -397,7 +405,7 @@ int fullDisk(const QStringList& names)
             if (!r.finished || (r.exitCode != 0 && r.exitCode != 10)) problem = QStringLiteral("ended badly: ") + r.output.trimmed();
             else if (r.exitCode == 10 && !r.output.contains(QStringLiteral("REFUSED "))) problem = QStringLiteral("no provider text");
             else if (!p.intact) problem = p.problem;
-            else if (p.stateHash != f.before && p.stateHash != f.after) problem = QStringLiteral("half-written");
+            else if (p.stateHash != f.before && p.stateHash != f.after && !finishedByRerun(a, f, work)) problem = QStringLiteral("half-written");
             if (r.exitCode == 10) ++refused;
             if (!problem.isEmpty()) {
                 ++bad;
