@@ -115,6 +115,8 @@ qint64 ServerResult::int64(int c) const
 {
     const int f = m_st->shown.value(c);
     if (PQgetisnull(m_res, m_row, f)) return 0;
+    // A comparison's result: 1 or 0, as the file gives it.
+    if (m_st->fieldTypes.value(c) == kBool) return PQgetvalue(m_res, m_row, f)[0] == 't' ? 1 : 0;
     const QByteArray text = QByteArray::fromRawData(PQgetvalue(m_res, m_row, f), PQgetlength(m_res, m_row, f));
     bool ok = false;
     const qint64 i = text.toLongLong(&ok);

@@ -289,7 +289,7 @@ void DailyReminderRun::dropBookkeeping()
 bool DailyReminderRun::deleteBalanceStretch()
 {
     if (m_membersTo == 0 && m_db.scalar(QStringLiteral("select count(*) from [每日提醒状态]")).toInt() > 0) dropBookkeeping();
-    const QVariant last = m_db.scalar(QStringLiteral("select max([k]) from (select rowid as [k] from [每日提醒] where rowid>:a order by rowid limit :n)"),
+    const QVariant last = m_db.scalar(QStringLiteral("select max([k]) from (select rowid as [k] from [每日提醒] where rowid>:a order by rowid limit :n) as [s]"),
                                       {{QStringLiteral("a"), std::max<qint64>(m_membersTo, kEventsEnd)}, {QStringLiteral("n"), kStoredCap}});
     if (last.isNull()) return true;
     replaceStored(std::max<qint64>(m_membersTo, kEventsEnd), last.toLongLong(), {});

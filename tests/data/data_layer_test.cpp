@@ -413,6 +413,16 @@ TEST(Connection, ManyParametersBindByName)
     EXPECT_EQ(values.last(), "0");
 }
 
+TEST(Connection, AComparisonReadsAsOneOrZero)
+{
+    test::TestDb t;
+    Cursor c(t.db(), "select 2>:a, 1>:a, (:a=1 and 'x'='x')", {{"a", 1}});
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.int64(0), 1);
+    EXPECT_EQ(c.int64(1), 0);
+    EXPECT_EQ(c.value(2), QVariant(1));
+}
+
 TEST(Connection, RowsRunOneStatementWithTheirValuesInParameterOrder)
 {
     test::TestDb t;

@@ -396,8 +396,8 @@ TEST(DailyReminders, AfterAnUpgradeAndACompactionTheListIsWhatARebuildMakes)
     }
     db.exec("insert into [每日提醒] ([会员卡号],[会员姓名],[提醒方式],[提醒内容]) values('旧','旧','1:一次性','上次')");
     ASSERT_TRUE(upgradeSchema(db));
-    EXPECT_EQ(db.scalar("select count(*) from sqlite_master where type='trigger'").toInt(), 3);
-    EXPECT_EQ(db.scalar("select count(*) from sqlite_master where name='ix_会员信息_余额'").toInt(), 0);
+    EXPECT_EQ(db.triggerNames().size(), 3);
+    EXPECT_FALSE(db.indexNames().contains("ix_会员信息_余额"));
     const QDate day(2024, 3, 10);
 
     EXPECT_EQ(generateDailyReminders(db, day).balanceRows, 301);
@@ -416,6 +416,7 @@ TEST(DailyReminders, AfterAnUpgradeAndACompactionTheListIsWhatARebuildMakes)
     EXPECT_EQ(r.balanceRows, rebuiltList(db, day).size());
     EXPECT_EQ(db.scalar("select count(*) from [每日提醒变更]").toInt(), 0);
 
+    if (test::onServer()) return;  // the rest is about the file's compacted copy
     db.exec("delete from [会员信息] where rowid % 3 = 0");  // gaps the compaction closes
     QTemporaryDir out;
     const QString compacted = out.filePath("compacted.zmd");
