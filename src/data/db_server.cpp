@@ -323,7 +323,12 @@ const ServerPrepared& ServerEngine::prepare(const QString& sql, const QVector<QV
                                            QRegularExpression::CaseInsensitiveOption);
     const auto m = target.match(tr.text);
     if (m.hasMatch()) st.target = m.captured(2);
-    if (kw == QLatin1String("insert") && !tr.text.contains(QLatin1String("returning"), Qt::CaseInsensitive)) {
+    // An insert of rows read by a select returns no key: the key of its last row is asked for by
+    // no caller, and returning every new key of a large copy costs its time.
+    static const QRegularExpression insertSelect(QStringLiteral("^\\s*insert\\s+into\\s+(\"(?:[^\"]|\"\")*\"|[\\w.]+)\\s*(\\([^)]*\\))?\\s*(select|with)\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    if (kw == QLatin1String("insert") && !tr.text.contains(QLatin1String("returning"), Qt::CaseInsensitive) &&
+        !insertSelect.match(tr.text).hasMatch()) {
         // The new key comes back with the insert (the file asks for it afterwards).
         st.insert = true;
         st.text += QStringLiteral(" returning rowid");
