@@ -78,12 +78,14 @@ int runTill(const Target& target, int till, double seconds, qint64 startAtMs, co
     const QVector<ShopMember>& shop = members();
     const QStringList codes = saleCodes();
     int done = 0, refused = 0, busy = 0, failed = 0;
-    QElapsedTimer clock, step;
+    qint64 busyUs = 0;  // time spent in attempts refused on a lock
+    QElapsedTimer clock, step, attempt;
     clock.start();
     const qint64 limit = qint64(seconds * 1000);
     while (clock.elapsed() < limit) {
         const ShopMember& m = shop[int(rng.bounded(quint32(shop.size())))];
         Timing t;
+        attempt.start();
         try {
             step.start();
             const bill::BillStart st = bill::startBill(db, m.level);
@@ -118,13 +120,14 @@ int runTill(const Target& target, int till, double seconds, qint64 startAtMs, co
             ++done;
             log << "S\t" << t.begin << '\t' << t.statements << '\t' << t.commit << '\t' << t.prepare << '\n';
         } catch (const DbError& e) {
-            if (e.busy())
+            if (e.busy()) {
                 ++busy;
-            else if (failed++ < 5)
+                busyUs += attempt.nsecsElapsed() / 1000;
+            } else if (failed++ < 5)
                 log << "ERROR\t" << QString(e.text()).replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
         }
     }
-    log << "END\t" << clock.elapsed() << '\t' << done << '\t' << refused << '\t' << busy << '\t' << failed << '\n';
+    log << "END\t" << clock.elapsed() << '\t' << done << '\t' << refused << '\t' << busy << '\t' << failed << '\t' << busyUs << '\n';
     log.flush();
     OstrelDMForm->closeDatabase();
     return 0;
@@ -146,6 +149,7 @@ struct Result {
     int tills = 0;
     double seconds = 0;
     qint64 done = 0, refused = 0, busy = 0, failed = 0;
+    qint64 busyUs = 0, tillUs = 0;  // all tills: time in attempts refused on a lock, and running
     QVector<Timing> timings;
     QStringList problems;
 };
@@ -212,13 +216,15 @@ Result runOnce(const Options& o, bool onServer, int tills)
             const QStringList x = QString::fromUtf8(f.readLine()).trimmed().split(QLatin1Char('\t'));
             if (x.value(0) == QLatin1String("S") && x.size() == 5) {
                 r.timings.push_back({x[1].toLongLong(), x[2].toLongLong(), x[3].toLongLong(), x[4].toLongLong()});
-            } else if (x.value(0) == QLatin1String("END") && x.size() == 6) {
+            } else if (x.value(0) == QLatin1String("END") && x.size() == 7) {
                 ended = true;
                 r.seconds = std::max(r.seconds, x[1].toDouble() / 1000.0);
                 r.done += x[2].toLongLong();
                 r.refused += x[3].toLongLong();
                 r.busy += x[4].toLongLong();
                 r.failed += x[5].toLongLong();
+                r.busyUs += x[6].toLongLong();
+                r.tillUs += x[1].toLongLong() * 1000;
             } else if (x.value(0) == QLatin1String("ERROR") || x.value(0) == QLatin1String("OPENFAIL")) {
                 r.problems << QStringLiteral("till %1: %2").arg(i).arg(x.mid(1).join(QLatin1Char(' ')));
             }
@@ -269,19 +275,23 @@ void report(const Result& r)
             .arg(r.refused + r.failed));
 }
 
-// Where a till's time went: the mean of each part and its share of the till's loop.
+// Where the tills' time went: the mean of each part of a settlement, and the share of all the
+// tills' running time spent in each part and in attempts refused on a lock.
 void reportShares(const Result& r)
 {
     const Columns c(r);
-    const double loop = double(mean(c.prepare) + mean(c.total));
+    const double running = double(r.tillUs);
     auto part = [&](const QVector<qint64>& v) {
-        return QStringLiteral("%1 (%2 %)").arg(ms(mean(v))).arg(loop > 0 ? 100.0 * double(mean(v)) / loop : 0.0, 0, 'f', 0);
+        qint64 sum = 0;
+        for (qint64 x : v) sum += x;
+        return QStringLiteral("%1 (%2 %)").arg(ms(mean(v))).arg(running > 0 ? 100.0 * double(sum) / running : 0.0, 0, 'f', 0);
     };
-    out(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 |")
+    out(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 (%8 %) |")
             .arg(r.where)
             .arg(r.tills)
-            .arg(ms(qint64(loop)))
-            .arg(part(c.prepare), part(c.begin), part(c.statements), part(c.commit)));
+            .arg(part(c.prepare), part(c.begin), part(c.statements), part(c.commit))
+            .arg(r.busy)
+            .arg(running > 0 ? 100.0 * double(r.busyUs) / running : 0.0, 0, 'f', 0));
 }
 
 } // namespace
@@ -378,8 +388,8 @@ int main(int argc, char** argv)
         clean = clean && r.problems.isEmpty() && r.done > 0;
     }
     out(QString());
-    out(QStringLiteral("Means in ms, and their share of one till's loop (start and lines + settlement):"));
-    out(QStringLiteral("| on | tills | loop | start and lines | begin | statements | commit |"));
+    out(QStringLiteral("Means in ms, and in brackets the share of all the tills' running time:"));
+    out(QStringLiteral("| on | tills | start and lines | begin | statements | commit | attempts refused on a lock |"));
     out(QStringLiteral("|---|---|---|---|---|---|---|"));
     for (const Result& r : results) reportShares(r);
     return clean ? 0 : 1;

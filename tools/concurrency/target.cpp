@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <libpq-fe.h>
 
 namespace qv::conc {
 
@@ -56,23 +57,52 @@ QString quotedName(const QString& name)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
+// A plain libpq connection to the server's maintenance database: creating and dropping a database
+// is no statement of a transaction, which every write through qv::Database is.
+class Maintenance {
+public:
+    explicit Maintenance(const ServerSettings& s)
+    {
+        const QByteArray host = s.host.toUtf8(), port = QByteArray::number(s.port), user = s.user.toUtf8(), password = s.password.toUtf8(),
+                         sslmode = s.sslmode.toUtf8();
+        const char* keys[] = {"host", "port", "dbname", "user", "password", "sslmode", nullptr};
+        const char* values[] = {host.constData(), port.constData(), "postgres", user.constData(), password.constData(), sslmode.constData(), nullptr};
+        m_conn = PQconnectdbParams(keys, values, 0);
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            throw DbError(QStringLiteral("cannot reach %1: %2").arg(s.describe(), QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()));
+        run(QStringLiteral("set client_min_messages = warning"));
+    }
+    ~Maintenance() { PQfinish(m_conn); }
+    Maintenance(const Maintenance&) = delete;
+    Maintenance& operator=(const Maintenance&) = delete;
+    void run(const QString& sql)
+    {
+        PGresult* r = PQexec(m_conn, sql.toUtf8().constData());
+        const ExecStatusType st = PQresultStatus(r);
+        const QString error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        PQclear(r);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) throw DbError(sql + QStringLiteral(": ") + error);
+    }
+
+private:
+    PGconn* m_conn = nullptr;
+};
+
 } // namespace
 
 ServerScratch::ServerScratch(const ServerSettings& admin, const QString& name, bool keep) : m_admin(admin), m_name(name), m_keep(keep)
 {
-    Database db;
-    db.openServer(m_admin);
+    Maintenance m(m_admin);
     // The C collation: text orders and compares byte for byte, as in the database file.
-    db.exec(QStringLiteral("create database %1 template template0 encoding 'UTF8' lc_collate 'C' lc_ctype 'C'").arg(quotedName(m_name)));
+    m.run(QStringLiteral("create database %1 template template0 encoding 'UTF8' lc_collate 'C' lc_ctype 'C'").arg(quotedName(m_name)));
 }
 
 ServerScratch::~ServerScratch()
 {
     if (m_keep) return;
     try {
-        Database db;
-        db.openServer(m_admin);
-        db.exec(QStringLiteral("drop database if exists %1 with (force)").arg(quotedName(m_name)));
+        Maintenance m(m_admin);
+        m.run(QStringLiteral("drop database if exists %1 with (force)").arg(quotedName(m_name)));
     } catch (const DbError&) {
         // A database left behind costs room on the server, nothing else; the run's result stands.
     }

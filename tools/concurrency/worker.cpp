@@ -156,10 +156,13 @@ private:
     bool connectionInTransaction()
     {
         if (!m_db.isServer()) return sqlite3_get_autocommit(m_db.handle()) == 0;
-        // A statement outside a transaction is one of its own, started with it; inside one, the
-        // transaction started earlier. A statement the server refuses: a transaction left failed.
+        // now() is the start of the statement's transaction: outside a transaction each statement
+        // is one of its own and two in a row differ, inside one they are equal. A statement the
+        // server refuses: a transaction left failed.
         try {
-            return m_db.scalar(QStringLiteral("select transaction_timestamp()<>statement_timestamp()")).toBool();
+            const QString first = m_db.scalar(QStringLiteral("select cast(now() as text)")).toString();
+            QThread::usleep(50);
+            return m_db.scalar(QStringLiteral("select cast(now() as text)")).toString() == first;
         } catch (const DbError&) {
             return true;
         }
