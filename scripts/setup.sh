@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(build-essential cmake ninja-build pkg-config googletest libgtest-dev libbenchmark-dev
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libsqlcipher-dev libsodium-dev
-  sqlcipher libxlsxwriter-dev zlib1g-dev unzip fonts-wqy-microhei xvfb xauth poppler-utils dpkg-dev x11-utils openbox)
+  sqlcipher libxlsxwriter-dev zlib1g-dev unzip fonts-wqy-microhei xvfb xauth poppler-utils dpkg-dev x11-utils openbox
+  libpq-dev postgresql)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

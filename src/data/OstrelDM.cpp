@@ -1,6 +1,7 @@
 #include "data/OstrelDM.h"
 
 #include "data/file_users.h"
+#include "data/install_settings.h"
 #include "data/private_files.h"
 #include "data/schema.h"
 
@@ -54,6 +55,27 @@ void TOstrelDMForm::openDatabase(const QString& path, const QString& key, const 
     } catch (...) {
         mainADOC.close();
         QFile::remove(path);  // never leave a half-made file that a later start would take as ours
+        throw;
+    }
+}
+
+void TOstrelDMForm::openServerDatabase(const qv::ServerSettings& server, const QString& initialSuperPassword)
+{
+    if (mainADOC.isOpen()) closeDatabase();
+    mainADOC.openServer(server);
+    try {
+        // Under the writers' lock: two tills starting at once on an empty database never both
+        // create it, and neither upgrades while the other creates.
+        qv::Transaction tx(mainADOC);
+        if (mainADOC.tableNames().isEmpty()) {
+            qv::createSchema(mainADOC, initialSuperPassword);
+        } else {
+            qv::checkOurDatabase(mainADOC);
+            qv::upgradeSchema(mainADOC);
+        }
+        tx.commit();
+    } catch (...) {
+        mainADOC.close();
         throw;
     }
 }

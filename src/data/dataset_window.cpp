@@ -191,14 +191,7 @@ bool RowWindow::setUpChunks(const QString& sql, int textColumn)
     }
     // The statement must come in the order of an index (ties by rowid) and so must every chunk:
     // a plan that sorts could order ties otherwise, and would sort the whole table per chunk.
-    const auto sorts = [this](const QString& s) {
-        QVector<QVector<QVariant>> plan;
-        m_db.query(QStringLiteral("explain query plan ") + s, m_params, nullptr, &plan);
-        for (const auto& r : plan)
-            for (const QVariant& v : r)
-                if (v.toString().contains(QLatin1String("TEMP B-TREE"), Qt::CaseInsensitive)) return true;
-        return false;
-    };
+    const auto sorts = [this](const QString& s) { return m_db.planSorts(s, m_params); };
     if (sorts(sql)) return false;
     m_chunkTextColumn = textColumn;
     for (const bool nulls : {false, true}) {
@@ -471,11 +464,7 @@ bool RowWindow::readTexts(int c, int maxRows)
         if (part.byValue) {
             for (const bool started : {false, true}) {
                 part.started = started;
-                QVector<QVector<QVariant>> plan;
-                m_db.query(QStringLiteral("explain query plan ") + textSql(part), m_params, nullptr, &plan);
-                for (const auto& r : plan)
-                    for (const QVariant& v : r)
-                        if (v.toString().contains(QLatin1String("TEMP B-TREE"), Qt::CaseInsensitive)) part.byValue = false;
+                if (m_db.planSorts(textSql(part), m_params)) part.byValue = false;
             }
             part.started = false;
         }
@@ -541,9 +530,8 @@ QString RowWindow::textSql(const PartialTexts& part) const
 void RowWindow::loadDeclaredTypes()
 {
     if (!m_declaredTypes.isEmpty()) return;
-    QVector<QVector<QVariant>> rows;
-    m_db.query(QStringLiteral("pragma table_info([%1])").arg(m_parts.table), {}, nullptr, &rows);
-    for (const auto& r : rows) m_declaredTypes.insert(r.value(1).toString(), r.value(2).toString().toUpper());
+    const QHash<QString, QString> types = m_db.declaredTypes(m_parts.table);
+    for (auto it = types.cbegin(); it != types.cend(); ++it) m_declaredTypes.insert(it.key(), it.value());
 }
 
 bool RowWindow::holdsOnlyTexts(int c)

@@ -1,4 +1,6 @@
 #include "data/db.h"
+#include "data/db_server.h"
+#include "data/install_settings.h"
 #include "data/private_files.h"
 
 #include <QHash>
@@ -53,9 +55,48 @@ ColumnKind columnKindOf(const QString& declType)
     return ColumnKind::Other;
 }
 
-qint64 Database::lastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+qint64 Database::lastInsertId() const
+{
+    if (m_server) return m_server->lastInsertId();
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+Database::Database() = default;
 
 Database::~Database() { close(); }
+
+bool Database::isServer() const { return m_server != nullptr; }
+
+QString Database::describe() const
+{
+    if (m_server) return m_serverDescription;
+    return m_path;
+}
+
+bool Database::inTransaction() const { return m_server ? m_server->inTransaction() : m_depth > 0; }
+
+void Database::openServer(const ServerSettings& server)
+{
+    close();
+    m_server = std::make_unique<ServerEngine>(server, m_busyTimeoutMs);
+    ++m_generation;
+    m_path.clear();
+    m_key.clear();
+    m_serverDescription = server.describe();
+    m_tableColumns.clear();
+    // The work tables of this connection, as on the file; a database still without our schema
+    // gets them when the schema is made (createSchema).
+    m_server->setOnReconnect([this] {
+        m_tableColumns.clear();
+        if (m_server->hasSupport()) createConnectionTables(*this);
+    });
+    if (m_server->hasSupport()) createConnectionTables(*this);
+}
+
+void Database::createServerSupport()
+{
+    if (m_server) m_server->createSupport();
+}
 
 void Database::fail(const QString& context)
 {
@@ -124,11 +165,18 @@ void Database::open(const QString& path, const QString& key, bool createIfMissin
 void Database::setBusyTimeout(int ms)
 {
     m_busyTimeoutMs = ms;
+    if (m_server) m_server->setBusyTimeout(ms);
     if (m_db) sqlite3_busy_timeout(m_db, ms);
 }
 
 void Database::close()
 {
+    if (m_server) {
+        m_server.reset();
+        m_tableColumns.clear();
+        m_depth = 0;
+        return;
+    }
     if (!m_db) return;
     if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
     sqlite3_close_v2(m_db);
@@ -139,6 +187,7 @@ void Database::close()
 
 void Database::execScript(const QString& sql)
 {
+    if (m_server) return m_server->execScript(sql);
     if (!m_db) fail();
     char* err = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
@@ -250,6 +299,10 @@ static QVariant columnValue(sqlite3_stmt* st, int i)
 
 int Database::exec(const QString& sql, const Params& params)
 {
+    if (m_server) {
+        m_server->run(sql, params);
+        return m_server->changes();
+    }
     sqlite3_stmt* st = prepare(sql, params);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
@@ -261,6 +314,14 @@ int Database::exec(const QString& sql, const Params& params)
 int Database::execRows(const QString& sql, const QVector<QVector<QVariant>>& rows)
 {
     if (rows.isEmpty()) return 0;
+    if (m_server) {
+        int changed = 0;
+        for (const auto& row : rows) {
+            m_server->runValues(sql, row);
+            changed += m_server->changes();
+        }
+        return changed;
+    }
     sqlite3_stmt* st = prepare(sql, {});
     const int count = sqlite3_bind_parameter_count(st);
     int changed = 0;
@@ -303,35 +364,53 @@ void Database::query(const QString& sql, const Params& params, QStringList* colu
     }
 }
 
-Cursor::Cursor(Database& db, const QString& sql, const Params& params) : m_db(db), m_st(db.prepare(sql, params)) {}
+Cursor::Cursor(Database& db, const QString& sql, const Params& params) : m_db(db)
+{
+    if (db.m_server) m_srv = db.m_server->run(sql, params);
+    else m_st = db.prepare(sql, params);
+}
 
-Cursor::~Cursor() { sqlite3_finalize(m_st); }
+Cursor::~Cursor()
+{
+    if (m_st) sqlite3_finalize(m_st);
+}
 
 bool Cursor::next()
 {
+    if (m_srv) return m_srv->next();
     const int rc = sqlite3_step(m_st);
     if (rc == SQLITE_ROW) return true;
     if (rc != SQLITE_DONE) m_db.fail();
     return false;
 }
 
-int Cursor::columnCount() const { return sqlite3_column_count(m_st); }
-QString Cursor::columnName(int c) const { return QString::fromUtf8(sqlite3_column_name(m_st, c)); }
-ColumnKind Cursor::columnKind(int c) const { return columnKindOf(QString::fromUtf8(sqlite3_column_decltype(m_st, c))); }
+int Cursor::columnCount() const { return m_srv ? m_srv->columnCount() : sqlite3_column_count(m_st); }
+QString Cursor::columnName(int c) const
+{
+    if (m_srv) return m_srv->statement().columns.value(c);
+    return QString::fromUtf8(sqlite3_column_name(m_st, c));
+}
+ColumnKind Cursor::columnKind(int c) const
+{
+    if (m_srv) return m_srv->statement().kinds.value(c, ColumnKind::Other);
+    return columnKindOf(QString::fromUtf8(sqlite3_column_decltype(m_st, c)));
+}
 
 QPair<QString, QString> Cursor::origin(int c) const
 {
+    if (m_srv) return m_srv->statement().origins.value(c);
     const char* t = sqlite3_column_table_name(m_st, c);
     const char* o = sqlite3_column_origin_name(m_st, c);
     return {t ? QString::fromUtf8(t) : QString(), o ? QString::fromUtf8(o) : QString()};
 }
 
-QVariant Cursor::value(int c) const { return columnValue(m_st, c); }
-qint64 Cursor::int64(int c) const { return sqlite3_column_int64(m_st, c); }
-bool Cursor::isNull(int c) const { return sqlite3_column_type(m_st, c) == SQLITE_NULL; }
+QVariant Cursor::value(int c) const { return m_srv ? m_srv->value(c) : columnValue(m_st, c); }
+qint64 Cursor::int64(int c) const { return m_srv ? m_srv->int64(c) : sqlite3_column_int64(m_st, c); }
+bool Cursor::isNull(int c) const { return m_srv ? m_srv->isNull(c) : sqlite3_column_type(m_st, c) == SQLITE_NULL; }
 
 void Cursor::appendText(int c, QString* out) const
 {
+    if (m_srv) return m_srv->appendText(c, out);
     switch (sqlite3_column_type(m_st, c)) {
     case SQLITE_NULL: return;
     case SQLITE_TEXT: {
@@ -351,6 +430,10 @@ void Cursor::appendText(int c, QString* out) const
 
 QVariant Database::scalar(const QString& sql, const Params& params)
 {
+    if (m_server) {
+        auto r = m_server->run(sql, params);
+        return r->columnCount() > 0 && r->next() ? r->value(0) : QVariant();
+    }
     sqlite3_stmt* st = prepare(sql, params);
     QVariant v;
     const int rc = sqlite3_step(st);
@@ -362,6 +445,7 @@ QVariant Database::scalar(const QString& sql, const Params& params)
 
 void Database::begin()
 {
+    if (m_server) return m_server->begin();
     if (!m_db) fail();
     if (m_depth == 0) {
         // A transaction nobody owns (one left by a raw "begin") is ended, not joined.
@@ -378,6 +462,7 @@ void Database::begin()
 
 void Database::commit()
 {
+    if (m_server) return m_server->commit();
     if (m_depth <= 0) return;
     if (m_depth > 1) {
         --m_depth;
@@ -401,6 +486,7 @@ void Database::commit()
 
 void Database::rollback()
 {
+    if (m_server) return m_server->rollback();
     if (m_depth <= 0) return;
     m_rollbackOnly = true;
     if (--m_depth > 0) return;
@@ -409,6 +495,7 @@ void Database::rollback()
 
 QString Database::changeStamp()
 {
+    if (m_server) return m_server->changeStamp(m_generation);
     if (!m_db) return {};
     return QStringLiteral("%1/%2/%3").arg(m_generation).arg(sqlite3_total_changes(m_db)).arg(scalar(QStringLiteral("pragma data_version")).toLongLong());
 }
@@ -417,6 +504,7 @@ QStringList Database::tableColumns(const QString& table)
 {
     auto it = m_tableColumns.find(table);
     if (it != m_tableColumns.end()) return *it;
+    if (m_server) return *m_tableColumns.insert(table, m_server->tableColumns(table, false));
     QVector<QVector<QVariant>> rows;
     query(QStringLiteral("pragma table_info([%1])").arg(table), {}, nullptr, &rows);
     QStringList cols;
@@ -427,7 +515,62 @@ QStringList Database::tableColumns(const QString& table)
 
 void Database::interrupt()
 {
+    if (m_server) return m_server->interrupt();
     if (m_db) sqlite3_interrupt(m_db);
+}
+
+// ---- catalogue ----
+
+QStringList Database::tableNames()
+{
+    if (m_server) return m_server->tableNames();
+    QVector<QVector<QVariant>> rows;
+    query(QStringLiteral("select [name] from [sqlite_master] where [type]='table' order by rowid"), {}, nullptr, &rows);
+    QStringList out;
+    for (const auto& r : rows) out << r.value(0).toString();
+    return out;
+}
+
+QStringList Database::storedColumns(const QString& table)
+{
+    if (m_server) return m_server->tableColumns(table, true);
+    QVector<QVector<QVariant>> rows;
+    // The file's own table, not this connection's temporary one of the same name.
+    query(QStringLiteral("pragma main.table_info([%1])").arg(table), {}, nullptr, &rows);
+    QStringList out;
+    for (const auto& r : rows) out << r.value(1).toString();
+    return out;
+}
+
+QHash<QString, QString> Database::declaredTypes(const QString& table)
+{
+    if (m_server) return m_server->declaredTypes(table);
+    QVector<QVector<QVariant>> rows;
+    query(QStringLiteral("pragma table_info([%1])").arg(table), {}, nullptr, &rows);
+    QHash<QString, QString> out;
+    for (const auto& r : rows) out.insert(r.value(1).toString(), r.value(2).toString().toUpper());
+    return out;
+}
+
+QStringList Database::indexNames()
+{
+    if (m_server) return m_server->indexNames();
+    QVector<QVector<QVariant>> rows;
+    query(QStringLiteral("select name from sqlite_master where type='index'"), {}, nullptr, &rows);
+    QStringList out;
+    for (const auto& r : rows) out << r.value(0).toString();
+    return out;
+}
+
+bool Database::planSorts(const QString& sql, const Params& params)
+{
+    if (m_server) return m_server->planSorts(sql, params);
+    QVector<QVector<QVariant>> plan;
+    query(QStringLiteral("explain query plan ") + sql, params, nullptr, &plan);
+    for (const auto& r : plan)
+        for (const QVariant& v : r)
+            if (v.toString().contains(QLatin1String("TEMP B-TREE"), Qt::CaseInsensitive)) return true;
+    return false;
 }
 
 } // namespace qv

@@ -1,10 +1,12 @@
 #pragma once
-// The one connection to the encrypted database file, over the SQLCipher C API.
+// The one connection to the database: the encrypted file over the SQLCipher C API, or a
+// PostgreSQL server over libpq (db_server.cpp). Callers never see which.
 #include <QString>
 #include <QVariant>
 #include <QVector>
 #include <QHash>
 #include <QStringList>
+#include <memory>
 #include <stdexcept>
 
 struct sqlite3;
@@ -13,6 +15,8 @@ struct sqlite3_stmt;
 namespace qv {
 
 struct ServerSettings;
+class ServerEngine;
+class ServerResult;
 
 // A database error carrying the provider's own text, shown as is in the error box. busy() is set
 // when another connection held the data longer than the busy timeout: the text then starts with a
@@ -44,7 +48,7 @@ QVariant toStorage(const QVariant& v);
 
 class Database {
 public:
-    Database() = default;
+    Database();
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -61,7 +65,7 @@ public:
     // Which database is in use, for the cashier: the file's path, or ServerSettings::describe().
     QString describe() const;
     void close();
-    bool isOpen() const { return m_db != nullptr; }
+    bool isOpen() const { return m_db != nullptr || m_server != nullptr; }
     const QString& path() const { return m_path; }
     const QString& key() const { return m_key; }
 
@@ -89,7 +93,7 @@ public:
     void begin();
     void commit();
     void rollback();
-    bool inTransaction() const { return m_depth > 0; }
+    bool inTransaction() const;
 
     // Waiting time for other connections' locks (kBusyTimeoutMs after open; tests shorten it).
     void setBusyTimeout(int ms);
@@ -102,6 +106,21 @@ public:
     // Column names of a table in table order (cached; used by write-through row sets).
     QStringList tableColumns(const QString& table);
 
+    // Catalogue questions, answered by either engine. Tables of the database itself (not this
+    // connection's temporary ones) in creation order; a table's stored columns in order; the
+    // declared type (TEXT, REAL, …) of each column of the table a statement would read (the
+    // connection's own table first); the names of the indexes.
+    QStringList tableNames();
+    QStringList storedColumns(const QString& table);
+    QHash<QString, QString> declaredTypes(const QString& table);
+    QStringList indexNames();
+    // Whether the engine would sort the statement's rows itself rather than read them in the
+    // order of an index.
+    bool planSorts(const QString& sql, const QVector<QPair<QString, QVariant>>& params);
+    // On a server: makes the domains and the change stamp the schema relies on (nothing on a file).
+    void createServerSupport();
+
+    // The file's connection (null on a server).
     sqlite3* handle() const { return m_db; }
     // Asks the statement running on this connection (on another thread) to stop with an error,
     // after which its transaction rolls back as after any failure. Nothing when none is running.
@@ -126,6 +145,8 @@ private:
     int m_busyTimeoutMs = kBusyTimeoutMs;
     quint64 m_generation = 0;  // one more at each open
     QHash<QString, QStringList> m_tableColumns;
+    std::unique_ptr<ServerEngine> m_server;
+    QString m_serverDescription;
 };
 
 // Scope guard for one business action: commits on commit(), rolls back when left otherwise.
@@ -167,7 +188,8 @@ public:
 
 private:
     Database& m_db;
-    sqlite3_stmt* m_st;
+    sqlite3_stmt* m_st = nullptr;
+    std::unique_ptr<ServerResult> m_srv;
 };
 
 } // namespace qv

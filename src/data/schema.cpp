@@ -2,6 +2,7 @@
 
 #include "data/clock.h"
 #include "data/password.h"
+#include "data/sql_dialect.h"
 #include "data/values.h"
 
 namespace qv {
@@ -200,24 +201,23 @@ TableDefinition parseDefinition(const QString& sql)
     return t;
 }
 
-QStringList existingColumns(Database& db, const QString& table)
-{
-    QStringList columns;
-    QVector<QVector<QVariant>> rows;
-    // The file's own table, not this connection's temporary one of the same name.
-    db.query(QStringLiteral("pragma main.table_info([%1])").arg(table), {}, nullptr, &rows);
-    for (const auto& r : rows) columns << r.value(1).toString();
-    return columns;
-}
 } // namespace
 
 bool upgradeSchema(Database& db)
 {
     QVector<QString> statements;
+    // The domains and the change stamp of a server database made by an earlier build.
+    if (db.isServer() && !db.inTransaction()) {
+        Transaction tx(db);
+        db.createServerSupport();
+        tx.commit();
+    } else {
+        db.createServerSupport();
+    }
     for (const char* sql : kTables) {
         const QString text = QString::fromUtf8(sql);
         const TableDefinition t = parseDefinition(text);
-        const QStringList have = existingColumns(db, t.name);
+        const QStringList have = db.storedColumns(t.name);
         if (have.isEmpty()) {
             statements << text;
             continue;
@@ -227,13 +227,15 @@ bool upgradeSchema(Database& db)
             // A counter cannot be added to a table that has rows; an older table keeps its own key.
             QString def = t.columnDefinitions.at(i);
             def.replace(QStringLiteral(" PRIMARY KEY AUTOINCREMENT"), QString());
+            if (db.isServer()) {
+                // The server keeps each declared type in its domain (see createTableForServer).
+                const int cb = def.indexOf(QLatin1Char(']'));
+                def = def.left(cb + 1) + QLatin1Char(' ') + serverDomainOf(def.mid(cb + 1).trimmed());
+            }
             statements << QStringLiteral("alter table [%1] add column %2").arg(t.name, def);
         }
     }
-    QStringList indexNames;
-    QVector<QVector<QVariant>> rows;
-    db.query(QStringLiteral("select name from sqlite_master where type='index'"), {}, nullptr, &rows);
-    for (const auto& r : rows) indexNames << r.value(0).toString();
+    const QStringList indexNames = db.indexNames();
     for (const char* sql : kIndexes) {
         const QString text = QString::fromUtf8(sql);
         const int a = text.indexOf(QLatin1Char('[')), b = text.indexOf(QLatin1Char(']'));
@@ -242,6 +244,7 @@ bool upgradeSchema(Database& db)
     if (statements.isEmpty()) return false;
     Transaction tx(db);
     for (const QString& sql : statements) db.exec(sql);
+    if (db.isServer()) createConnectionTables(db);
     tx.commit();
     return true;
 }
@@ -258,10 +261,7 @@ static const QStringList& baseTables()
 
 void checkOurDatabase(Database& db)
 {
-    QVector<QVector<QVariant>> rows;
-    db.query(QStringLiteral("select [name] from [sqlite_master] where [type]='table'"), {}, nullptr, &rows);
-    QStringList present;
-    for (const auto& r : rows) present << r.value(0).toString();
+    const QStringList present = db.tableNames();
     QStringList missing;
     for (const QString& t : baseTables())
         if (!present.contains(t)) missing << t;
@@ -274,6 +274,8 @@ void checkOurDatabase(Database& db)
 void createSchema(Database& db, const QString& initialSuperPassword)
 {
     Transaction tx(db);
+    // On a server: the domains the tables are declared with, and the change stamp.
+    db.createServerSupport();
     for (const char* sql : kTables) db.exec(QString::fromUtf8(sql));
     for (const char* sql : kIndexes) db.exec(QString::fromUtf8(sql));
 
@@ -302,6 +304,8 @@ void createSchema(Database& db, const QString& initialSuperPassword)
     db.exec(QStringLiteral("insert into [提醒项目] ([每日提醒],[生日提醒],[生日提醒天数],[余额提醒],[余额提醒金额]) values(1,1,0,0,0)"));
     db.exec(QStringLiteral("insert into [积分设置] ([启用积分],[消费积分],[推荐奖励],[推荐分数],[累计积分],[积分规则]) values(0,10,0,0,0,1)"));
     db.exec(QStringLiteral("insert into [用户信息] ([用户名称],[联系地址],[联系电话],[邮政编码],[Email]) values('','','','','')"));
+    // A server connection opened on an empty database gets its work tables now.
+    if (db.isServer()) createConnectionTables(db);
     tx.commit();
 }
 

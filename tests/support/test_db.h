@@ -1,6 +1,11 @@
 #pragma once
-// Real database files for tests: one template made by the schema code per run, copied per test.
+// Real databases for tests: one template made by the schema code per run, copied per test. On the
+// file (the default) the template is a file; with QV_TEST_BACKEND=server the tests run against the
+// PostgreSQL server named by the settings file in QV_TEST_SERVER (a [database] section with host,
+// port, user, password, sslmode; the user may create databases), each on its own database copied
+// from the template database qv_template and dropped at its end.
 #include "data/OstrelDM.h"
+#include "data/install_settings.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -15,6 +20,24 @@ namespace qv::test {
 
 inline const QString kKey = QStringLiteral("qe37nd52vakp");
 
+// True when this test run is against a server (QV_TEST_BACKEND=server).
+bool onServer();
+// The server of this run, with the database name left to the caller. Throws std::runtime_error
+// with the reason when the run is against a server but none is configured.
+ServerSettings testServer();
+// Makes (again) the template database on the server from the schema code; run once per test run
+// (the CTest fixture Server.Template) and by the first test that finds none.
+void makeServerTemplate();
+// A new database on the test server copied from the template, and its removal.
+QString createServerDatabase();
+void dropServerDatabase(const QString& name);
+
+// Tests about the file itself (its key, compaction, damage check, locks, copies) say so on a server.
+#define QV_FILE_ONLY() \
+    do { \
+        if (::qv::test::onServer()) GTEST_SKIP() << "about the file itself"; \
+    } while (0)
+
 // A fresh copy of the template database in its own temporary folder.
 class TestDb {
 public:
@@ -24,9 +47,15 @@ public:
     const QString& path() const { return m_path; }
     QString dir() const { return m_dir.path(); }
 
+    // The server database of this test (empty on the file).
+    const QString& serverName() const { return m_serverName; }
+    // Another connection to the same database (a second till).
+    std::unique_ptr<Database> openAnother() const;
+
 private:
     QTemporaryDir m_dir;
     QString m_path;
+    QString m_serverName;
     std::unique_ptr<Database> m_db;
 };
 
@@ -41,9 +70,11 @@ public:
     Database& db() { return OstrelDMForm->mainADOC; }
     QString dir() const { return m_dir.path(); }
     QString dbPath() const { return m_dir.path() + QStringLiteral("/data/member.zmd"); }
+    const QString& serverName() const { return m_serverName; }
 
 private:
     QTemporaryDir m_dir;
+    QString m_serverName;
 };
 
 } // namespace qv::test
