@@ -331,7 +331,7 @@ const ServerPrepared& ServerEngine::prepare(const QString& sql, const QVector<QV
     PGresult* res = PQprepare(m_conn, name.constData(), text.constData(), 0, nullptr);
     if (PQresultStatus(res) != PGRES_COMMAND_OK) {
         const QString state = sqlState(res);
-        if (state != QLatin1String("42P18") && state != QLatin1String("42725")) fail(res);
+        if (state != QLatin1String("42P18") && state != QLatin1String("42725") && state != QLatin1String("42P08")) fail(res);
         PQclear(res);
         QVector<Oid> types;
         for (int i = 0; i < st.params.size(); ++i) {
@@ -584,8 +584,15 @@ bool ServerEngine::planSorts(const QString& sql, const Params& params)
         }
     }
     const QByteArray text = (QStringLiteral("explain ") + tr.text).toUtf8();
+    // As the file does: an index that gives the order is walked whatever the table's size (a
+    // small table would be sorted otherwise); a sort is left only where no index gives the order.
+    PQclear(raw(QStringLiteral("set enable_sort = off"), {}, false));
     PGresult* r = PQexecParams(m_conn, text.constData(), int(ptrs.size()), nullptr, ptrs.constData(), nullptr, nullptr, 0);
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) fail(r);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        PQclear(PQexec(m_conn, "set enable_sort = on"));
+        fail(r);
+    }
+    PQclear(raw(QStringLiteral("set enable_sort = on"), {}, false));
     bool sorts = false;
     static const QRegularExpression sortNode(QStringLiteral("(^|->\\s*)(Incremental )?Sort\\b"));
     for (int i = 0; i < PQntuples(r) && !sorts; ++i)
@@ -614,6 +621,22 @@ void ServerEngine::createSupport()
         if (missing) PQclear(raw(d));
     }
     PQclear(raw(QStringLiteral("create table if not exists qv_change_stamp (n bigint not null)")));
+    // Functions of the file's SQL that the server lacks.
+    PQclear(raw(QStringLiteral(
+        "create or replace function qv_concat_step(acc text, v text, sep text) returns text language sql immutable as "
+        "$$ select case when v is null then acc when acc is null then v else acc || sep || v end $$")));
+    PQclear(raw(QStringLiteral("create or replace function qv_concat_step(acc text, v text) returns text language sql immutable as "
+                               "$$ select qv_concat_step(acc, v, ',') $$")));
+    PQclear(raw(QStringLiteral("do $$ begin "
+                               "if to_regprocedure('group_concat(text)') is null then "
+                               "create aggregate group_concat(text) (sfunc = qv_concat_step, stype = text); end if; "
+                               "if to_regprocedure('group_concat(text,text)') is null then "
+                               "create aggregate group_concat(text, text) (sfunc = qv_concat_step, stype = text); end if; end $$")));
+    PQclear(raw(QStringLiteral(
+        "create or replace function typeof(v anyelement) returns text language sql immutable as "
+        "$$ select case when v is null then 'null' when pg_typeof(v) in ('bigint'::regtype, 'integer'::regtype, 'smallint'::regtype, "
+        "'boolean'::regtype) then 'integer' when pg_typeof(v) in ('double precision'::regtype, 'real'::regtype, 'numeric'::regtype) "
+        "then 'real' when pg_typeof(v) = 'bytea'::regtype then 'blob' else 'text' end $$")));
     PQclear(raw(QStringLiteral("insert into qv_change_stamp (n) select 0 where not exists (select 1 from qv_change_stamp)")));
     m_support = false;
     m_tables.clear();

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -106,8 +108,40 @@ ServerStatement translateTokens(const QString& s)
             const QString lower = word.toLower();
             int next = e;
             while (next < n && s[next].isSpace()) ++next;
+            // The word after this one, lower-case.
+            auto wordAt = [&](int at, int* wordEnd) {
+                int b = at;
+                while (b < n && s[b].isSpace()) ++b;
+                int x = b;
+                while (x < n && isWordChar(s[x])) ++x;
+                *wordEnd = x;
+                return s.mid(b, x - b).toLower();
+            };
             if (lower == QLatin1String("like")) {
                 out.text += word.at(0).isUpper() ? QStringLiteral("ILIKE") : QStringLiteral("ilike");
+            } else if (lower == QLatin1String("is")) {
+                // "a IS b" compares nulls as equal values: the server's "is not distinct from".
+                int e1 = 0, e2 = 0;
+                const QString w1 = wordAt(e, &e1);
+                const QString w2 = w1 == QLatin1String("not") ? wordAt(e1, &e2) : QString();
+                const auto plain = [](const QString& w) {
+                    return w == QLatin1String("null") || w == QLatin1String("true") || w == QLatin1String("false") ||
+                           w == QLatin1String("distinct");
+                };
+                if (w1 == QLatin1String("not") && !plain(w2)) {
+                    out.text += QStringLiteral("is distinct from");
+                    e = e1;
+                } else if (w1 != QLatin1String("not") && !plain(w1)) {
+                    out.text += QStringLiteral("is not distinct from");
+                } else {
+                    out.text += word;
+                }
+                afterOperand = false;
+                i = e;
+                continue;
+            } else if ((lower == QLatin1String("temp") || lower == QLatin1String("main")) && e < n && s[e] == QLatin1Char('.')) {
+                // The file's schema names: this connection's temporary tables, the database's own.
+                out.text += lower == QLatin1String("temp") ? QStringLiteral("pg_temp") : QStringLiteral("public");
             } else if (lower == QLatin1String("ifnull") && next < n && s[next] == QLatin1Char('(')) {
                 out.text += QStringLiteral("coalesce");
             } else {
@@ -198,6 +232,129 @@ const DomainRow kDomains[] = {
     {"BOOLEAN", "qv_boolean", "integer"},
 };
 
+// One word or mark of a translated statement, with the depth of parentheses it stands at.
+struct Token {
+    QString word;  // lower-case word, or the mark itself ("(", ")", ",")
+    int pos = 0;
+    int end = 0;
+    int depth = 0;
+};
+
+QVector<Token> tokens(const QString& s)
+{
+    QVector<Token> out;
+    int depth = 0;
+    for (int i = 0; i < s.size();) {
+        const int end = skipOpaque(s, i);
+        if (end != i) {
+            out.append({QStringLiteral("\""), i, end, depth});  // a name or literal
+            i = end;
+            continue;
+        }
+        const QChar c = s[i];
+        if (isWordStart(c) || c == QLatin1Char('$') || c.isDigit()) {
+            int e = i + 1;
+            while (e < s.size() && isWordChar(s[e])) ++e;
+            out.append({s.mid(i, e - i).toLower(), i, e, depth});
+            i = e;
+            continue;
+        }
+        if (c == QLatin1Char(')')) --depth;
+        if (c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char(',')) out.append({QString(c), i, i + 1, depth});
+        if (c == QLatin1Char('(')) ++depth;
+        ++i;
+    }
+    return out;
+}
+
+// The file returns the rows of a plain select of one table in table order where nothing else
+// orders them (and equal values of an order in table order): so does the server, by rowid.
+QString addTableOrder(const QString& text)
+{
+    static const QSet<QString> aggregates{QStringLiteral("count"), QStringLiteral("sum"), QStringLiteral("min"), QStringLiteral("max"),
+                                          QStringLiteral("avg"), QStringLiteral("total"), QStringLiteral("group_concat"),
+                                          QStringLiteral("string_agg"), QStringLiteral("array_agg")};
+    static const QSet<QString> refuse{QStringLiteral("distinct"), QStringLiteral("group"), QStringLiteral("having"), QStringLiteral("union"),
+                                      QStringLiteral("intersect"), QStringLiteral("except"), QStringLiteral("join"), QStringLiteral("rowid"),
+                                      QStringLiteral("returning"), QStringLiteral("for")};
+    const QVector<Token> t = tokens(text);
+    QVector<QPair<int, QString>> inserts;
+    for (int k = 0; k < t.size(); ++k) {
+        if (t[k].word != QLatin1String("select")) continue;
+        // A select inside exists (…) or in (…) needs no order.
+        if (k >= 2 && t[k - 1].word == QLatin1String("(") && (t[k - 2].word == QLatin1String("exists") || t[k - 2].word == QLatin1String("in")))
+            continue;
+        const int depth = t[k].depth;
+        int from = -1, order = -1, limit = -1, endPos = int(text.size());
+        bool ok = true, anyAsc = false, anyDesc = false;
+        int j = k + 1;
+        for (; j < t.size(); ++j) {
+            const Token& x = t[j];
+            if (x.depth < depth) { endPos = x.pos; break; }  // the parenthesis around this select
+            if (x.word == QLatin1String("rowid")) ok = false;  // the statement orders by rowid itself, or reads it
+            if (x.depth != depth) continue;
+            if (x.word == QLatin1String("select") ) { ok = false; break; }
+            if (refuse.contains(x.word)) ok = false;
+            if (from < 0 && aggregates.contains(x.word) && j + 1 < t.size() && t[j + 1].word == QLatin1String("(")) ok = false;
+            if (x.word == QLatin1String("from") && from < 0) {
+                from = j;
+                if (j + 1 >= t.size() || t[j + 1].word == QLatin1String("(")) ok = false;
+            } else if (from >= 0 && order < 0 && limit < 0 && x.word == QLatin1String(",")) {
+                // a comma after from and before where: several tables
+                bool whereSeen = false;
+                for (int w = from; w < j; ++w) whereSeen = whereSeen || (t[w].depth == depth && t[w].word == QLatin1String("where"));
+                if (!whereSeen) ok = false;
+            } else if (x.word == QLatin1String("order") && order < 0) {
+                order = j;
+            } else if ((x.word == QLatin1String("limit") || x.word == QLatin1String("offset")) && limit < 0) {
+                limit = j;
+            }
+        }
+        // Each term of the order: descending when its last word says so.
+        if (order >= 0) {
+            const int stop = limit >= 0 ? limit : j;
+            for (int w = order + 2; w <= stop; ++w) {
+                if (w == stop || (t[w].depth == depth && t[w].word == QLatin1String(","))) {
+                    if (t[w - 1].word == QLatin1String("desc")) anyDesc = true;
+                    else anyAsc = true;
+                }
+            }
+        }
+        if (!ok || from < 0) continue;
+        const int at = limit >= 0 ? t[limit].pos : endPos;
+        int back = at;
+        while (back > 0 && text[back - 1].isSpace()) --back;
+        if (order < 0) {
+            inserts.append({back, QStringLiteral(" order by rowid")});
+        } else {
+            inserts.append({back, anyDesc && !anyAsc ? QStringLiteral(",rowid desc") : QStringLiteral(",rowid")});
+        }
+    }
+    QString out = text;
+    std::sort(inserts.begin(), inserts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [pos, piece] : inserts) out.insert(pos, piece);
+    return out;
+}
+
+// "create trigger X before insert on T begin select raise(abort, 'text'); end": a trigger that
+// refuses the change with the text, in the server's form. Empty when sql is none such.
+QString triggerForServer(const QString& sql)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*create\\s+trigger\\s+(\\[[^\\]]+\\]|\\w+)\\s+(before|after)\\s+(insert|update|delete)\\s+on\\s+(\\[[^\\]]+\\]|\\w+)\\s+"
+                       "begin\\s+select\\s+raise\\s*\\(\\s*(abort|fail|rollback)\\s*,\\s*'((?:[^']|'')*)'\\s*\\)\\s*;\\s*end\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(sql);
+    if (!m.hasMatch()) return {};
+    auto name = [](QString n) { return n.startsWith(QLatin1Char('[')) ? quoted(n.mid(1, n.size() - 2)) : quoted(n); };
+    const QString trigger = name(m.captured(1));
+    const QString function = name(QStringLiteral("qv_trigger_") + m.captured(1).remove(QLatin1Char('[')).remove(QLatin1Char(']')));
+    return QStringLiteral("do $qv$ begin "
+                          "create function %1() returns trigger language plpgsql as $f$ begin raise exception '%', '%2'; end $f$; "
+                          "create trigger %3 %4 %5 on %6 for each row execute function %1(); end $qv$")
+        .arg(function, m.captured(6), trigger, m.captured(2), m.captured(3), name(m.captured(4)));
+}
+
 } // namespace
 
 QString serverDomainOf(const QString& declType)
@@ -267,9 +424,12 @@ QString createTableForServer(const QString& sql)
 
 ServerStatement translateForServer(const QString& sql)
 {
-    if (firstKeyword(sql) == QLatin1String("create")) {
+    const QString first = firstKeyword(sql);
+    if (first == QLatin1String("create")) {
         const QString table = createTableForServer(sql);
         if (!table.isEmpty()) return {table, {}, false};
+        const QString trigger = triggerForServer(sql);
+        if (!trigger.isEmpty()) return {trigger, {}, false};
         static const QRegularExpression index(QStringLiteral("^\\s*create\\s+index\\s"), QRegularExpression::CaseInsensitiveOption);
         if (index.match(sql).hasMatch()) {
             ServerStatement st = translateTokens(sql);
@@ -279,7 +439,9 @@ ServerStatement translateForServer(const QString& sql)
             return st;
         }
     }
-    return translateTokens(sql);
+    ServerStatement st = translateTokens(sql);
+    if (first == QLatin1String("select") || first == QLatin1String("insert")) st.text = addTableOrder(st.text);
+    return st;
 }
 
 QStringList splitStatements(const QString& script)
@@ -291,6 +453,10 @@ QStringList splitStatements(const QString& script)
         if (end != i) { i = end; continue; }
         if (script[i] == QLatin1Char(';')) {
             const QString st = script.mid(start, i - start).trimmed();
+            // A trigger's body holds statements of its own: it ends at its "end".
+            static const QRegularExpression trigger(QStringLiteral("^create\\s+trigger\\s"), QRegularExpression::CaseInsensitiveOption);
+            static const QRegularExpression ended(QStringLiteral("\\bend\\s*$"), QRegularExpression::CaseInsensitiveOption);
+            if (trigger.match(st).hasMatch() && !ended.match(st).hasMatch()) { ++i; continue; }
             if (!st.isEmpty()) out << st;
             start = i + 1;
         }

@@ -6,6 +6,7 @@
 #include "data/file_users.h"
 #include "data/install_settings.h"
 #include "data/values.h"
+#include "maintenance/server_maintenance.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +45,7 @@ MaintenanceOutcome backupDatabase(Database& db, const QString& typedFolder, cons
     auto failed = [&typedFolder](const QString& why) {
         return MaintenanceOutcome{false, QStringLiteral("数据备份失败！\n备份路径：%1\n原因：%2。").arg(typedFolder, why)};
     };
+    if (db.isServer()) return backupServer(installSettings().server, typedFolder, runLongStep);
     if (trimmed(typedFolder).isEmpty()) return failed(QStringLiteral("没有选择备份路径"));
     if (!QFileInfo(typedFolder).isDir()) return failed(QStringLiteral("文件夹不存在"));
     try {
@@ -121,6 +123,7 @@ bool swapInAndReopen(TOstrelDMForm& dm, const QString& live, const QString& key,
 
 MaintenanceOutcome restoreDatabase(TOstrelDMForm& dm, const QString& chosenFile, const LongStepRunner& runLongStep)
 {
+    if (dm.mainADOC.isServer()) return restoreServer(dm, installSettings().server, chosenFile, runLongStep);
     const QString live = dm.mainADOC.path().isEmpty() ? databasePath() : dm.mainADOC.path();
     const QString key = dm.mainADOC.key().isEmpty() ? installSettings().databasePassword : dm.mainADOC.key();
     auto failed = [&chosenFile](const QString& why, bool unchanged) {

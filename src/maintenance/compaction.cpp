@@ -4,6 +4,7 @@
 #include "data/db_files.h"
 #include "data/file_users.h"
 #include "data/install_settings.h"
+#include "maintenance/server_maintenance.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,8 @@ const QString kOtherProgramsOpen = QStringLiteral("压缩失败,可能是其它�
 
 MaintenanceOutcome compactDatabase(TOstrelDMForm& dm, const LongStepRunner& runLongStep)
 {
+    // On a server the tills go on working: its vacuum needs neither a closed connection nor a new file.
+    if (dm.mainADOC.isServer()) return compactServer(installSettings().server, runLongStep);
     const QString live = dm.mainADOC.path().isEmpty() ? databasePath() : dm.mainADOC.path();
     const QString key = dm.mainADOC.key().isEmpty() ? installSettings().databasePassword : dm.mainADOC.key();
     const QString compacted = QFileInfo(live).absoluteDir().filePath(kCompactedFileName);

@@ -111,6 +111,20 @@ void rebuildRanking(Database& db, const Period& p)
 {
     Transaction t(db);
     db.exec(QStringLiteral("delete from [会员消费排行]"));
+    // The server's form: the first bill by date (then table order) gives name and level, the sum
+    // adds in that order.
+    static const QString serverForm = QStringLiteral(
+        "insert into [会员消费排行] ([会员卡号],[会员姓名],[加入日期],[优惠方式],[会员卡等级],[会员积分],[消费次数],[消费总额]) "
+        "select g.[卡号],g.[姓名],m.[加入日期],coalesce(m.[优惠方式],''),g.[等级],coalesce(m.[会员积分],0),g.[次数],g.[总额] from "
+        "(select coalesce([会员卡号],'') as [卡号],"
+        "(array_agg(coalesce([会员姓名],'') order by [消费日期],rowid))[1] as [姓名],"
+        "(array_agg(coalesce([会员卡等级],'') order by [消费日期],rowid))[1] as [等级],count(*) as [次数],"
+        "coalesce(sum([消费金额] order by [消费日期],rowid),0) as [总额] from [会员消费] "
+        "where [消费日期]>=:begintime and [消费日期]<=:endtime group by coalesce([会员卡号],'')) g "
+        "left join [会员信息] m on m.[会员卡号]=g.[卡号] order by g.[卡号]");
+    if (db.isServer())
+        db.exec(serverForm, p.dateTimeParams(QStringLiteral("begintime"), QStringLiteral("endtime")));
+    else
     db.exec(QStringLiteral(
                 "insert into [会员消费排行] ([会员卡号],[会员姓名],[加入日期],[优惠方式],[会员卡等级],[会员积分],[消费次数],[消费总额]) "
                 "select g.[卡号],g.[姓名],m.[加入日期],coalesce(m.[优惠方式],''),g.[等级],coalesce(m.[会员积分],0),g.[次数],g.[总额] from "

@@ -20,6 +20,7 @@ void touch(const QString& path)
 
 TEST(ExitCopy, NamedAfterTheDayAndStillEncrypted)
 {
+    QV_FILE_ONLY();
     EXPECT_EQ(exitCopyName(QDate(2024, 3, 5)), "member240305.zmb");
     test::TestDb t;
     t.db().exec("insert into [员工信息] ([员工姓名]) values('第一次')");
@@ -44,6 +45,7 @@ TEST(ExitCopy, NamedAfterTheDayAndStillEncrypted)
 
 TEST(ExitCopy, PrunesCopiesOlderThanFifteenDaysOnly)
 {
+    QV_FILE_ONLY();
     QTemporaryDir dir;
     touch(dir.path() + "/member000101.zmb");
     touch(dir.path() + "/notes.txt");
@@ -60,6 +62,7 @@ TEST(ExitCopy, PrunesCopiesOlderThanFifteenDaysOnly)
 
 TEST(ExitCopy, AFolderThatCannotBeMadeIsPassedOverSilently)
 {
+    QV_FILE_ONLY();
     test::TestDb t;
     t.db().close();
     EXPECT_FALSE(makeExitCopy(t.path(), "/proc/no-such-place/qvbak", QDate(2024, 3, 5)));

@@ -58,6 +58,7 @@ protected:
 
 TEST_F(IntegrityUi, TheMessageNamesTheFileWhatWasFoundAndWhereTheCopiesAre)
 {
+    QV_FILE_ONLY();
     installSettings().exitCopyFolder = "/srv/qvbak/";
     const QString text = damageMessage("/shop/data/member.zmd", damaged().problems);
     EXPECT_EQ(text, "数据库文件已损坏：/shop/data/member.zmd\n"
@@ -76,6 +77,7 @@ TEST_F(IntegrityUi, TheMessageNamesTheFileWhatWasFoundAndWhereTheCopiesAre)
 
 TEST_F(IntegrityUi, NothingIsShownForAnIntactFileOrACheckThatCouldNotRun)
 {
+    QV_FILE_ONLY();
     login();
     IntegrityReport r;
     r.outcome = IntegrityReport::Outcome::Intact;
@@ -90,6 +92,7 @@ TEST_F(IntegrityUi, NothingIsShownForAnIntactFileOrACheckThatCouldNotRun)
 
 TEST_F(IntegrityUi, LeavingAtOnceClosesTheFileWithoutAnExitCopy)
 {
+    QV_FILE_ONLY();
     login();
     const QByteArray before = bytesOf(data->dbPath());
     answers = {false};
@@ -104,6 +107,7 @@ TEST_F(IntegrityUi, LeavingAtOnceClosesTheFileWithoutAnExitCopy)
 
 TEST_F(IntegrityUi, ARestoreWindowClosedWithoutRestoringBringsTheChoiceBack)
 {
+    QV_FILE_ONLY();
     login();
     const QByteArray before = bytesOf(data->dbPath());
     answers = {true, false};
@@ -120,6 +124,7 @@ TEST_F(IntegrityUi, ARestoreWindowClosedWithoutRestoringBringsTheChoiceBack)
 
 TEST_F(IntegrityUi, AfterARestoreTheProgramLeavesOnTheRestoredFile)
 {
+    QV_FILE_ONLY();
     login();
     const QString backupFolder = data->dir() + "/backups";
     QDir().mkpath(backupFolder);
@@ -146,6 +151,7 @@ TEST_F(IntegrityUi, AfterARestoreTheProgramLeavesOnTheRestoredFile)
 // operator leaves.
 TEST_F(IntegrityUi, ADamagedFileIsFoundAfterLoginAndNothingIsWrittenAfterwards)
 {
+    QV_FILE_ONLY();
     login();
     EXPECT_TRUE(integrityCheckRunning());
     QTRY_VERIFY_WITH_TIMEOUT(!integrityCheckRunning(), 20000);

@@ -55,6 +55,7 @@ protected:
 
 TEST_F(StartUpFile, AnEmptyFileBecomesANewDatabaseAndTheLoginListsTheSuperUser)
 {
+    QV_FILE_ONLY();
     write({});
     ASSERT_TRUE(ui::startProgram(false));
     EXPECT_TRUE(shown.isEmpty());
@@ -65,6 +66,7 @@ TEST_F(StartUpFile, AnEmptyFileBecomesANewDatabaseAndTheLoginListsTheSuperUser)
 
 TEST_F(StartUpFile, AFileThatIsNoCompleteDatabaseStopsWithTheFileAndTheReason)
 {
+    QV_FILE_ONLY();
     {
         Database db;
         db.open(databasePath(), installSettings().databasePassword, true);
@@ -110,6 +112,7 @@ QByteArray realDatabase(const QString& key)
 // the file and the reason and leaves the file as it was.
 TEST_F(StartUpFile, EveryBadFileGivesAWorkingStartOrTheReasonAndStaysAsItWas)
 {
+    QV_FILE_ONLY();
     const QByteArray real = realDatabase(test::kKey);
     ASSERT_GT(real.size(), 4096);
     QByteArray garbage(8192, '\0');
@@ -168,6 +171,7 @@ TEST_F(StartUpFile, EveryBadFileGivesAWorkingStartOrTheReasonAndStaysAsItWas)
 // A data folder that cannot be made (a file stands where it should be): the reason, and the file untouched.
 TEST_F(StartUpFile, ADataFolderThatCannotBeMadeStopsWithTheReason)
 {
+    QV_FILE_ONLY();
     const QString folder = QFileInfo(databasePath()).absolutePath();
     QDir(folder).removeRecursively();
     QFile blocker(folder);
@@ -185,6 +189,7 @@ TEST_F(StartUpFile, ADataFolderThatCannotBeMadeStopsWithTheReason)
 // A data folder without write permission: no file is made in it, and the reason is shown.
 TEST_F(StartUpFile, AReadOnlyDataFolderStopsWithTheReason)
 {
+    QV_FILE_ONLY();
     if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder: the file-in-place-of-folder test covers this case";
     const QString folder = QFileInfo(databasePath()).absolutePath();
     ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));

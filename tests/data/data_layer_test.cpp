@@ -58,6 +58,7 @@ TEST(Schema, TablesKeepTheirColumnOrder)
 
 TEST(Connection, WrongPasswordFailsAtOpenWithTheProviderText)
 {
+    QV_FILE_ONLY();
     test::TestDb t;
     const QString path = t.path();
     t.db().close();
@@ -73,6 +74,7 @@ TEST(Connection, WrongPasswordFailsAtOpenWithTheProviderText)
 
 TEST(Connection, FileIsUnreadableWithoutTheKey)
 {
+    QV_FILE_ONLY();
     test::TestDb t;
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open_v2(t.path().toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
@@ -382,14 +384,14 @@ TEST(Connection, ChangeStampMovesWithEveryWriteAndReopen)
     const QString afterWrite = db.changeStamp();
     EXPECT_NE(afterWrite, before);
     {
-        Database other;  // another till on the same file
-        other.open(t.path(), test::kKey);
+        Database other;  // another till on the same database
+        t.openAnother(other);
         other.exec("insert into [员工信息] ([员工姓名]) values('乙')");
     }
     const QString afterOther = db.changeStamp();
     EXPECT_NE(afterOther, afterWrite);
     db.close();
-    db.open(t.path(), test::kKey);
+    t.openAnother(db);
     EXPECT_NE(db.changeStamp(), afterOther);  // a file opened again is another file as far as anyone knows
 }
 
@@ -432,7 +434,8 @@ TEST(Connection, RowsRunOneStatementWithTheirValuesInParameterOrder)
             db.execRows(sql, {{"乙", 1, 1, QVariant()}, {"甲", 1, 1, QVariant()}});
             FAIL() << "no error";
         } catch (const DbError& e) {
-            EXPECT_TRUE(e.text().contains("UNIQUE constraint failed")) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(test::onServer() ? "duplicate key value violates unique constraint" : "UNIQUE constraint failed"))
+                << e.text().toStdString();
         }
     }
     EXPECT_EQ(db.scalar("select count(*) from [t]").toInt(), 2);

@@ -12,6 +12,7 @@ using namespace qv;
 
 TEST(DatabaseFile, AnEmptyFileIsMadeIntoANewDatabase)
 {
+    QV_FILE_ONLY();
     QTemporaryDir dir;
     const QString path = dir.path() + "/member.zmd";
     QFile f(path);
@@ -29,6 +30,7 @@ TEST(DatabaseFile, AnEmptyFileIsMadeIntoANewDatabase)
 
 TEST(DatabaseFile, AFileLackingOurTablesIsNotADatabaseOfThisProgram)
 {
+    QV_FILE_ONLY();
     QTemporaryDir dir;
     const QString path = dir.path() + "/member.zmd";
     {

@@ -57,6 +57,7 @@ QByteArray* IntegrityFile::shop = nullptr;
 
 TEST_F(IntegrityFile, AnIntactFilePassesBothChecksAndTheCopyIsRemoved)
 {
+    QV_FILE_ONLY();
     ASSERT_GT(shop->size(), 500 * 1024);
     for (bool withCopy : {true, false}) {
         SCOPED_TRACE(withCopy ? "full check of a copy" : "page check of the file");
@@ -73,6 +74,7 @@ TEST_F(IntegrityFile, AnIntactFilePassesBothChecksAndTheCopyIsRemoved)
 // exactly as it was.
 TEST_F(IntegrityFile, DamagedCopiesAreFoundAndNotWritten)
 {
+    QV_FILE_ONLY();
     const int page = 1024;
     QByteArray overwritten = *shop;
     for (int i = 0; i < page; ++i) overwritten[page * 300 + i] = char((i * 37 + 11) % 256);
@@ -104,6 +106,7 @@ TEST_F(IntegrityFile, DamagedCopiesAreFoundAndNotWritten)
 // without the journal that would undo them: what a file copy of a running shop can leave.
 TEST_F(IntegrityFile, CopiesTakenMidWriteWithoutTheirJournalAreFoundByTheFullCheck)
 {
+    QV_FILE_ONLY();
     struct Case {
         const char* name;
         const char* change;
@@ -143,6 +146,7 @@ TEST_F(IntegrityFile, CopiesTakenMidWriteWithoutTheirJournalAreFoundByTheFullChe
 
 TEST_F(IntegrityFile, ACancelledOrImpossibleCheckSaysItDidNotCheck)
 {
+    QV_FILE_ONLY();
     IntegrityCancel cancel;
     cancel.cancel();
     IntegrityReport r = checkDatabaseIntegrity(path, test::kKey, copies, &cancel);
@@ -159,6 +163,7 @@ TEST_F(IntegrityFile, ACancelledOrImpossibleCheckSaysItDidNotCheck)
 // In a thread of its own: the report comes with done; the live file is free while the copy is checked.
 TEST_F(IntegrityFile, TheThreadReportsAndTheFileStaysWritable)
 {
+    QV_FILE_ONLY();
     std::atomic<int> calls{0};
     {
         IntegrityCheck c(path, test::kKey, copies, [&] { ++calls; });
@@ -177,6 +182,7 @@ TEST_F(IntegrityFile, TheThreadReportsAndTheFileStaysWritable)
 // starts again or is taken under one short read lock) and the check is still the full one.
 TEST_F(IntegrityFile, SavesMeanwhileAllSucceedAndTheFullCheckStillRuns)
 {
+    QV_FILE_ONLY();
     Database till;
     till.open(path, test::kKey);
     sqlite3_busy_timeout(till.handle(), 5000);
@@ -200,6 +206,7 @@ TEST_F(IntegrityFile, SavesMeanwhileAllSucceedAndTheFullCheckStillRuns)
 // a day old; a younger one may still be another check's and stays.
 TEST_F(IntegrityFile, CopiesLeftByAnEndedCheckAreRemovedOnceOld)
 {
+    QV_FILE_ONLY();
     const QString old = QDir(copies).filePath("quorvia-check-999001.zmd");
     const QString young = QDir(copies).filePath("quorvia-check-999002.zmd");
     const QString other = QDir(copies).filePath("other-999003.zmd");

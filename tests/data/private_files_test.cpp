@@ -38,6 +38,7 @@ protected:
 
 TEST_F(OwnerOnly, ANewDatabaseAndItsJournalAreTheOwnersOnly)
 {
+    QV_FILE_ONLY();
     QTemporaryDir dir;
     const QString path = dir.filePath("member.zmd");
     Database db;
@@ -57,6 +58,7 @@ TEST_F(OwnerOnly, ANewDatabaseAndItsJournalAreTheOwnersOnly)
 
 TEST_F(OwnerOnly, CopiesOfTheDatabaseAreTheOwnersOnlyWhateverTheSource)
 {
+    QV_FILE_ONLY();
     test::TestDb t;
     QFile::setPermissions(t.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);  // an older build's file
     QTemporaryDir out;
@@ -91,6 +93,7 @@ TEST_F(OwnerOnly, CopiesOfTheDatabaseAreTheOwnersOnlyWhateverTheSource)
 
 TEST_F(OwnerOnly, RestoreAndCompactionLeaveALiveFileOfTheOwnersOnly)
 {
+    QV_FILE_ONLY();
     test::TestDataModule dm;
     QTemporaryDir out;
     ASSERT_TRUE(backupDatabase(dm.db(), out.path()).done);

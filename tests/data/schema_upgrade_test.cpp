@@ -3,15 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 using namespace qv;
 
 namespace {
 QStringList indexNames(Database& db)
 {
-    QStringList names;
-    QVector<QVector<QVariant>> rows;
-    db.query("select name from sqlite_master where type='index' and name like 'ix_%' order by name", {}, nullptr, &rows);
-    for (const auto& r : rows) names << r[0].toString();
+    QStringList names = db.indexNames().filter(QRegularExpression("^ix_"));
+    names.sort();
     return names;
 }
 } // namespace
@@ -35,11 +35,10 @@ TEST(SchemaUpgrade, OlderDatabaseGetsMissingTablesColumnsAndIndexesAndKeepsItsRo
                   "insert into [用户信息] values('小店','北京路1号');"
                   "drop index [ix_会员消费_日期];");
     db.exec("insert into [会员信息] ([会员卡号],[会员姓名]) values('8001','王芳')");
-    const QString path = t.path();
     db.close();
 
     Database reopened;
-    reopened.open(path, test::kKey);
+    t.openAnother(reopened);
     EXPECT_TRUE(upgradeSchema(reopened));
     EXPECT_EQ(reopened.tableColumns("用户信息"), fullColumns);
     EXPECT_EQ(reopened.tableColumns("挂帐单").first(), "挂帐单号");

@@ -29,7 +29,7 @@ protected:
         till1().exec("insert into [商品信息] ([商品编号],[商品名称],[预售单价],[数量],[最低折扣],[提成比例/金额],[所属类别],[提成类别]) "
                      "values('P1','咖啡',10,5,0,0,'饮料',0)");
         second.setBusyTimeout(200);
-        second.open(t.path(), test::kKey);
+        t.openAnother(second);
         second.setBusyTimeout(200);
         till1().setBusyTimeout(200);
     }
@@ -74,6 +74,7 @@ protected:
 // both the wrapper and SQLite agree that no transaction is open; the next action works.
 TEST_F(TwoTills, ACommitMeetingAReadLockRollsBackAndTheNextActionWorks)
 {
+    QV_FILE_ONLY();
     till2().execScript("begin");
     till2().scalar("select count(*) from [会员信息]");  // holds the shared lock
 
@@ -110,7 +111,8 @@ TEST_F(TwoTills, AWriteLockHeldTooLongRefusesTheOtherTillsActionCleanly)
         FAIL() << "two write transactions at once";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.busy());
-        EXPECT_TRUE(e.text().contains("database is locked")) << e.text().toStdString();
+        EXPECT_TRUE(e.text().startsWith(kBusyReason)) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(test::onServer() ? "lock timeout" : "database is locked")) << e.text().toStdString();
     }
     EXPECT_FALSE(till1().inTransaction());
     holder.commit();
@@ -121,6 +123,7 @@ TEST_F(TwoTills, AWriteLockHeldTooLongRefusesTheOtherTillsActionCleanly)
 // A transaction that SQLite ended on its own is never continued statement by statement.
 TEST_F(TwoTills, AStatementOfATransactionSqliteEndedIsRefused)
 {
+    QV_FILE_ONLY();
     Transaction tx(till1());
     till1().exec("update [会员信息] set [卡内余额]=1 where [会员卡号]='M1'");
     sqlite3_exec(till1().handle(), "rollback", nullptr, nullptr, nullptr);  // as after a full disk
@@ -213,7 +216,7 @@ TEST(WorkTables, UpgradeCreatesTheFilesOwnTableBesideTheConnectionsOne)
     test::TestDb t;
     t.db().exec("drop table main.[临时提成]");
     EXPECT_TRUE(upgradeSchema(t.db()));
-    EXPECT_EQ(t.db().scalar("select count(*) from sqlite_master where [name]='临时提成'").toInt(), 1);
+    EXPECT_TRUE(t.db().tableNames().contains("临时提成"));
 }
 
 } // namespace

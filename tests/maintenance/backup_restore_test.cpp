@@ -50,6 +50,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 TEST(Backup, SecondBackupReplacesTheFirstAndStaysEncrypted)
 {
+    QV_FILE_ONLY();
     test::TestDb t;
     QTemporaryDir out;
     addMember(t.db(), "1001", "第一次");
@@ -66,6 +67,7 @@ TEST(Backup, SecondBackupReplacesTheFirstAndStaysEncrypted)
 
 TEST(Backup, FolderWithTrailingSeparatorAndMissingFolder)
 {
+    QV_FILE_ONLY();
     test::TestDb t;
     QTemporaryDir out;
     const QString withSeparator = QDir::toNativeSeparators(out.path()) + QDir::separator();
@@ -84,6 +86,7 @@ TEST(Backup, FolderWithTrailingSeparatorAndMissingFolder)
 
 TEST(Backup, FailedCopyKeepsTheEarlierBackup)
 {
+    QV_FILE_ONLY();
     test::TestDb t;
     QTemporaryDir out;
     ASSERT_TRUE(backupDatabase(t.db(), out.path()).done);
@@ -102,6 +105,7 @@ TEST(Backup, FailedCopyKeepsTheEarlierBackup)
 // every bill has its two lines and the balance matches the bills.
 TEST(Backup, ConsistentWhileAnotherConnectionWrites)
 {
+    QV_FILE_ONLY();
     test::TestDb t;
     addMember(t.db(), "1001", "张三");
     // A file of some size takes long enough to copy that settlements land while it is copied.
@@ -187,6 +191,7 @@ protected:
 
 TEST_F(Restore, BringsBackTheBackupAndReopens)
 {
+    QV_FILE_ONLY();
     EXPECT_EQ(restoreRefusal("  ")->message, "还原文件名称不能为空！");
     EXPECT_EQ(restoreRefusal("  ")->field, "file");
     EXPECT_FALSE(restoreRefusal(backup));
@@ -203,6 +208,7 @@ TEST_F(Restore, BringsBackTheBackupAndReopens)
 
 TEST_F(Restore, WrongFilesLeaveTheLiveDataAsItWas)
 {
+    QV_FILE_ONLY();
     const QString dir = data->dir();
     writeFile(dir + "/text.zmb", "这不是数据库\n");
     {
@@ -236,6 +242,7 @@ TEST_F(Restore, WrongFilesLeaveTheLiveDataAsItWas)
 // A copy that passed the checks but will not open in the live place: the old file comes back.
 TEST_F(Restore, NewFileThatWillNotOpenPutsTheOldOneBack)
 {
+    QV_FILE_ONLY();
     const QString live = data->dbPath();
     const QString garbage = live + ".restore";
     writeFile(garbage, QByteArray(4096, 'x'));
@@ -253,6 +260,7 @@ TEST_F(Restore, NewFileThatWillNotOpenPutsTheOldOneBack)
 // replaced file, so nothing is restored until it has gone.
 TEST_F(Restore, RefusedWhileAnotherProgramHasTheFileOpen)
 {
+    QV_FILE_ONLY();
     const int other = ::open(QFile::encodeName(data->dir() + "/data/.member.zmd.inuse").constData(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_SH | LOCK_NB), 0);

@@ -36,6 +36,7 @@ void addMember(Database& db, const QString& card, double balance, int points, do
 
 TEST(Compaction, ReplacesALeftoverCopyShrinksTheFileAndKeepsEveryRow)
 {
+    QV_FILE_ONLY();
     test::TestDataModule data;
     Database& db = data.db();
     {
@@ -81,6 +82,7 @@ TEST(Compaction, ReplacesALeftoverCopyShrinksTheFileAndKeepsEveryRow)
 
 TEST(Compaction, FailureLeavesTheOldFileInPlaceAndReconnected)
 {
+    QV_FILE_ONLY();
     test::TestDataModule data;
     addMember(data.db(), "1001", 50, 5, 0);
     // A folder of the copy's name cannot be removed, so no compacted copy can be written.
@@ -158,7 +160,8 @@ TEST(RangeClearing, RangeEndsAtTheStartOfItsLastDay)
     red.redemptionsFrom = "2024-03-04";
     red.redemptionsTo = "2024-03-05";  // both ends take the day at 00:00, so both days' records go
     clearByDateRange(db, red);
-    EXPECT_EQ(db.scalar("select group_concat([会员卡号]) from [兑换商品记录]").toString(), "c");
+    EXPECT_EQ(count(db, "兑换商品记录"), 1);
+    EXPECT_EQ(db.scalar("select [会员卡号] from [兑换商品记录]").toString(), "c");
 }
 
 TEST(RangeClearing, PointsResetIncludesTheWalkInMemberAndNoBoxChangesNothing)
@@ -227,6 +230,7 @@ TEST(DataClearing, FailureDeletesNothing)
 // changes here either; once it has gone, the compaction goes through.
 TEST(Compaction, RefusedWhileAnotherProgramHasTheFileOpen)
 {
+    QV_FILE_ONLY();
     test::TestDataModule data;
     addMember(data.db(), "1001", 50, 5, 0);
     const int other = ::open(QFile::encodeName(data.dir() + "/data/.member.zmd.inuse").constData(), O_RDWR | O_CREAT, 0600);

@@ -97,6 +97,7 @@ protected:
 
 TEST_F(Maintenance, BackupWindowPresetChooserAndMessages)
 {
+    QV_FILE_ONLY();
     QString preset;
     scripts["backupForm"] = [&](QDialog* d) {
         preset = backupForm->folderEdit->text();
@@ -131,6 +132,7 @@ TEST_F(Maintenance, BackupWindowPresetChooserAndMessages)
 // Back up, add a member, restore: the member is gone from the list and the cashier front is empty.
 TEST_F(Maintenance, RestoreBringsBackTheBackupIntoEveryList)
 {
+    QV_FILE_ONLY();
     backUp();
     addMember("1002", "备份后加的");
     cashierFront->cardEdit->setText("1002");
@@ -187,6 +189,7 @@ TEST_F(Maintenance, RestoreBringsBackTheBackupIntoEveryList)
 // although the restored file holds the member's reminders due today.
 TEST_F(Maintenance, RestoreKeepsTheFrontsReminderChoiceAndShowsItEmpty)
 {
+    QV_FILE_ONLY();
     data->db().exec("insert into [事件提醒] ([会员卡号],[会员姓名],[提醒状态],[提醒方式],[提醒格式],[提醒时间],[提醒内容]) "
                     "values('1001','张三','1:未联系','2:每周','1111111','每天','回访')");
     data->db().exec("insert into [到期提醒] ([会员卡号],[事件名称],[到期时间],[备注]) values('1001','续卡','2024-03-05 00:00:00','')");
@@ -216,6 +219,7 @@ TEST_F(Maintenance, RestoreKeepsTheFrontsReminderChoiceAndShowsItEmpty)
 
 TEST_F(Maintenance, RestoreOfThePresetFolderKeepsTheDataAndTheCashierFront)
 {
+    QV_FILE_ONLY();
     cashierFront->cardEdit->setText("1001");
     QTest::keyClick(cashierFront->cardEdit, Qt::Key_Return);
     ASSERT_EQ(currentMember().card(), "1001");
@@ -234,6 +238,7 @@ TEST_F(Maintenance, RestoreOfThePresetFolderKeepsTheDataAndTheCashierFront)
 
 TEST_F(Maintenance, CompactionWithALeftoverCopyShowsProgressAndReopensTheLists)
 {
+    QV_FILE_ONLY();
     QFile leftover(data->dir() + "/data/member1.zmd");
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
     leftover.write("earlier failed run");

@@ -206,12 +206,10 @@ TestDb::~TestDb()
     dropServerDatabase(m_serverName);
 }
 
-std::unique_ptr<Database> TestDb::openAnother() const
+void TestDb::openAnother(Database& db) const
 {
-    auto db = std::make_unique<Database>();
-    if (onServer()) db->openServer(serverFor(m_serverName));
-    else db->open(m_path, kKey);
-    return db;
+    if (onServer()) db.openServer(serverFor(m_serverName));
+    else db.open(m_path, kKey);
 }
 
 TestDataModule::TestDataModule()

@@ -49,8 +49,8 @@ public:
 
     // The server database of this test (empty on the file).
     const QString& serverName() const { return m_serverName; }
-    // Another connection to the same database (a second till).
-    std::unique_ptr<Database> openAnother() const;
+    // Opens db as another connection to the same database (a second till).
+    void openAnother(Database& db) const;
 
 private:
     QTemporaryDir m_dir;
