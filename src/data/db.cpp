@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <sqlite3.h>
 
@@ -303,11 +304,14 @@ static QVariant columnValue(sqlite3_stmt* st, int i)
     }
 }
 
-// A statement that may make, drop or change a table or an index.
+// A statement that may make, drop or change a table or an index of the database (not one of this
+// connection's temporary tables, which the windows make and drop as they go).
 static bool changesSchema(const QString& sql)
 {
-    const QString head = sql.trimmed().left(6).toLower();
-    return head.startsWith(QLatin1String("create")) || head.startsWith(QLatin1String("drop")) || head.startsWith(QLatin1String("alter"));
+    static const QRegularExpression schema(QStringLiteral("^\\s*(create|drop|alter)\\s"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression temp(QStringLiteral("^\\s*(create\\s+temp(orary)?\\s|drop\\s+table\\s+(if\\s+exists\\s+)?temp\\s*\\.)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return schema.match(sql).hasMatch() && !temp.match(sql).hasMatch();
 }
 
 int Database::exec(const QString& sql, const Params& params)
