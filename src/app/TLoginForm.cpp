@@ -2,6 +2,7 @@
 
 #include "app/TmainForm.h"
 #include "app/TuserinfoForm.h"
+#include "app/database_choice.h"
 #include "app/operators.h"
 #include "app/session.h"
 #include "data/OstrelDM.h"
@@ -115,6 +116,10 @@ TLoginForm::TLoginForm(QWidget* parent) : QvDialog(QStringLiteral("欢迎使用Q
     grid->addWidget(notice, 2, 0, 1, 3);
     grid->addWidget(loginButton, 3, 1);
     grid->addWidget(closeButton, 3, 2);
+    databaseLabel = new QLabel(this);
+    databaseLabel->setObjectName(QStringLiteral("databaseLabel"));
+    databaseLabel->setStyleSheet(QStringLiteral("color: rgb(90,90,90);"));
+    grid->addWidget(databaseLabel, 4, 0, 1, 3);
     finishSetup(false);
 
     connect(operatorCombo, &QComboBox::activated, this, [this] { operatorChanged(); });
@@ -129,6 +134,11 @@ void TLoginForm::FormCreate()
     operatorCombo->setCurrentIndex(operatorCombo->count() > 0 ? 0 : -1);
     qv::setCurrentOperator(operatorCombo->currentText());
     passwordEdit->clear();
+    // A long path is shortened in its middle; the whole text stays in the tip and for screen readers.
+    const QString inUse = qv::databaseInUse();
+    databaseLabel->setText(databaseLabel->fontMetrics().elidedText(inUse, Qt::ElideMiddle, 380));
+    databaseLabel->setToolTip(inUse);
+    databaseLabel->setAccessibleName(inUse);
 }
 
 void TLoginForm::operatorChanged()

@@ -2,6 +2,7 @@
 #include "widgets/dialog_base.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -16,6 +17,7 @@ public:
     QLineEdit* passwordEdit;
     QPushButton* loginButton;
     QPushButton* closeButton;
+    QLabel* databaseLabel;  // the database in use: the file, or the server and its database
 
     void loginClicked();
     void closeClicked();

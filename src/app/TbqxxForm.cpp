@@ -1,9 +1,7 @@
 #include "app/TbqxxForm.h"
 
-#include "data/clock.h"
-#include "data/install_settings.h"
+#include "app/database_choice.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,8 +18,8 @@ TbqxxForm::TbqxxForm(QWidget* parent) : QvDialog(QStringLiteral("版权信息"),
     name->setFont(f);
     auto* version = new QLabel(QStringLiteral("版本：5.0版"), this);
     auto* note = new QLabel(QStringLiteral("版权所有 © Quorvia。保留所有权利。"), this);
-    // Where the database lives, so that a shop owner can find the file to copy.
-    auto* dataFolder = new QLabel(QStringLiteral("数据文件：") + QDir::toNativeSeparators(qv::databasePath()), this);
+    // Where the database lives: the file a shop owner can find and copy, or the server's database.
+    auto* dataFolder = new QLabel(qv::databaseInUse(), this);
     dataFolder->setObjectName(QStringLiteral("dataFolderLabel"));
     dataFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     dataFolder->setAccessibleName(dataFolder->text());

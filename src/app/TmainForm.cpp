@@ -26,6 +26,8 @@
 #include "maintenance/TsjqlForm.h"
 #include "maintenance/TsjysForm.h"
 #include "maintenance/clearing_block_ui.h"
+#include "maintenance/copy_to_file_ui.h"
+#include "maintenance/server_maintenance.h"
 #include "members/card_settings_page.h"
 #include "members/hierarchy_page.h"
 #include "members/member_list_page.h"
@@ -192,6 +194,13 @@ void TmainForm::buildMenus()
             if (qv::ui::checkRight(f)) open();
         });
     }
+    // On a server: its data into a new file a person can carry (needs the backup right).
+    QAction* toFile = maint->addAction(QStringLiteral("复制到新数据文件"));
+    toFile->setObjectName(QStringLiteral("复制到新数据文件"));
+    connect(maint, &QMenu::aboutToShow, this, [toFile] { toFile->setVisible(mainDb().isServer()); });
+    connect(toFile, &QAction::triggered, this, [this] {
+        if (qv::ui::checkRight(QStringLiteral("数据备份"))) qv::ui::copyServerToNewFile(this);
+    });
     QMenu* about = bar->addMenu(QStringLiteral("版权注册"));
     connect(about->addAction(QStringLiteral("版权信息")), &QAction::triggered, this, [] { bqxxForm->showModal(); });
     connect(about->addAction(QStringLiteral("系统介绍")), &QAction::triggered, this, [] { xtjsForm->showModal(); });
@@ -372,9 +381,14 @@ void TmainForm::requestExit()
     if (m_exiting) return;
     if (!qv::ui::askOkCancel(QStringLiteral("您确定退出本系统吗？"))) return;
     m_exiting = true;
+    // The exit copy: a copy of the file, or on a server a dump of its database (pg_dump, through
+    // a connection of its own, so the program's is closed first either way).
+    const bool onServer = OstrelDMForm->mainADOC.isServer();
     const QString dbFile = OstrelDMForm->mainADOC.path();
     OstrelDMForm->closeDatabase();
-    if (!dbFile.isEmpty()) qv::makeExitCopy(dbFile, qv::installSettings().effectiveExitCopyFolder(), qv::today());
+    const QString folder = qv::installSettings().effectiveExitCopyFolder();
+    if (onServer) qv::makeServerExitCopy(qv::installSettings().server, folder, qv::today());
+    else if (!dbFile.isEmpty()) qv::makeExitCopy(dbFile, folder, qv::today());
     hide();
     LoginForm->closeForExit();
 }

@@ -51,7 +51,8 @@ private:
             return;
         }
         m_waiting = false;
-        if (!OstrelDMForm || !mainDb().isOpen()) return;
+        // The check reads a copy of the file; a server looks after its own pages.
+        if (!OstrelDMForm || !mainDb().isOpen() || mainDb().isServer()) return;
         // done runs in the check's thread; the outcome is handled in the program's own (the thread
         // is joined before this object goes).
         m_check = std::make_unique<IntegrityCheck>(mainDb().path(), mainDb().key(), QDir::tempPath(), [this, run] {

@@ -1,9 +1,9 @@
 #include "app/startup.h"
 
 #include "app/TLoginForm.h"
+#include "app/database_choice.h"
 #include "app/ini_file.h"
 #include "app/window_registry.h"
-#include "data/db_files.h"
 #include "data/OstrelDM.h"
 #include "data/clock.h"
 #include "data/install_settings.h"
@@ -80,16 +80,13 @@ bool startProgram(bool showSplash)
     if (!OstrelDMForm) OstrelDMForm = new TOstrelDMForm;
     try {
         OstrelDMForm->mainADOC.close();
-        OstrelDMForm->openDatabase(qv::databasePath(), qv::installSettings().databasePassword,
-                                   qv::installSettings().initialSuperPassword);
+        qv::openConfiguredDatabase(*OstrelDMForm, qv::installSettings());
     } catch (const qv::DbError& e) {
         OstrelDMForm->closeDatabase();
         destroySplash();
-        // The provider's own text, under a line that tells the cashier which file failed and, where the
-        // provider's words are technical, what they mean.
-        const QString reason = qv::openFailureReason(e.text());
-        showError(QStringLiteral("无法打开数据库文件：") + qv::databasePath() + QLatin1Char('\n') +
-                  (reason.isEmpty() ? QString() : reason + QLatin1Char('\n')) + e.text());
+        // The provider's own text, under a line that tells the cashier which file or server failed and,
+        // where the provider's words are technical, what they mean.
+        showError(qv::openFailureMessage(qv::installSettings(), e));
         return false;
     }
     // The backup window proposes this folder; it exists from the first start so that a first

@@ -580,6 +580,16 @@ QStringList Database::indexNames()
     return out;
 }
 
+QStringList Database::triggerNames()
+{
+    if (m_server) return m_server->triggerNames();
+    QVector<QVector<QVariant>> rows;
+    query(QStringLiteral("select name from sqlite_master where type='trigger'"), {}, nullptr, &rows);
+    QStringList out;
+    for (const auto& r : rows) out << r.value(0).toString();
+    return out;
+}
+
 bool Database::planSorts(const QString& sql, const Params& params)
 {
     if (m_server) {

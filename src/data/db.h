@@ -114,6 +114,7 @@ public:
     QStringList storedColumns(const QString& table);
     QHash<QString, QString> declaredTypes(const QString& table);
     QStringList indexNames();
+    QStringList triggerNames();
     // Whether the engine would sort the statement's rows itself rather than read them in the
     // order of an index. A server's answers are kept until a statement may change the schema.
     bool planSorts(const QString& sql, const QVector<QPair<QString, QVariant>>& params);

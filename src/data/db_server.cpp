@@ -175,6 +175,8 @@ void ServerEngine::applySettings()
     PQclear(raw(QStringLiteral("set lock_timeout = %1").arg(m_busyTimeoutMs), {}, false));
     PQclear(raw(QStringLiteral("set standard_conforming_strings = on"), {}, false));
     PQclear(raw(QStringLiteral("set client_min_messages = warning"), {}, false));
+    // Compiling a plan costs more than any of a till's statements takes to run.
+    PQclear(raw(QStringLiteral("set jit = off"), {}, false));
 }
 
 void ServerEngine::setBusyTimeout(int ms)
@@ -569,6 +571,18 @@ QStringList ServerEngine::indexNames()
     return out;
 }
 
+QStringList ServerEngine::triggerNames()
+{
+    checkConnection();
+    PGresult* r = raw(QStringLiteral("select t.tgname from pg_trigger t join pg_class c on c.oid = t.tgrelid "
+                                     "join pg_namespace n on n.oid = c.relnamespace where n.nspname = current_schema() "
+                                     "and not t.tgisinternal"));
+    QStringList out;
+    for (int i = 0; i < PQntuples(r); ++i) out << QString::fromUtf8(PQgetvalue(r, i, 0));
+    PQclear(r);
+    return out;
+}
+
 bool ServerEngine::planSorts(const QString& sql, const Params& params)
 {
     checkTransactionState();
@@ -581,6 +595,14 @@ bool ServerEngine::planSorts(const QString& sql, const Params& params)
         for (const auto& [name, v] : params) {
             const QString n = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
             if (n == tr.params[i] && textOf(v, 0, &bytes[i])) ptrs[i] = bytes[i].constData();
+        }
+        // A value the caller binds only later (where a chunk starts): any value of its type. A
+        // null would let the planner fold the condition to false and plan a sort of no rows.
+        bool bound = false;
+        for (const auto& p : params) bound = bound || (p.first.startsWith(QLatin1Char(':')) ? p.first.mid(1) : p.first) == tr.params[i];
+        if (!bound) {
+            bytes[i] = QByteArrayLiteral("0");
+            ptrs[i] = bytes[i].constData();
         }
     }
     const QByteArray text = (QStringLiteral("explain ") + tr.text).toUtf8();
@@ -632,11 +654,14 @@ void ServerEngine::createSupport()
                                "create aggregate group_concat(text) (sfunc = qv_concat_step, stype = text); end if; "
                                "if to_regprocedure('group_concat(text,text)') is null then "
                                "create aggregate group_concat(text, text) (sfunc = qv_concat_step, stype = text); end if; end $$")));
+    PQclear(raw(QStringLiteral("create or replace function instr(a text, b text) returns integer language sql immutable as "
+                               "$$ select strpos(a, b) $$")));
     PQclear(raw(QStringLiteral(
-        "create or replace function typeof(v anyelement) returns text language sql immutable as "
-        "$$ select case when v is null then 'null' when pg_typeof(v) in ('bigint'::regtype, 'integer'::regtype, 'smallint'::regtype, "
-        "'boolean'::regtype) then 'integer' when pg_typeof(v) in ('double precision'::regtype, 'real'::regtype, 'numeric'::regtype) "
-        "then 'real' when pg_typeof(v) = 'bytea'::regtype then 'blob' else 'text' end $$")));
+        "create or replace function typeof(v anyelement) returns text language sql stable as "
+        "$$ select case when v is null then 'null' else (select case when b in ('bigint'::regtype, 'integer'::regtype, "
+        "'smallint'::regtype, 'boolean'::regtype) then 'integer' when b in ('double precision'::regtype, 'real'::regtype, "
+        "'numeric'::regtype) then 'real' when b = 'bytea'::regtype then 'blob' else 'text' end "
+        "from (select coalesce(nullif(t.typbasetype, 0), t.oid)::regtype as b from pg_type t where t.oid = pg_typeof(v)) s) end $$")));
     PQclear(raw(QStringLiteral("insert into qv_change_stamp (n) select 0 where not exists (select 1 from qv_change_stamp)")));
     m_support = false;
     m_tables.clear();

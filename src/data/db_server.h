@@ -86,6 +86,7 @@ public:
     QStringList tableColumns(const QString& table, bool storedOnly);
     QHash<QString, QString> declaredTypes(const QString& table);
     QStringList indexNames();
+    QStringList triggerNames();
     bool planSorts(const QString& sql, const Params& params);
     // The domains, the change stamp and the like that the schema needs on the server.
     void createSupport();

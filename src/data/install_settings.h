@@ -32,8 +32,14 @@ struct InstallSettings {
     QString initialSuperPassword = QStringLiteral("9627");
     QString exitCopyFolder;  // empty: the platform default
     QString hashCost = QStringLiteral("interactive");  // "interactive" or "minimum"
+    // What in [database] could not be used (an unknown backend, a port that is no port), for the
+    // start-up message; empty when the section is sound. Such settings never fall back to the file:
+    // a till that meant the server must not sell into a file of its own.
+    QString problem;
 
-    // Reads the settings file; values missing from it keep their defaults.
+    // Reads the settings file; values missing from it keep their defaults. A file that holds a
+    // database password and that others may read is made owner-only on the way.
+
     static InstallSettings load(const QString& path);
     static QString defaultPath();
     QString effectiveExitCopyFolder() const;

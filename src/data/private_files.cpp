@@ -48,4 +48,13 @@ bool makeOwnerOnlyFolder(const QString& path)
     return QFileInfo(path).isDir();
 }
 
+std::filesystem::path fsPath(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
 } // namespace qv

@@ -5,6 +5,8 @@
 // the files and folders.
 #include <QString>
 
+#include <filesystem>
+
 namespace qv {
 
 // Gives an existing file the owner-only rights. False when they could not be set.
@@ -18,5 +20,8 @@ bool createOwnerOnlyFile(const QString& path);
 // Makes the folder and every missing folder above it, each with the owner-only rights; folders that
 // exist keep theirs. True when the folder exists afterwards.
 bool makeOwnerOnlyFolder(const QString& path);
+
+// The path as the file system names it (the local 8-bit encoding, or wide characters on Windows).
+std::filesystem::path fsPath(const QString& path);
 
 } // namespace qv

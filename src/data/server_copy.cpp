@@ -274,14 +274,6 @@ QString countsText(const QVector<TableCount>& counts)
     return lines.join(QLatin1Char('\n'));
 }
 
-std::filesystem::path fsPath(const QString& path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 // ---- copy's text form
 

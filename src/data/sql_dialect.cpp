@@ -76,8 +76,14 @@ ServerStatement translateTokens(const QString& s)
         const QChar c = s[i];
         const int end = skipOpaque(s, i);
         if (end != i) {
-            if (c == QLatin1Char('[')) {
-                out.text += quoted(s.mid(i + 1, end - i - 2));
+            static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+            const QString inside = s.mid(i + 1, end - i - 2);
+            if (c == QLatin1Char('[') && out.text.endsWith(QLatin1Char(')')) && digits.match(inside).hasMatch()) {
+                // "(array_agg(…))[1]": a subscript of an array the server's own statement forms.
+                out.text += QStringView(s).mid(i, end - i);
+                afterOperand = true;
+            } else if (c == QLatin1Char('[')) {
+                out.text += quoted(inside);
                 afterOperand = true;
             } else {
                 out.text += QStringView(s).mid(i, end - i);
@@ -267,18 +273,22 @@ QVector<Token> tokens(const QString& s)
     return out;
 }
 
-// The file returns the rows of a plain select of one table in table order where nothing else
-// orders them (and equal values of an order in table order): so does the server, by rowid.
+// The file returns the rows of a plain select in the order of the table it reads first where
+// nothing else orders them (and equal values of an order in that table's order): so does the
+// server, by that table's rowid (named by its alias when the select reads several tables).
 QString addTableOrder(const QString& text)
 {
     static const QSet<QString> aggregates{QStringLiteral("count"), QStringLiteral("sum"), QStringLiteral("min"), QStringLiteral("max"),
                                           QStringLiteral("avg"), QStringLiteral("total"), QStringLiteral("group_concat"),
                                           QStringLiteral("string_agg"), QStringLiteral("array_agg")};
     static const QSet<QString> refuse{QStringLiteral("distinct"), QStringLiteral("group"), QStringLiteral("having"), QStringLiteral("union"),
-                                      QStringLiteral("intersect"), QStringLiteral("except"), QStringLiteral("join"), QStringLiteral("rowid"),
-                                      QStringLiteral("returning"), QStringLiteral("for")};
+                                      QStringLiteral("intersect"), QStringLiteral("except"), QStringLiteral("returning"),
+                                      QStringLiteral("for")};
+    static const QSet<QString> afterTable{QStringLiteral("where"), QStringLiteral("order"), QStringLiteral("limit"), QStringLiteral("offset"),
+                                          QStringLiteral("join"), QStringLiteral("left"), QStringLiteral("inner"), QStringLiteral("cross"),
+                                          QStringLiteral("on"), QStringLiteral(",")};
     const QVector<Token> t = tokens(text);
-    QVector<QPair<int, QString>> inserts;
+    QVector<QPair<qint64, QString>> inserts;
     for (int k = 0; k < t.size(); ++k) {
         if (t[k].word != QLatin1String("select")) continue;
         // A select inside exists (…) or in (…) needs no order.
@@ -286,73 +296,138 @@ QString addTableOrder(const QString& text)
             continue;
         const int depth = t[k].depth;
         int from = -1, order = -1, limit = -1, endPos = int(text.size());
-        bool ok = true, anyAsc = false, anyDesc = false;
+        bool ok = true, several = false, anyAsc = false, anyDesc = false;
         int j = k + 1;
         for (; j < t.size(); ++j) {
             const Token& x = t[j];
             if (x.depth < depth) { endPos = x.pos; break; }  // the parenthesis around this select
-            if (x.word == QLatin1String("rowid")) ok = false;  // the statement orders by rowid itself, or reads it
+            // The statement orders by rowid itself: its order stands as it is.
+            if (x.word == QLatin1String("rowid") && order >= 0 && limit < 0) ok = false;
             if (x.depth != depth) continue;
-            if (x.word == QLatin1String("select") ) { ok = false; break; }
+            if (x.word == QLatin1String("select")) { ok = false; break; }
             if (refuse.contains(x.word)) ok = false;
             if (from < 0 && aggregates.contains(x.word) && j + 1 < t.size() && t[j + 1].word == QLatin1String("(")) ok = false;
             if (x.word == QLatin1String("from") && from < 0) {
                 from = j;
                 if (j + 1 >= t.size() || t[j + 1].word == QLatin1String("(")) ok = false;
-            } else if (from >= 0 && order < 0 && limit < 0 && x.word == QLatin1String(",")) {
-                // a comma after from and before where: several tables
+            } else if (from >= 0 && order < 0 && limit < 0 && (x.word == QLatin1String(",") || x.word == QLatin1String("join"))) {
+                // a comma after from and before where, or a join: several tables
                 bool whereSeen = false;
                 for (int w = from; w < j; ++w) whereSeen = whereSeen || (t[w].depth == depth && t[w].word == QLatin1String("where"));
-                if (!whereSeen) ok = false;
+                if (!whereSeen) several = true;
             } else if (x.word == QLatin1String("order") && order < 0) {
                 order = j;
             } else if ((x.word == QLatin1String("limit") || x.word == QLatin1String("offset")) && limit < 0) {
                 limit = j;
             }
         }
-        // Each term of the order: descending when its last word says so.
+        // Each term of the order: descending when its last word says so. The file puts nulls
+        // before every other value, the server after them: each term says where they go.
         if (order >= 0) {
             const int stop = limit >= 0 ? limit : j;
+            bool namesNulls = false;
             for (int w = order + 2; w <= stop; ++w) {
+                if (w < stop && t[w].word == QLatin1String("nulls")) namesNulls = true;
                 if (w == stop || (t[w].depth == depth && t[w].word == QLatin1String(","))) {
-                    if (t[w - 1].word == QLatin1String("desc")) anyDesc = true;
+                    const bool desc = t[w - 1].word == QLatin1String("desc");
+                    if (desc) anyDesc = true;
                     else anyAsc = true;
+                    // The row key is never null, and its own index orders it as the server does.
+                    const bool key = t[w - 1].word == QLatin1String("rowid") ||
+                                     (desc && w >= 2 && t[w - 2].word == QLatin1String("rowid"));
+                    if (!namesNulls && !key) inserts.append({t[w - 1].end, desc ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first")});
+                    namesNulls = false;
                 }
             }
         }
         if (!ok || from < 0) continue;
+        QString key = QStringLiteral("rowid");
+        if (several) {
+            // The first table's name, or its alias: "from T a", "from T as a", "from pg_temp.T".
+            int w = from + 1;
+            int nameEnd = w;
+            while (nameEnd + 1 < t.size() && t[nameEnd + 1].pos == t[nameEnd].end + 1 && text[t[nameEnd].end] == QLatin1Char('.'))
+                ++nameEnd;
+            QString qualifier = text.mid(t[nameEnd].pos, t[nameEnd].end - t[nameEnd].pos);
+            int a = nameEnd + 1;
+            if (a < t.size() && t[a].word == QLatin1String("as")) ++a;
+            if (a < t.size() && t[a].depth == depth && !afterTable.contains(t[a].word))
+                qualifier = text.mid(t[a].pos, t[a].end - t[a].pos);
+            if (qualifier.isEmpty()) continue;
+            key = qualifier + QStringLiteral(".rowid");
+        }
         const int at = limit >= 0 ? t[limit].pos : endPos;
         int back = at;
         while (back > 0 && text[back - 1].isSpace()) --back;
         if (order < 0) {
-            inserts.append({back, QStringLiteral(" order by rowid")});
+            inserts.append({back, QStringLiteral(" order by ") + key});
         } else {
-            inserts.append({back, anyDesc && !anyAsc ? QStringLiteral(",rowid desc") : QStringLiteral(",rowid")});
+            inserts.append({back, QLatin1Char(',') + key + (anyDesc && !anyAsc ? QStringLiteral(" desc") : QString())});
         }
     }
     QString out = text;
+    // From the end back; of two pieces at one place the one added first ends up first.
+    for (int i = 0; i < inserts.size(); ++i) inserts[i].first = inserts[i].first * 1024 + i;
     std::sort(inserts.begin(), inserts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [pos, piece] : inserts) out.insert(pos, piece);
+    for (const auto& [pos, piece] : inserts) out.insert(int(pos / 1024), piece);
     return out;
 }
 
-// "create trigger X before insert on T begin select raise(abort, 'text'); end": a trigger that
-// refuses the change with the text, in the server's form. Empty when sql is none such.
+// "create [temp] trigger X before|after insert|delete|update [of a,b] on T [when cond] begin …; end":
+// the server's trigger with a function of its own that runs the body's statements, translated, for
+// each row where the condition holds. "select raise(abort, 'text')" in the body refuses the change
+// with the text. The server has no temporary triggers: the trigger stays until dropped. Empty when
+// sql is no such statement.
 QString triggerForServer(const QString& sql)
 {
     static const QRegularExpression re(
-        QStringLiteral("^\\s*create\\s+trigger\\s+(\\[[^\\]]+\\]|\\w+)\\s+(before|after)\\s+(insert|update|delete)\\s+on\\s+(\\[[^\\]]+\\]|\\w+)\\s+"
-                       "begin\\s+select\\s+raise\\s*\\(\\s*(abort|fail|rollback)\\s*,\\s*'((?:[^']|'')*)'\\s*\\)\\s*;\\s*end\\s*;?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral("^\\s*create\\s+(temp\\s+|temporary\\s+)?trigger\\s+(if\\s+not\\s+exists\\s+)?(\\[[^\\]]+\\]|\\w+)\\s+"
+                       "(before|after)\\s+(insert|delete|update(\\s+of\\s+.+?)?)\\s+on\\s+(\\[[^\\]]+\\]|\\w+)\\s+"
+                       "(for\\s+each\\s+row\\s+)?(when\\s+(.+?)\\s+)?begin\\s+(.*?);?\\s*end\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const auto m = re.match(sql);
     if (!m.hasMatch()) return {};
     auto name = [](QString n) { return n.startsWith(QLatin1Char('[')) ? quoted(n.mid(1, n.size() - 2)) : quoted(n); };
-    const QString trigger = name(m.captured(1));
-    const QString function = name(QStringLiteral("qv_trigger_") + m.captured(1).remove(QLatin1Char('[')).remove(QLatin1Char(']')));
-    return QStringLiteral("do $qv$ begin "
-                          "create function %1() returns trigger language plpgsql as $f$ begin raise exception '%', '%2'; end $f$; "
-                          "create trigger %3 %4 %5 on %6 for each row execute function %1(); end $qv$")
-        .arg(function, m.captured(6), trigger, m.captured(2), m.captured(3), name(m.captured(4)));
+    QString bare = m.captured(3);
+    bare.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    const QString trigger = name(m.captured(3));
+    const QString function = quoted(QStringLiteral("qv_trigger_") + bare);
+    const QString when = m.captured(10).isEmpty() ? QStringLiteral("true") : translateTokens(m.captured(10)).text;
+    static const QRegularExpression raise(
+        QStringLiteral("^select\\s+raise\\s*\\(\\s*(abort|fail|rollback)\\s*,\\s*'((?:[^']|'')*)'\\s*\\)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList body;
+    for (const QString& statement : splitStatements(m.captured(11))) {
+        const auto r = raise.match(statement);
+        if (r.hasMatch()) body << QStringLiteral("raise exception '%', '") + r.captured(2) + QLatin1Char('\'');
+        else body << translateTokens(statement).text;
+    }
+    // An after trigger's result is passed over; a before trigger lets the row through.
+    const bool before = m.captured(4).compare(QLatin1String("before"), Qt::CaseInsensitive) == 0;
+    const QString result = before ? QStringLiteral("coalesce(new, old)") : QStringLiteral("null");
+    const QString event = translateTokens(m.captured(5)).text;
+    return QStringLiteral("do $qv$ begin create or replace function ") + function +
+           QStringLiteral("() returns trigger language plpgsql as $f$ begin if ") + when + QStringLiteral(" then ") +
+           body.join(QStringLiteral("; ")) + QStringLiteral("; end if; return ") + result + QStringLiteral("; end $f$; create trigger ") +
+           trigger + QLatin1Char(' ') + m.captured(4) + QLatin1Char(' ') + event + QStringLiteral(" on ") + name(m.captured(7)) +
+           QStringLiteral(" for each row execute function ") + function + QStringLiteral("(); end $qv$");
+}
+
+// "drop trigger X": the server names a trigger with its table, and its function goes with it.
+QString dropTriggerForServer(const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*drop\\s+trigger\\s+(if\\s+exists\\s+)?(\\[[^\\]]+\\]|\\w+)\\s*;?\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(sql);
+    if (!m.hasMatch()) return {};
+    QString bare = m.captured(2);
+    bare.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    QString literal = bare;
+    literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("do $qv$ declare r record; begin for r in select tgrelid::regclass as t from pg_trigger where tgname = '") + literal +
+           QStringLiteral("' loop execute format('drop trigger %I on %s', '") + literal +
+           QStringLiteral("', r.t); end loop; execute format('drop function if exists %I()', 'qv_trigger_") + literal +
+           QStringLiteral("'); end $qv$");
 }
 
 } // namespace
@@ -392,13 +467,14 @@ QString createTableForServer(const QString& sql)
         QRegularExpression::CaseInsensitiveOption);
     const auto m = head.match(sql);
     if (!m.hasMatch()) return {};
-    // "temp.[name]" is the file's schema of temporary tables: a temporary table on the server too.
-    static const QRegularExpression tempSchema(QStringLiteral("^\\s*temp\\s*\\.\\s*"), QRegularExpression::CaseInsensitiveOption);
-    QString body = sql.mid(m.capturedEnd());
-    const auto inTemp = tempSchema.match(body);
-    if (inTemp.hasMatch()) body = body.mid(inTemp.capturedEnd());
     QString rest;
-    const QString table = leadingName(body, &rest);
+    QString table = leadingName(sql.mid(m.capturedEnd()), &rest);
+    // "temp.[name]": the file's name of this connection's temporary tables.
+    bool temp = !m.captured(1).isEmpty();
+    if (table.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0 && rest.startsWith(QLatin1Char('.'))) {
+        temp = true;
+        table = leadingName(rest.mid(1), &rest);
+    }
     if (table.isEmpty() || !rest.startsWith(QLatin1Char('(')) || !rest.endsWith(QLatin1Char(')'))) return {};
     QStringList columns;
     QString counter;
@@ -420,7 +496,6 @@ QString createTableForServer(const QString& sql)
     // The file's rowid: the counter where there is one, else a number given in insertion order.
     columns << (counter.isEmpty() ? QStringLiteral("rowid bigint generated by default as identity unique")
                                   : QStringLiteral("rowid bigint generated always as (%1) stored unique").arg(quoted(counter)));
-    const bool temp = !m.captured(1).isEmpty() || inTemp.hasMatch();
     const bool ifNot = !m.captured(2).isEmpty();
     return QStringLiteral("create %1table %2%3 (%4)")
         .arg(temp ? QStringLiteral("temporary ") : QString(), ifNot ? QStringLiteral("if not exists ") : QString(), quoted(table),
@@ -441,8 +516,25 @@ ServerStatement translateForServer(const QString& sql)
             const int close = int(st.text.lastIndexOf(QLatin1Char(')')));
             // Equal values in table order, as the file's index returns them.
             if (close > 0 && !st.namesRowid) st.text.insert(close, QStringLiteral(",rowid"));
+            // Nulls first, as the file orders them, so that its orders walk the index either way.
+            const int open = int(st.text.indexOf(QLatin1Char('('), int(st.text.indexOf(QStringLiteral(" on "), 0, Qt::CaseInsensitive))));
+            if (open > 0) {
+                const QString inside = st.text.mid(open + 1, st.text.lastIndexOf(QLatin1Char(')')) - open - 1);
+                QStringList terms;
+                for (const QString& term : splitTopLevel(inside)) {
+                    const QString tt = term.trimmed();
+                    if (tt == QLatin1String("rowid")) { terms << tt; continue; }
+                    terms << tt + (tt.endsWith(QLatin1String(" desc"), Qt::CaseInsensitive) ? QStringLiteral(" nulls last")
+                                                                                           : QStringLiteral(" nulls first"));
+                }
+                st.text = st.text.left(open + 1) + terms.join(QLatin1Char(',')) + st.text.mid(st.text.lastIndexOf(QLatin1Char(')')));
+            }
             return st;
         }
+    }
+    if (first == QLatin1String("drop")) {
+        const QString drop = dropTriggerForServer(sql);
+        if (!drop.isEmpty()) return {drop, {}, false};
     }
     ServerStatement st = translateTokens(sql);
     if (first == QLatin1String("select") || first == QLatin1String("insert")) st.text = addTableOrder(st.text);
@@ -459,7 +551,7 @@ QStringList splitStatements(const QString& script)
         if (script[i] == QLatin1Char(';')) {
             const QString st = script.mid(start, i - start).trimmed();
             // A trigger's body holds statements of its own: it ends at its "end".
-            static const QRegularExpression trigger(QStringLiteral("^create\\s+trigger\\s"), QRegularExpression::CaseInsensitiveOption);
+            static const QRegularExpression trigger(QStringLiteral("^create\\s+(temp\\s+|temporary\\s+)?trigger\\s"), QRegularExpression::CaseInsensitiveOption);
             static const QRegularExpression ended(QStringLiteral("\\bend\\s*$"), QRegularExpression::CaseInsensitiveOption);
             if (trigger.match(st).hasMatch() && !ended.match(st).hasMatch()) { ++i; continue; }
             if (!st.isEmpty()) out << st;

@@ -5,6 +5,7 @@
 #include "data/db_files.h"
 #include "data/file_users.h"
 #include "data/install_settings.h"
+#include "data/private_files.h"
 #include "data/values.h"
 #include "maintenance/server_maintenance.h"
 
@@ -18,14 +19,6 @@ namespace qv {
 namespace {
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
-std::filesystem::path fsPath(const QString& path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 // Puts from in the place of to in one step, replacing to.
 bool replaceFile(const QString& from, const QString& to)

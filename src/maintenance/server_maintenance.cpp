@@ -115,14 +115,6 @@ void runTool(const QString& name, const QStringList& args, const QProcessEnviron
     }
 }
 
-std::filesystem::path fsPath(const QString& path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 } // namespace
 
@@ -251,12 +243,16 @@ MaintenanceOutcome restoreServer(TOstrelDMForm& dm, const ServerSettings& settin
             return;
         }
         try {
-            ClientEnvironment env(settings, fresh);
-            runTool(QStringLiteral("pg_restore"),
-                    {QStringLiteral("--no-password"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
-                     QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"), QStringLiteral("--dbname=") + fresh,
-                     chosenFile},
-                    env.env());
+            try {
+                ClientEnvironment env(settings, fresh);
+                runTool(QStringLiteral("pg_restore"),
+                        {QStringLiteral("--no-password"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                         QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"), QStringLiteral("--dbname=") + fresh,
+                         chosenFile},
+                        env.env());
+            } catch (const DbError& e) {
+                throw DbError(QStringLiteral("备份文件无法恢复到服务器上（%1）").arg(e.text()));
+            }
             const QHash<QString, qint64> expected = dumpRowCounts(chosenFile);
             ServerLink check(settings, fresh);
             QStringList missing, differing;

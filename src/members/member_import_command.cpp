@@ -1,5 +1,6 @@
 #include "members/member_import_command.h"
 
+#include "app/database_choice.h"
 #include "app/session.h"
 #include "data/OstrelDM.h"
 #include "data/install_settings.h"
@@ -47,9 +48,9 @@ int importMembersCommand(const QStringList& args)
     setHashCost(installSettings().hashCost == QLatin1String("minimum") ? HashCost::Minimum : HashCost::Interactive);
     if (!OstrelDMForm) OstrelDMForm = new TOstrelDMForm;
     try {
-        OstrelDMForm->openDatabase(databasePath(), installSettings().databasePassword, installSettings().initialSuperPassword);
+        openConfiguredDatabase(*OstrelDMForm, installSettings());
     } catch (const DbError& e) {
-        err << QStringLiteral("无法打开数据库文件：") << databasePath() << '\n' << e.text() << '\n';
+        err << openFailureMessage(installSettings(), e) << '\n';
         return 1;
     }
     if (currentOperator().isEmpty()) setCurrentOperator(kSuperUser);

@@ -12,17 +12,19 @@ namespace {
 BirthdaySettings birthdaysOf(const ReminderSettings& s) { return {s.birthday, s.birthdayDays}; }
 const QString kColumns = QStringLiteral("[会员卡号],[会员姓名],[提醒方式],[提醒内容]");
 // The new list is put together in a table of its own outside the file, and copied into 每日提醒
-// at once.
-QString stagingTable()
+// at once. The table is named bare where it is made ("create temp table" puts it among the
+// connection's temporary tables on both backends) and as temp.[…] wherever it is used.
+QString stagingName()
 {
     static int runs = 0;
-    return QStringLiteral("temp.[待写每日提醒%1]").arg(++runs);
+    return QStringLiteral("[待写每日提醒%1]").arg(++runs);
 }
+QString inTemp(const QString& bareName) { return QStringLiteral("temp.") + bareName; }
 constexpr int kEventPiece = 400;
 } // namespace
 
 DailyReminderRun::DailyReminderRun(Database& db, const QDate& day)
-    : m_db(db), m_staging(stagingTable()), m_settings(loadReminderSettings(db)), m_scan(day, birthdaysOf(m_settings))
+    : m_db(db), m_stagingName(stagingName()), m_staging(inTemp(m_stagingName)), m_settings(loadReminderSettings(db)), m_scan(day, birthdaysOf(m_settings))
 {
     restart();
 }
@@ -40,7 +42,7 @@ void DailyReminderRun::restart()
     m_scan = DueEventScan(m_scan.day(), birthdaysOf(m_settings));
     m_eventsStaged = 0;
     m_balanceRows = 0;
-    m_db.exec(QStringLiteral("create temp table if not exists ") + m_staging + QStringLiteral(" (") +
+    m_db.exec(QStringLiteral("create temp table if not exists ") + m_stagingName + QStringLiteral(" (") +
               QStringLiteral("[会员卡号] TEXT,[会员姓名] TEXT,[提醒方式] TEXT,[提醒内容] TEXT)"));
     m_db.exec(QStringLiteral("delete from ") + m_staging);
     QVector<QVector<QVariant>> rows;

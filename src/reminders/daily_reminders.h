@@ -48,7 +48,8 @@ private:
     bool stageBalances(int maxRows);
 
     Database& m_db;
-    const QString m_staging;  // where the new list is put together
+    const QString m_stagingName;  // the table where the new list is put together, bare
+    const QString m_staging;      // and as temp.[…]
     ReminderSettings m_settings;
     DueEventScan m_scan;
     int m_eventsStaged = 0;                    // due event rows put in the new list so far

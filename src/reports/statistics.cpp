@@ -169,7 +169,7 @@ void rebuildGoodsSummary(Database& db, const Period& p)
         // Stepped line by line: the period's lines are never held all at once.
         Cursor c(db,
                  QStringLiteral("select [商品编号],[商品名称],[单价],[数量],[折扣率],[折后金额],[所属类别] from [消费商品] "
-                                "where [消费日期]>=:begintime and [消费日期]<=:endtime"),
+                                "where [消费日期]>=:begintime and [消费日期]<=:endtime order by [消费日期]"),
                  p.dateTimeParams(QStringLiteral("begintime"), QStringLiteral("endtime")));
         while (c.next()) {
             const QString code = c.value(0).toString();
@@ -210,7 +210,7 @@ void rebuildCommissionSummary(Database& db, const Period& p)
     {
         Cursor i(db,
                  QStringLiteral("select [员工姓名],[提成比例],[数量],[消费金额],[提成类别] from [员工提成] "
-                                "where [日期]>=:begintime and [日期]<=:endtime"),
+                                "where [日期]>=:begintime and [日期]<=:endtime order by [日期]"),
                  p.dateParams(QStringLiteral("begintime"), QStringLiteral("endtime")));
         while (i.next()) {
             const QString employee = i.value(0).toString();
@@ -242,7 +242,7 @@ void rebuildCommissionItems(Database& db, const QString& employee, const Period&
         {
             Cursor i(db,
                      QStringLiteral("select [提成比例],[日期],[会员卡号],[会员姓名],[数量],[消费金额],[提成类别] from [员工提成] "
-                                    "where [员工姓名]=:ygxm and [日期]>=:begintime and [日期]<=:endtime"),
+                                    "where [员工姓名]=:ygxm and [日期]>=:begintime and [日期]<=:endtime order by [日期]"),
                      params);
             while (i.next()) {
                 const double share = i.value(0).toDouble(), quantity = i.value(4).toDouble(), price = i.value(5).toDouble();

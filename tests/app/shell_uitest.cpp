@@ -340,6 +340,7 @@ TEST_F(Shell, WithoutABrowserTheManualIsShownInTheProgram)
 
 TEST(StartUp, AWrongDatabasePasswordStopsWithTheError)
 {
+    QV_FILE_ONLY();
     test::TestDataModule data;  // a database file exists in the exe folder
     OstrelDMForm->closeDatabase();
     QList<ui::MessageRecord> shown;
@@ -659,7 +660,11 @@ TEST_F(Shell, ADatabaseErrorShowsTheProviderTextAndStopsTheAction)
     data->db().exec("drop table [工作人员操作权限]");
     EXPECT_FALSE(mainForm->switchMode(4));
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].text, "no such table: 工作人员操作权限");
+    // The database's own text, as the file or the server words it.
+    const auto missing = [](const QString& table) {
+        return test::onServer() ? "relation \"" + table + "\" does not exist" : "no such table: " + table;
+    };
+    EXPECT_EQ(messages[0].text, missing("工作人员操作权限"));
     EXPECT_EQ(messages[0].icon, MessageIcon::Error);
     EXPECT_EQ(mainForm->mode(), 1);
     EXPECT_EQ(mainForm->currentPage(), 0);
@@ -668,7 +673,7 @@ TEST_F(Shell, ADatabaseErrorShowsTheProviderTextAndStopsTheAction)
     data->db().exec("drop table [用户信息]");
     mainForm->UserInfoClick();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].text, "no such table: 用户信息");
+    EXPECT_EQ(messages[0].text, missing("用户信息"));
     EXPECT_TRUE(dialogsShown.isEmpty());
 }
 

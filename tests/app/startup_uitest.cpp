@@ -1,5 +1,7 @@
-// Start-up with a database file that is empty or no complete database of ours.
+// Start-up with a database file that is empty or no complete database of ours, and with a server
+// that cannot be reached.
 #include "app/TLoginForm.h"
+#include "app/TbqxxForm.h"
 #include "app/startup.h"
 #include "app/window_registry.h"
 #include "data/OstrelDM.h"
@@ -8,7 +10,9 @@
 #include "support/test_db.h"
 #include "widgets/messages.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +30,7 @@ class StartUpFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        QV_FILE_ONLY();  // every start here is on the file (or on no server at all)
         setExeDir(dir.path());
         QFile conf(InstallSettings::defaultPath());
         ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
@@ -41,6 +46,12 @@ protected:
         if (OstrelDMForm) OstrelDMForm->closeDatabase();
         QFile::remove(InstallSettings::defaultPath());
         setExeDir(QString());
+    }
+    void writeSettings(const QByteArray& text)
+    {
+        QFile conf(InstallSettings::defaultPath());
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        conf.write("[security]\nhash_cost=minimum\n" + text);
     }
     void write(const QByteArray& bytes)
     {
@@ -198,5 +209,37 @@ TEST_F(StartUpFile, AReadOnlyDataFolderStopsWithTheReason)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].text, "无法打开数据库文件：" + databasePath() +
                                  "\n无法在该位置打开或建立文件（文件夹不存在或不能写入）。\nunable to open database file");
+    EXPECT_FALSE(QFileInfo::exists(databasePath()));
+}
+
+// The login window and 版权信息 name the file in use.
+TEST_F(StartUpFile, TheLoginWindowAndTheAboutWindowNameTheFile)
+{
+    ASSERT_TRUE(ui::startProgram(false));
+    const QString inUse = "数据文件：" + QDir::toNativeSeparators(databasePath());
+    EXPECT_EQ(LoginForm->databaseLabel->toolTip(), inUse);
+    EXPECT_TRUE(LoginForm->databaseLabel->text().startsWith("数据文件："));
+    ASSERT_NE(bqxxForm, nullptr);
+    EXPECT_EQ(bqxxForm->findChild<QLabel*>("dataFolderLabel")->text(), inUse);
+}
+
+// A server that does not answer: one error box naming it, then nothing: no window stays, no
+// database file is made in its place.
+TEST_F(StartUpFile, AServerThatCannotBeReachedStopsBeforeAnyWindow)
+{
+    // Nothing listens on port 1 of the loopback: the connection is refused at once.
+    writeSettings("[database]\nbackend=postgresql\nhost=127.0.0.1\nport=1\nname=quorvia\nuser=quorvia\npassword=s3cret-pw\n");
+    EXPECT_FALSE(ui::startProgram(true));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.startsWith("无法连接数据库服务器：127.0.0.1:1（数据库 quorvia）\n"
+                                         "服务器没有运行，或者地址、端口不对，或者网络不通。请确认服务器已经启动，并检查 quorvia.conf 中 [database] 的 host 和 port。\n"))
+        << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains("Connection refused")) << shown[0].text.toStdString();
+    EXPECT_FALSE(shown[0].text.contains("s3cret-pw"));
+    EXPECT_EQ(shown[0].icon, ui::MessageIcon::Error);
+    EXPECT_EQ(LoginForm, nullptr);
+    EXPECT_FALSE(OstrelDMForm->mainADOC.isOpen());
+    QApplication::processEvents();  // the splash goes with the next turn
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
     EXPECT_FALSE(QFileInfo::exists(databasePath()));
 }

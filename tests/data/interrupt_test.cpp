@@ -42,7 +42,7 @@ TEST(Interrupt, StopsTheRunningStatementAndItsTransactionRollsBack)
     }
     worker.join();
     EXPECT_FALSE(finished);
-    EXPECT_TRUE(failure.contains("interrupt")) << failure.toStdString();
+    EXPECT_TRUE(failure.contains(test::onServer() ? "canceling statement due to user request" : "interrupt")) << failure.toStdString();
     EXPECT_EQ(db.scalar("select count(*) from [会员信息] where [会员积分]=777").toInt(), 0);
     EXPECT_EQ(db.scalar("select count(*) from [会员信息]").toInt(), 1);
     EXPECT_FALSE(db.inTransaction());

@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -285,4 +287,78 @@ TEST(ServerCopy, CopyToFileRefusesAnExistingFileAndAServerThatIsNotOurs)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "keep");
     EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/新.zmd")));
+}
+
+// The program's own commands, run as a shop would run them: the server named in quorvia.conf
+// beside the program, the file's key from standard input or from the settings.
+TEST(ServerCopy, CommandsCopyBothWaysAndRefuseAsTheFunctionsDo)
+{
+    QV_NEEDS_SERVER();
+    const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/quorvia");
+    if (!QFile::exists(built)) GTEST_SKIP() << "the program is not built";
+    QTemporaryDir dir;
+    const QString exe = dir.path() + QStringLiteral("/quorvia");
+    ASSERT_TRUE(QFile::copy(built, exe));
+    QFile::setPermissions(exe, QFile::permissions(built));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("data")));
+    const QString shop = makeShopFile(dir.path());
+    ASSERT_TRUE(QFile::rename(shop, dir.path() + QStringLiteral("/data/member.zmd")));
+    EmptyServerDb target;
+    {
+        QSettings conf(dir.path() + QStringLiteral("/quorvia.conf"), QSettings::IniFormat);
+        const ServerSettings& s = target.settings();
+        conf.setValue(QStringLiteral("database/backend"), QStringLiteral("postgresql"));
+        conf.setValue(QStringLiteral("database/host"), s.host);
+        conf.setValue(QStringLiteral("database/port"), s.port);
+        conf.setValue(QStringLiteral("database/name"), s.name);
+        conf.setValue(QStringLiteral("database/user"), s.user);
+        conf.setValue(QStringLiteral("database/password"), s.password);
+        conf.setValue(QStringLiteral("database/sslmode"), s.sslmode);
+        conf.setValue(QStringLiteral("database/file_password"), QStringLiteral("另一个密码"));
+    }
+    QFile::setPermissions(dir.path() + QStringLiteral("/quorvia.conf"), QFile::ReadOwner | QFile::WriteOwner);
+    struct Outcome {
+        int code = -1;
+        QString out, err;
+    };
+    const auto run = [&](const QStringList& args, const QByteArray& input = {}) {
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(exe, args);
+        p.write(input);
+        p.closeWriteChannel();
+        p.waitForFinished(120000);
+        return Outcome{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+                       QString::fromUtf8(p.readAllStandardError())};
+    };
+
+    // The key of the settings does not open the file; the one typed in does.
+    Outcome r = run({QStringLiteral("copy-to-server")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("复制到服务器失败！"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("数据文件无法打开"))) << r.err.toStdString();
+    r = run({QStringLiteral("copy-to-server"), QStringLiteral("--key-stdin")}, test::kKey.toUtf8() + '\n');
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("已把数据文件复制到服务器。"))) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("会员信息  "))) << r.err.toStdString();  // its progress
+    // Again: the database is no longer empty.
+    r = run({QStringLiteral("copy-to-server"), QStringLiteral("--key-stdin")}, test::kKey.toUtf8() + '\n');
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("原因：服务器上的数据库不是空的（数据表“"))) << r.err.toStdString();
+
+    // Back into a new file, keyed with the settings' key.
+    const QString back = dir.path() + QStringLiteral("/back.zmd");
+    r = run({QStringLiteral("copy-to-file"), back});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("已把服务器上的数据复制到新的数据文件。"))) << r.out.toStdString();
+    {
+        Database copy;
+        copy.open(back, QStringLiteral("另一个密码"), false, true);
+        checkOurDatabase(copy);
+    }
+    r = run({QStringLiteral("copy-to-file"), back});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("这个文件已经存在"))) << r.err.toStdString();
+    EXPECT_EQ(run({QStringLiteral("copy-to-file")}).code, 2);
+    EXPECT_EQ(run({QStringLiteral("copy-to-server"), QStringLiteral("--key=x")}).code, 2);
 }

@@ -138,7 +138,8 @@ TEST_F(TwoTills, WorkTablesBelongToTheirConnection)
     for (const QString& table : connectionTables()) {
         const QStringList columns = till1().tableColumns(table);
         ASSERT_FALSE(columns.isEmpty()) << table.toStdString();
-        const QString insert = QStringLiteral("insert into [%1] ([%2]) values(null)").arg(table, columns.first());
+        // The last column: the first is a counter in some tables, which a server does not fill from a null.
+        const QString insert = QStringLiteral("insert into [%1] ([%2]) values(null)").arg(table, columns.last());
         till1().exec(insert);
         till2().exec(QStringLiteral("delete from [%1]").arg(table));
         EXPECT_EQ(till1().scalar(QStringLiteral("select count(*) from [%1]").arg(table)).toInt(), 1) << table.toStdString();

@@ -66,12 +66,22 @@ void bindPeriod(DataSet& ds)
     for (const char* p : {"time2", "endtime"}) ds.setParam(p, QStringLiteral("2024-03-02 23:59:59"));
 }
 
-// The filled shop, made once per run.
+// The filled shop, made once per run: a file, or a server database that the copies are made from.
 QString filledShop()
 {
     static QTemporaryDir dir;
     static QString path;
     if (path.isEmpty()) {
+        if (test::onServer()) {
+            path = test::copyServerDatabase(QStringLiteral("qv_template"));
+            Database db;
+            db.openServer(test::serverFor(path));
+            fill(db);
+            static const struct Dropper {
+                ~Dropper() { test::dropServerDatabase(path); }
+            } dropper;
+            return path;
+        }
         test::TestDb t;
         fill(t.db());
         path = dir.path() + QStringLiteral("/shop.zmd");
@@ -86,9 +96,24 @@ struct Pair {
     Database wholeDb, windowDb;
     std::unique_ptr<DataSet> whole, window;
     QString table;
+    QStringList copies;  // the server databases of the two copies
+    ~Pair()
+    {
+        whole.reset();
+        window.reset();
+        wholeDb.close();
+        windowDb.close();
+        for (const QString& c : copies) test::dropServerDatabase(c);
+    }
     Pair(const QString& name, const QString& sql)
     {
         for (Database* db : {&wholeDb, &windowDb}) {
+            if (test::onServer()) {
+                const QString name = test::copyServerDatabase(filledShop());
+                copies << name;
+                db->openServer(test::serverFor(name));
+                continue;
+            }
             const QString path = dir.path() + (db == &wholeDb ? QStringLiteral("/whole.zmd") : QStringLiteral("/window.zmd"));
             QFile::copy(filledShop(), path);
             db->open(path, test::kKey);
@@ -321,14 +346,17 @@ TEST(WindowedRows, ReadsOnlyThePagesShownAndARowDeletedMeanwhileReadsEmpty)
     Database& db = p.windowDb;
     DataSet ds(db, "ADODS_hyxx", "select [会员卡号],[会员姓名] from [会员信息] order by [会员卡号]");
     ds.setWindowed(true);
+    // The statements are counted on the file, through its trace.
+    const bool counted = !test::onServer();
     int statements = 0;
-    sqlite3_trace_v2(
-        db.handle(), SQLITE_TRACE_STMT, [](unsigned, void* n, void*, void*) { ++*static_cast<int*>(n); return 0; }, &statements);
+    if (counted)
+        sqlite3_trace_v2(
+            db.handle(), SQLITE_TRACE_STMT, [](unsigned, void* n, void*, void*) { ++*static_cast<int*>(n); return 0; }, &statements);
     ds.open();
     EXPECT_EQ(ds.recordCount(), 5001);
     const int afterOpen = statements;
     for (int i = 0; i < RowWindow::kPage; ++i) ds.row(i);
-    EXPECT_EQ(statements - afterOpen, 1);  // one page, one statement
+    if (counted) EXPECT_EQ(statements - afterOpen, 1);  // one page, one statement
     ds.setRecNo(3000);
     const QString card = ds.text("会员卡号");
     db.exec("delete from [会员信息] where [会员卡号]=:k", {{"k", card}});
@@ -336,5 +364,5 @@ TEST(WindowedRows, ReadsOnlyThePagesShownAndARowDeletedMeanwhileReadsEmpty)
     for (int r = 0; r < ds.recordCount(); r += RowWindow::kPage) ds.row(r);  // more pages than are kept
     ds.setRecNo(3000);
     EXPECT_TRUE(ds.value("会员卡号").isNull());
-    sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+    if (counted) sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
 }

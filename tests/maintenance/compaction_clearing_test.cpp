@@ -20,9 +20,7 @@ int count(Database& db, const QString& table) { return db.scalar("select count(*
 QMap<QString, int> rowCounts(Database& db)
 {
     QMap<QString, int> counts;
-    QVector<QVector<QVariant>> rows;
-    db.query("select name from sqlite_master where type='table'", {}, nullptr, &rows);
-    for (const auto& r : rows) counts[r.value(0).toString()] = count(db, r.value(0).toString());
+    for (const QString& table : db.tableNames()) counts[table] = count(db, table);
     return counts;
 }
 

@@ -26,6 +26,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -97,7 +99,6 @@ protected:
 
 TEST_F(Maintenance, BackupWindowPresetChooserAndMessages)
 {
-    QV_FILE_ONLY();
     QString preset;
     scripts["backupForm"] = [&](QDialog* d) {
         preset = backupForm->folderEdit->text();
@@ -132,7 +133,6 @@ TEST_F(Maintenance, BackupWindowPresetChooserAndMessages)
 // Back up, add a member, restore: the member is gone from the list and the cashier front is empty.
 TEST_F(Maintenance, RestoreBringsBackTheBackupIntoEveryList)
 {
-    QV_FILE_ONLY();
     backUp();
     addMember("1002", "备份后加的");
     cashierFront->cardEdit->setText("1002");
@@ -189,7 +189,6 @@ TEST_F(Maintenance, RestoreBringsBackTheBackupIntoEveryList)
 // although the restored file holds the member's reminders due today.
 TEST_F(Maintenance, RestoreKeepsTheFrontsReminderChoiceAndShowsItEmpty)
 {
-    QV_FILE_ONLY();
     data->db().exec("insert into [事件提醒] ([会员卡号],[会员姓名],[提醒状态],[提醒方式],[提醒格式],[提醒时间],[提醒内容]) "
                     "values('1001','张三','1:未联系','2:每周','1111111','每天','回访')");
     data->db().exec("insert into [到期提醒] ([会员卡号],[事件名称],[到期时间],[备注]) values('1001','续卡','2024-03-05 00:00:00','')");
@@ -219,7 +218,6 @@ TEST_F(Maintenance, RestoreKeepsTheFrontsReminderChoiceAndShowsItEmpty)
 
 TEST_F(Maintenance, RestoreOfThePresetFolderKeepsTheDataAndTheCashierFront)
 {
-    QV_FILE_ONLY();
     cashierFront->cardEdit->setText("1001");
     QTest::keyClick(cashierFront->cardEdit, Qt::Key_Return);
     ASSERT_EQ(currentMember().card(), "1001");
@@ -266,6 +264,26 @@ TEST_F(Maintenance, CompactionWithALeftoverCopyShowsProgressAndReopensTheLists)
     EXPECT_TRUE(currentMember().isEmpty());
     EXPECT_EQ(OstrelDMForm->ADODS_hyxx.recordCount(), 2);
     EXPECT_EQ(QDir(data->dir() + "/data").entryList(QDir::Files), QStringList{"member.zmd"});
+}
+
+// On a server the same window vacuums and analyses while the lists stay open: the cashier front
+// keeps its member.
+TEST_F(Maintenance, CompactionOnAServerKeepsTheListsOpen)
+{
+    if (!test::onServer()) GTEST_SKIP() << "on a server: runs as Server.…";
+    cashierFront->cardEdit->setText("1001");
+    QTest::keyClick(cashierFront->cardEdit, Qt::Key_Return);
+    ASSERT_EQ(currentMember().card(), "1001");
+    pressWhenShown("sjysForm", [] { sjysForm->startButton->click(); });
+    EXPECT_EQ(sjysForm->showModal(), QDialog::Accepted);
+    EXPECT_EQ(ysgcForm->windowTitle(), "压缩数据");
+    EXPECT_EQ(ysgcForm->textLabel->text(), "正在压缩，请稍候......");
+    EXPECT_FALSE(ysgcForm->isVisible());
+    EXPECT_EQ(lastMessage(), "恭喜，您已经压缩数据成功！");
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(currentMember().card(), "1001");
+    EXPECT_TRUE(OstrelDMForm->ADODS_hyxx.isOpen());
+    EXPECT_EQ(mainDb().scalar("select count(*) from pg_stat_user_tables where relname = '会员信息' and last_vacuum is not null").toInt(), 1);
 }
 
 TEST_F(Maintenance, DataClearingEmptiesHistoryAndClearsTheCashierFront)
@@ -386,4 +404,70 @@ TEST_F(Maintenance, ClearingBlockSitsOnTheOtherSettingsPage)
     block->okButton->click();
     EXPECT_EQ(lastMessage(), "清除数据完成！");
     EXPECT_EQ(data->db().scalar("select [会员积分]+[累计消费] from [会员信息] where [会员卡号]='0000'").toInt(), 0);
+}
+
+// 复制到新数据文件: shown in 系统维护 only on a server, behind the backup right; the server's data
+// goes into the new file named in the file dialog, and an existing file is never written.
+TEST_F(Maintenance, CopyToANewFileFromTheMaintenanceMenu)
+{
+    QAction* item = mainForm->findChild<QAction*>("复制到新数据文件");
+    ASSERT_TRUE(item);
+    QMenu* menu = nullptr;
+    for (QMenu* m : mainForm->menuBar()->findChildren<QMenu*>())
+        if (m->title() == "系统维护") menu = m;
+    ASSERT_TRUE(menu);
+    Q_EMIT menu->aboutToShow();
+    EXPECT_EQ(item->isVisible(), test::onServer());
+    if (!test::onServer()) return;
+
+    ASSERT_FALSE(addOperator(data->db(), "收银员", "1", "1"));  // every right off
+    setCurrentOperator("收银员");
+    item->trigger();
+    EXPECT_EQ(lastMessage(), "对不起，您无权进行数据备份操作！");
+    EXPECT_TRUE(dialogsShown.isEmpty());
+    setCurrentOperator("超级用户");
+
+    const QString target = backupFolder + "/带走.zmd";
+    auto choose = [&](const QString& file) {
+        scripts["copyToFileDialog"] = [file](QDialog* d) {
+            auto* files = qobject_cast<QFileDialog*>(d);
+            EXPECT_EQ(files->nameFilters(), QStringList{"*.zmd"});
+            files->selectFile(file);
+            return int(QDialog::Accepted);
+        };
+    };
+    // Cancelled: nothing is written, nothing is said.
+    messages.clear();
+    scripts["copyToFileDialog"] = [](QDialog*) { return int(QDialog::Rejected); };
+    item->trigger();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(QDir(backupFolder).isEmpty());
+
+    choose(target);
+    ProgressWindow::setDefaultDelay(0);
+    test::ProgressWatch watch;
+    item->trigger();
+    ProgressWindow::setDefaultDelay(300);
+    EXPECT_EQ(watch.captions, QStringList{"复制到新数据文件"});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.last().icon, MessageIcon::Success);
+    EXPECT_TRUE(lastMessage().startsWith("已把服务器上的数据复制到新的数据文件。")) << lastMessage().toStdString();
+    EXPECT_TRUE(lastMessage().contains("  会员信息：2行")) << lastMessage().toStdString();
+    {
+        Database copy;
+        copy.open(target, installSettings().filePassword, false, true);
+        EXPECT_EQ(copy.scalar("select [会员姓名] from [会员信息] where [会员卡号]='1001'").toString(), "张三");
+    }
+    // The program stays on the server.
+    EXPECT_TRUE(mainDb().isServer());
+
+    // The same name again: refused, the file as it was.
+    const QByteArray before = [&] { QFile f(target); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    addMember("1002", "李四");
+    item->trigger();
+    EXPECT_EQ(messages.last().icon, MessageIcon::Error);
+    EXPECT_TRUE(lastMessage().endsWith("原因：这个文件已经存在，复制只写入新文件：请换一个文件名")) << lastMessage().toStdString();
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }

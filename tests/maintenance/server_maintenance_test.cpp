@@ -190,3 +190,93 @@ TEST(ServerMaintenance, ExitCopyIsADumpNamedForTheDay)
     EXPECT_FALSE(makeServerExitCopy(gone, folder, day.addDays(1)));
     EXPECT_FALSE(QFile::exists(folder + "/" + exitCopyName(day.addDays(1))));
 }
+
+// pg_dump gets the password only through a password file of the owner's, never on its command
+// line or in its environment, and the file is gone once the dump is over. A stand-in pg_dump
+// first on the path records what it was given; no server is needed.
+TEST(ServerMaintenance, ThePasswordReachesTheDumpToolOnlyThroughAnOwnerOnlyFile)
+{
+    QTemporaryDir bin, out;
+    const QString record = bin.path() + "/record";
+    {
+        QFile tool(bin.path() + "/pg_dump");
+        ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+        tool.write(("#!/bin/sh\n"
+                    "r='" + record + "'\n"
+                    "printf '%s\\n' \"$@\" > \"$r.args\"\n"
+                    "env > \"$r.env\"\n"
+                    "stat -c %a \"$PGPASSFILE\" > \"$r.mode\"\n"
+                    "cat \"$PGPASSFILE\" > \"$r.pass\"\n"
+                    "echo \"$PGPASSFILE\" > \"$r.passpath\"\n"
+                    "for a in \"$@\"; do case \"$a\" in --file=*) printf 'PGDMP' > \"${a#--file=}\" ;; esac; done\n")
+                       .toUtf8());
+        tool.close();
+        tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":" + savedPath);
+    ServerSettings s;
+    s.host = "db.example";
+    s.port = 5433;
+    s.name = "店";
+    s.user = "收银:员";
+    s.password = "Gx7-秘密:pw\\9";
+    s.sslmode = "verify-full";
+    const QString target = out.path() + "/member.zmb";
+    try {
+        dumpServerDatabase(s, target);
+    } catch (const DbError& e) {
+        qputenv("PATH", savedPath);
+        FAIL() << e.text().toStdString();
+    }
+    qputenv("PATH", savedPath);
+
+    auto read = [&](const QString& suffix) {
+        QFile f(record + suffix);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString("(missing)");
+    };
+    const QString args = read(".args"), env = read(".env");
+    EXPECT_FALSE(args.contains("秘密")) << args.toStdString();
+    EXPECT_FALSE(env.contains("秘密")) << env.toStdString();
+    EXPECT_FALSE(env.contains("PGPASSWORD="));
+    EXPECT_TRUE(env.contains("PGSSLMODE=verify-full\n"));
+    EXPECT_TRUE(env.contains("PGHOST=db.example\n"));
+    EXPECT_TRUE(env.contains("PGDATABASE=店\n"));
+    // The password file's one line, with ':' and '\' escaped as libpq reads them.
+    EXPECT_EQ(read(".pass"), "*:*:*:收银\\:员:Gx7-秘密\\:pw\\\\9\n");
+    EXPECT_EQ(read(".mode").trimmed(), "600");
+    EXPECT_FALSE(QFile::exists(read(".passpath").trimmed()));
+    EXPECT_TRUE(isServerDump(target));
+    EXPECT_EQ(modeOf(target), 0600u);
+    EXPECT_FALSE(QFile::exists(target + ".part"));
+}
+
+TEST(ServerMaintenance, ADumpCutShortIsNotRestoredAndTheLiveDataStays)
+{
+    QV_NEEDS_SERVER();
+    ServerModule s;
+    QTemporaryDir out;
+    addMember(s.db(), "1001");
+    ASSERT_TRUE(backupDatabase(s.db(), out.path()).done);
+    const QString cut = out.path() + "/cut.zmb";
+    {
+        QFile whole(out.path() + "/member.zmb");
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.left(bytes.size() * 2 / 3));
+    }
+    addMember(s.db(), "1002");
+    const MaintenanceOutcome r = restoreDatabase(*OstrelDMForm, cut);
+    EXPECT_FALSE(r.done);
+    EXPECT_TRUE(r.message.startsWith("数据恢复失败！\n恢复文件：" + cut + "\n原因：备份文件无法恢复到服务器上（pg_restore: "))
+        << r.message.toStdString();
+    EXPECT_TRUE(r.message.endsWith("。\n当前数据没有改变。")) << r.message.toStdString();
+    ASSERT_TRUE(s.db().isOpen());
+    EXPECT_EQ(memberCards(s.db()), (QStringList{"0000", "1001", "1002"}));
+    // The fresh database the restore began with is dropped again.
+    EXPECT_EQ(s.databasesNamedLikeIt(), QStringList{});
+    addMember(s.db(), "1003");
+    EXPECT_EQ(memberCards(s.db()).size(), 4);
+}

@@ -155,6 +155,7 @@ QStringList dump(Database& db, const QString& table)
     return out;
 }
 
+// The bills in the order of the date index, as the statement under test reads them.
 void stepwiseRanking(Database& db, const Period& p)
 {
     struct Entry {
@@ -163,7 +164,7 @@ void stepwiseRanking(Database& db, const Period& p)
         double total = 0;
     };
     QVector<QVector<QVariant>> bills;
-    db.query("select [会员卡号],[会员姓名],[会员卡等级],[消费金额] from [会员消费] where [消费日期]>=:a and [消费日期]<=:b",
+    db.query("select [会员卡号],[会员姓名],[会员卡等级],[消费金额] from [会员消费] where [消费日期]>=:a and [消费日期]<=:b order by [消费日期]",
              p.dateTimeParams("a", "b"), nullptr, &bills);
     QVector<Entry> entries;
     for (const auto& b : bills) {
@@ -190,7 +191,7 @@ void stepwiseRanking(Database& db, const Period& p)
 void stepwiseGoods(Database& db, const Period& p)
 {
     QVector<QVector<QVariant>> lines;
-    db.query("select [商品编号],[商品名称],[单价],[数量],[折扣率],[折后金额],[所属类别] from [消费商品] where [消费日期]>=:a and [消费日期]<=:b",
+    db.query("select [商品编号],[商品名称],[单价],[数量],[折扣率],[折后金额],[所属类别] from [消费商品] where [消费日期]>=:a and [消费日期]<=:b order by [消费日期]",
              p.dateTimeParams("a", "b"), nullptr, &lines);
     db.exec("delete from [商品消费汇总]");
     for (const auto& l : lines) {
@@ -211,7 +212,7 @@ void stepwiseGoods(Database& db, const Period& p)
 void stepwiseCommissions(Database& db, const Period& p)
 {
     QVector<QVector<QVariant>> items;
-    db.query("select [员工姓名],[提成比例],[数量],[消费金额],[提成类别] from [员工提成] where [日期]>=:a and [日期]<=:b", p.dateParams("a", "b"),
+    db.query("select [员工姓名],[提成比例],[数量],[消费金额],[提成类别] from [员工提成] where [日期]>=:a and [日期]<=:b order by [日期]", p.dateParams("a", "b"),
              nullptr, &items);
     db.exec("delete from [员工提成汇总]");
     for (const auto& i : items) {

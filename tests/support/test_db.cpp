@@ -65,11 +65,11 @@ Maintenance& maintenance()
     return m;
 }
 
-QString createFromTemplate()
+QString createFromTemplate(const QString& from = QLatin1String(kTemplate))
 {
     static int counter = 0;
     const QString name = QStringLiteral("qvt_%1_%2_%3").arg(QCoreApplication::applicationPid()).arg(++counter).arg(QRandomGenerator::global()->bounded(1000000));
-    maintenance().run(QStringLiteral("create database %1 template %2").arg(name, QLatin1String(kTemplate)));
+    maintenance().run(QStringLiteral("create database %1 template %2").arg(name, from));
     return name;
 }
 
@@ -156,6 +156,11 @@ QString createServerDatabase()
     return createFromTemplate();
 }
 
+QString copyServerDatabase(const QString& from)
+{
+    return createFromTemplate(from);
+}
+
 void dropServerDatabase(const QString& name)
 {
     if (name.isEmpty()) return;
@@ -165,7 +170,7 @@ void dropServerDatabase(const QString& name)
     }
 }
 
-static ServerSettings serverFor(const QString& name)
+ServerSettings serverFor(const QString& name)
 {
     ServerSettings s = testServer();
     s.name = name;

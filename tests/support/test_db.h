@@ -8,6 +8,8 @@
 #include "data/install_settings.h"
 
 #include <QStringList>
+#include <QVariant>
+#include <QVector>
 #include <QTemporaryDir>
 #include <memory>
 #include <ostream>
@@ -15,6 +17,20 @@
 // Failure output shows texts as text.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << l.join(QStringLiteral("|")).toStdString(); }
+inline void PrintTo(const QVariant& v, std::ostream* os)
+{
+    if (v.isNull()) *os << "null";
+    else *os << v.typeName() << ':' << v.toString().toStdString();
+}
+inline void PrintTo(const QVector<QVariant>& row, std::ostream* os)
+{
+    *os << '{';
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        if (i) *os << ", ";
+        PrintTo(row[i], os);
+    }
+    *os << '}';
+}
 
 namespace qv::test {
 
@@ -31,6 +47,10 @@ void makeServerTemplate();
 // A new database on the test server copied from the template, and its removal.
 QString createServerDatabase();
 void dropServerDatabase(const QString& name);
+// A new database copied from another of this run's (which nothing may be connected to), and the
+// settings that open one by name.
+QString copyServerDatabase(const QString& from);
+ServerSettings serverFor(const QString& name);
 
 // Tests about the file itself (its key, compaction, damage check, locks, copies) say so on a server.
 #define QV_FILE_ONLY() \

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace qv::test {
 
 void UiFixture::SetUp()
@@ -22,6 +24,9 @@ void UiFixture::SetUp()
     data = std::make_unique<TestDataModule>();
     ui::setMessageSink([this](const ui::MessageRecord& m) {
         messages.append(m);
+        // QV_TEST_ECHO_MESSAGES=1 prints each message as it is shown, to read a failure.
+        static const bool echo = qEnvironmentVariableIsSet("QV_TEST_ECHO_MESSAGES");
+        if (echo) fprintf(stderr, "[message] %s\n", qPrintable(m.text));
         return answers.isEmpty() ? true : answers.takeFirst();
     });
     ui::setDialogScript([this](QDialog* d) {

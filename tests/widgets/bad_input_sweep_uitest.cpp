@@ -43,6 +43,7 @@
 #include "reminders/TdqtxszForm.h"
 #include "reminders/TtxnrForm.h"
 #include "reminders/TtxnrglForm.h"
+#include "data/server_copy.h"
 #include "support/ui_support.h"
 #include "widgets/edits.h"
 
@@ -188,13 +189,24 @@ protected:
         QDir::setCurrent(oldCurrent);
     }
 
+    // The database's tables: the file's own list (its counters' table too), the schema's on a server.
+    QStringList tableNames()
+    {
+        if (test::onServer()) {
+            QStringList names = shopTables();
+            names.sort();
+            return names;
+        }
+        QVector<QVector<QVariant>> tables;
+        data->db().query("select [name] from [sqlite_master] where [type]='table' order by [name]", {}, nullptr, &tables);
+        QStringList names;
+        for (const auto& t : tables) names << t.value(0).toString();
+        return names;
+    }
     Dump dump()
     {
         Dump d;
-        QVector<QVector<QVariant>> tables;
-        data->db().query("select [name] from [sqlite_master] where [type]='table' order by [name]", {}, nullptr, &tables);
-        for (const auto& t : tables) {
-            const QString name = t.value(0).toString();
+        for (const QString& name : tableNames()) {
             if (name.startsWith(QStringLiteral("临时"))) continue;
             QVector<QVector<QVariant>> rows;
             data->db().query("select * from [" + name + "]", {}, nullptr, &rows);
@@ -210,17 +222,15 @@ protected:
     // Stored numbers that no box may produce: NaN, infinities, and a negative zero that lists show as "-0".
     QString badNumbers()
     {
-        QVector<QVector<QVariant>> tables;
-        data->db().query("select [name] from [sqlite_master] where [type]='table'", {}, nullptr, &tables);
-        for (const auto& t : tables) {
+        for (const QString& name : tableNames()) {
             QVector<QVector<QVariant>> rows;
             QStringList cols;
-            data->db().query("select * from [" + t.value(0).toString() + "]", {}, &cols, &rows);
+            data->db().query("select * from [" + name + "]", {}, &cols, &rows);
             for (const auto& r : rows)
                 for (int i = 0; i < r.size(); ++i)
                     if (r[i].typeId() == QMetaType::Double &&
                         (!std::isfinite(r[i].toDouble()) || (r[i].toDouble() == 0 && std::signbit(r[i].toDouble()))))
-                        return t.value(0).toString() + "." + cols.value(i);
+                        return name + "." + cols.value(i);
         }
         return {};
     }
@@ -229,7 +239,8 @@ protected:
     {
         return data->db().scalar("select [会员卡号] from [会员信息] where rowid=:r", {{"r", memberRow}}).toString();
     }
-    QString integrity() { return data->db().scalar("pragma integrity_check").toString(); }
+    // The file's own structure check; a server keeps its structure itself.
+    QString integrity() { return test::onServer() ? QStringLiteral("ok") : data->db().scalar("pragma integrity_check").toString(); }
 
     Target target(const QString& name);
     // Runs `body` on the window while it is open through its entry point; false when it did not open.
@@ -431,7 +442,8 @@ void BadInputSweep::sweep(const Target& t, bool filled)
                     });
                     if (!opened) ++notOpened;
                     if (before.isEmpty()) continue;
-                    ASSERT_EQ(integrity(), "ok") << where;
+                    // The file's own check of its pages; a server keeps its pages itself.
+                    if (!test::onServer()) ASSERT_EQ(integrity(), "ok") << where;
                     EXPECT_EQ(badNumbers(), QString()) << where;
                     bool refused = false;
                     for (const ui::MessageRecord& m : messages) {
