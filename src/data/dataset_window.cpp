@@ -68,20 +68,6 @@ QString expressionOf(const QString& item)
     return item.trimmed();
 }
 
-// The values a chunk's statement is planned with. A server plans for the values bound, and with
-// nulls for the last row read its plan is an empty result that it sorts: a row is given instead,
-// with a value every column type takes ("0").
-Params chunkPlanParams(const Params& base, bool started, int rows)
-{
-    Params p = base;
-    p.append({QStringLiteral("qv_n"), rows});
-    if (started) {
-        p.append({QStringLiteral("qv_lk"), qint64(0)});
-        p.append({QStringLiteral("qv_lv"), QStringLiteral("0")});
-    }
-    return p;
-}
-
 } // namespace
 
 std::optional<SelectParts> splitSelect(const QString& sql)
@@ -206,18 +192,20 @@ bool RowWindow::setUpChunks(const QString& sql, int textColumn)
     }
     // The statement must come in the order of an index (ties by rowid) and so must every chunk:
     // a plan that sorts could order ties otherwise, and would sort the whole table per chunk.
-    if (m_db.planSorts(sql, m_params)) return false;
+    const auto sorts = [this](const QString& s) { return m_db.planSorts(s, m_params); };
+    if (sorts(sql)) return false;
     m_chunkTextColumn = textColumn;
     for (const bool nulls : {false, true}) {
         for (const bool started : {false, true}) {
             m_chunkNulls = nulls;
             m_chunkStarted = started;
-            if (m_db.planSorts(chunkSql(), chunkPlanParams(m_params, started, kFirstKeys))) return false;
+            if (sorts(chunkSql())) return false;
             if (m_chunkColumn.isEmpty()) break;
         }
         if (m_chunkColumn.isEmpty()) break;
     }
-    m_chunkNulls = !m_chunkColumn.isEmpty() && nullsFirst();
+    // Nulls come first in ascending order, last in descending.
+    m_chunkNulls = !m_chunkColumn.isEmpty() && !m_chunkDesc;
     m_chunkStarted = false;
     return true;
 }
@@ -252,10 +240,6 @@ QString RowWindow::chunkSql() const
     return sql + order + QStringLiteral(" limit :qv_n");
 }
 
-// Where the statement read whole puts the nulls of its order column: the file takes a null as the
-// smallest value (first in ascending order, last in descending), the server as the largest.
-bool RowWindow::nullsFirst() const { return m_db.isServer() ? m_chunkDesc : !m_chunkDesc; }
-
 bool RowWindow::readKeys(int maxKeys)
 {
     while (!m_keysDone && maxKeys > 0) {
@@ -284,9 +268,9 @@ bool RowWindow::readKeys(int maxKeys)
         m_rawValid = false;
         if (read > 0) m_chunkStarted = true;
         if (read < maxKeys) {
-            // This part of the order is read: the nulls after the values, the values after the
-            // nulls, or the end.
-            if (m_chunkColumn.isEmpty() || m_chunkNulls != nullsFirst()) {
+            // This part of the order is read: the nulls after the values in descending order, the
+            // values after the nulls in ascending order, or the end.
+            if (m_chunkColumn.isEmpty() || m_chunkNulls == m_chunkDesc) {
                 m_keysDone = true;
             } else {
                 m_chunkNulls = !m_chunkNulls;
@@ -481,7 +465,7 @@ bool RowWindow::readTexts(int c, int maxRows)
         if (part.byValue) {
             for (const bool started : {false, true}) {
                 part.started = started;
-                if (m_db.planSorts(textSql(part), chunkPlanParams(m_params, started, maxRows))) part.byValue = false;
+                if (m_db.planSorts(textSql(part), m_params)) part.byValue = false;
             }
             part.started = false;
         }

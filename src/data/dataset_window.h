@@ -65,7 +65,6 @@ private:
     // Whether the order can be continued chunk by chunk, and how; false leaves the full read.
     bool setUpChunks(const QString& sql, int textColumn);
     QString chunkSql() const;
-    bool nullsFirst() const;
     struct PartialTexts {
         TextColumn col;
         QString expr;
@@ -103,8 +102,8 @@ private:
     std::unordered_map<int, PartialTexts> m_partialTexts;  // being read a chunk at a time
     QHash<QString, QString> m_declaredTypes;  // of the table's columns, read on first use
 
-    // The chunked key read: ordered by the table's rowid, or by m_chunkColumn (its nulls where the
-    // database orders them, see nullsFirst), ties in rowid order as the column's index holds them.
+    // The chunked key read: ordered by the table's rowid, or by m_chunkColumn (nulls first in
+    // ascending order, last in descending), ties in rowid order as the column's index holds them.
     bool m_keysDone = true;
     QString m_chunkColumn;       // "[column]", or empty: rowid order
     bool m_chunkDesc = false;
