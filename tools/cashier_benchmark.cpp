@@ -2,13 +2,15 @@
 // the same work done straight through the SQLCipher C API (the floor) and beside the same program
 // on an empty database.
 //
-//   quorvia_cashier_benchmark <generated file> [--runs N] [--typing-ms MS] [--compare OTHER] [--new-day]
+//   quorvia_cashier_benchmark <generated file> [--runs N] [--typing-ms MS] [--compare OTHER] [--new-day] [--server CONF]
 //
 // --new-day: each run of this build logs in on the next day (the first login of a day), instead of
 // on today every time.
 //
 // --compare runs the children of another build of this tool (an earlier version of the program)
 // on the same copy, interleaved with this build's, so both see the same machine load.
+// --server runs the same children, interleaved too, on the PostgreSQL server of the settings file
+// CONF ([database] lines), whose database must already hold the same shop (quorvia copy-to-server).
 //
 // Every run starts the program afresh as a child process (QT_QPA_PLATFORM=offscreen) in a
 // temporary program folder holding a copy of the file (data/member.zmd): start-up, the login window,
@@ -130,6 +132,14 @@ public:
     void start()
     {
         if (!qv::ui::startProgram(true)) { report("failed", 1); std::_Exit(1); }
+        // A build whose start-up does not read the server from the settings would open the file of
+        // the folder instead, and its figures would pass for the server's.
+        if ((qv::installSettings().backend == qv::Backend::Server) != OstrelDMForm->mainADOC.isServer()) {
+            err << "the program opened " << (OstrelDMForm->mainADOC.isServer() ? "a server" : "a file") << ", not the database of its settings\n";
+            err.flush();
+            report("failed", 3);
+            std::_Exit(1);
+        }
         LoginForm->installEventFilter(this);
         LoginForm->show();
     }
@@ -420,13 +430,35 @@ QString loadAverage()
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QString();
 }
 
-int parentMain(int argc, char** argv, const QString& source, int runs, int typingMs, const QString& compare, bool newDay)
+// A program folder whose settings file names the server: the program opens the server at start-up.
+bool serverFolder(QTemporaryDir& dir, const QString& conf)
+{
+    QDir(dir.path()).mkpath(QStringLiteral("data"));
+    const QString target = dir.path() + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".conf");
+    if (!QFile::copy(conf, target)) return false;
+    return QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+int parentMain(int argc, char** argv, const QString& source, int runs, int typingMs, const QString& compare, bool newDay, const QString& serverConf)
 {
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
     const QString key = qEnvironmentVariableIsSet("QUORVIA_BENCH_KEY") ? qEnvironmentVariable("QUORVIA_BENCH_KEY")
                                                                        : qv::InstallSettings().databasePassword;
-    QTemporaryDir bigHome, emptyHome;
+    QTemporaryDir bigHome, emptyHome, serverHome;
+    const bool onServer = !serverConf.isEmpty();
+    if (onServer) {
+        const qv::InstallSettings s = qv::InstallSettings::load(serverConf);
+        if (s.backend != qv::Backend::Server || !serverFolder(serverHome, serverConf)) { err << serverConf << " 中没有服务器的设置\n"; return 1; }
+        try {
+            qv::Database db;
+            db.openServer(s.server);
+            out << "服务器: " << s.server.describe() << "  会员 " << db.scalar(QStringLiteral("select count(*) from [会员信息]")).toLongLong() << '\n';
+        } catch (const qv::DbError& e) {
+            err << "无法连接服务器: " << e.text() << '\n';
+            return 1;
+        }
+    }
     const QString bigPath = programFolder(bigHome, source);
     const QString emptyPath = programFolder(emptyHome, {});
     if (bigPath.isEmpty()) { err << "无法复制 " << source << '\n'; return 1; }
@@ -459,11 +491,12 @@ int parentMain(int argc, char** argv, const QString& source, int runs, int typin
     if (newDay) out << "每次运行为新的一天的第一次登录 (今天 + 1, + 2, …)\n";
     out.flush();
 
-    Figures big, empty, before;
+    Figures big, empty, before, server;
     for (int i = 0; i < runs; ++i) {
         if (!compare.isEmpty() && !runChild(compare, bigHome.path(), cards, typingMs, &before)) { err << "子进程失败 (对照程序)\n"; return 1; }
         const int day = newDay ? i + 1 : 0;
         if (!runChild(self, bigHome.path(), cards, typingMs, &big, day)) { err << "子进程失败 (大数据库)\n"; return 1; }
+        if (onServer && !runChild(self, serverHome.path(), cards, typingMs, &server, day)) { err << "子进程失败 (服务器)\n"; return 1; }
         // The empty database's lookups are of the walk-in card, the one member it has.
         if (!runChild(self, emptyHome.path(), QStringList(cards.size(), QStringLiteral("0000")), typingMs, &empty, day)) { err << "子进程失败 (空数据库)\n"; return 1; }
     }
@@ -514,14 +547,19 @@ int parentMain(int argc, char** argv, const QString& source, int runs, int typin
         {"rss_at_end_mb", "resident memory at the end (MB)"},
     };
     const bool compared = !compare.isEmpty();
-    out << "\n| step |" << (compared ? " earlier build |" : "") << " this build | empty database | raw SQLCipher |\n|---|---|---|---|"
-        << (compared ? "---|" : "") << '\n';
+    out << "\n| step |" << (compared ? " earlier build |" : "") << " this build | empty database | raw SQLCipher |"
+        << (onServer ? " server | server / file |" : "") << "\n|---|---|---|---|" << (compared ? "---|" : "") << (onServer ? "---|---|" : "") << '\n';
     for (const auto& [k, caption] : rows) {
         const auto cell = [](double v) { return v < 0 ? QStringLiteral("—") : QString::number(v, 'f', v < 10 ? 2 : 1); };
         out << "| " << caption << " | ";
         if (compared) out << cell(median(before.value(k))) << " | ";
         out << cell(median(big.value(k))) << " | " << cell(median(empty.value(k))) << " | "
-            << (floor.contains(k) ? cell(floor.value(k)) : QStringLiteral("—")) << " |\n";
+            << (floor.contains(k) ? cell(floor.value(k)) : QStringLiteral("—")) << " |";
+        if (onServer) {
+            const double f = median(big.value(k)), sv = median(server.value(k));
+            out << ' ' << cell(sv) << " | " << (f > 0 && sv >= 0 ? QString::number(sv / f, 'f', 2) : QStringLiteral("—")) << " |";
+        }
+        out << '\n';
     }
     out << "\n原始数据 (每次运行):\n";
     for (auto it = big.begin(); it != big.end(); ++it) {
@@ -533,6 +571,10 @@ int parentMain(int argc, char** argv, const QString& source, int runs, int typin
             out << "   | 对照:";
             for (double v : before.value(it.key())) out << ' ' << QString::number(v, 'f', 2);
         }
+        if (onServer) {
+            out << "   | 服务器:";
+            for (double v : server.value(it.key())) out << ' ' << QString::number(v, 'f', 2);
+        }
         out << '\n';
     }
     out << "负载 (结束时): " << loadAverage() << '\n';
@@ -543,7 +585,7 @@ int parentMain(int argc, char** argv, const QString& source, int runs, int typin
 
 int main(int argc, char** argv)
 {
-    QString child, source, compare;
+    QString child, source, compare, serverConf;
     QStringList cards;
     int runs = 5, typingMs = 1000, dayOffset = 0;
     bool newDay = false;
@@ -557,13 +599,14 @@ int main(int argc, char** argv)
         else if (a == QLatin1String("--compare")) { compare = next; ++i; }
         else if (a == QLatin1String("--day-offset")) { dayOffset = next.toInt(); ++i; }
         else if (a == QLatin1String("--new-day")) newDay = true;
+        else if (a == QLatin1String("--server")) { serverConf = next; ++i; }
         else source = a;
     }
     if (!child.isEmpty()) return childMain(argc, argv, child, cards, typingMs, dayOffset);
     if (source.isEmpty()) source = qEnvironmentVariable("QUORVIA_BENCH_DB");
     if (source.isEmpty() || !QFile::exists(source)) {
-        err << "用法: quorvia_cashier_benchmark <quorvia_generate 生成的数据库> [--runs N] [--typing-ms MS] [--compare 另一版本] [--new-day]  (或设置 QUORVIA_BENCH_DB)\n";
+        err << "用法: quorvia_cashier_benchmark <quorvia_generate 生成的数据库> [--runs N] [--typing-ms MS] [--compare 另一版本] [--new-day] [--server 设置文件]  (或设置 QUORVIA_BENCH_DB)\n";
         return 2;
     }
-    return parentMain(argc, argv, source, runs, typingMs, compare, newDay);
+    return parentMain(argc, argv, source, runs, typingMs, compare, newDay, serverConf);
 }

@@ -125,9 +125,10 @@ std::unique_ptr<RowWindow> RowWindow::open(Database& db, const QString& name, co
         const QString ref = QLatin1Char('[') + alias + QLatin1Char(']');
         if (!alias.isEmpty() && (parts->where.contains(ref) || parts->orderBy.contains(ref))) return nullptr;
     }
-    // The statement itself gives the columns, their kinds and origins, without reading a row.
+    // The statement itself gives the columns, their kinds and origins, without reading a row (a
+    // server runs a statement to describe it: with no row asked for, it reads none).
     {
-        Cursor meta(db, sql, params);
+        Cursor meta(db, db.isServer() ? sql + QStringLiteral(" limit 0") : sql, params);
         columns->clear();
         kinds->clear();
         origins->clear();

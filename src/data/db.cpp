@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <sqlite3.h>
 
@@ -84,10 +85,12 @@ void Database::openServer(const ServerSettings& server)
     m_key.clear();
     m_serverDescription = server.describe();
     m_tableColumns.clear();
+    m_planSorts.clear();
     // The work tables of this connection, as on the file; a database still without our schema
     // gets them when the schema is made (createSchema).
     m_server->setOnReconnect([this] {
         m_tableColumns.clear();
+        m_planSorts.clear();
         if (m_server->hasSupport()) createConnectionTables(*this);
     });
     if (m_server->hasSupport()) createConnectionTables(*this);
@@ -174,6 +177,7 @@ void Database::close()
     if (m_server) {
         m_server.reset();
         m_tableColumns.clear();
+        m_planSorts.clear();
         m_depth = 0;
         return;
     }
@@ -187,7 +191,10 @@ void Database::close()
 
 void Database::execScript(const QString& sql)
 {
-    if (m_server) return m_server->execScript(sql);
+    if (m_server) {
+        m_planSorts.clear();  // a script may make or drop indexes
+        return m_server->execScript(sql);
+    }
     if (!m_db) fail();
     char* err = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
@@ -297,9 +304,20 @@ static QVariant columnValue(sqlite3_stmt* st, int i)
     }
 }
 
+// A statement that may make, drop or change a table or an index of the database (not one of this
+// connection's temporary tables, which the windows make and drop as they go).
+static bool changesSchema(const QString& sql)
+{
+    static const QRegularExpression schema(QStringLiteral("^\\s*(create|drop|alter)\\s"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression temp(QStringLiteral("^\\s*(create\\s+temp(orary)?\\s|drop\\s+table\\s+(if\\s+exists\\s+)?temp\\s*\\.)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return schema.match(sql).hasMatch() && !temp.match(sql).hasMatch();
+}
+
 int Database::exec(const QString& sql, const Params& params)
 {
     if (m_server) {
+        if (changesSchema(sql)) m_planSorts.clear();
         m_server->run(sql, params);
         return m_server->changes();
     }
@@ -574,7 +592,17 @@ QStringList Database::triggerNames()
 
 bool Database::planSorts(const QString& sql, const Params& params)
 {
-    if (m_server) return m_server->planSorts(sql, params);
+    if (m_server) {
+        // Asking the server costs three round trips, and every big list asks the same few
+        // questions each time it opens; the answer follows from the indexes alone.
+        QString key = sql;
+        for (const auto& [name, v] : params) key += QLatin1Char('\x1f') + name + QLatin1Char('=') + (v.isNull() ? QStringLiteral("\x1e") : v.toString());
+        const auto known = m_planSorts.constFind(key);
+        if (known != m_planSorts.constEnd()) return known.value();
+        const bool sorts = m_server->planSorts(sql, params);
+        m_planSorts.insert(key, sorts);
+        return sorts;
+    }
     QVector<QVector<QVariant>> plan;
     query(QStringLiteral("explain query plan ") + sql, params, nullptr, &plan);
     for (const auto& r : plan)

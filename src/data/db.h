@@ -116,7 +116,7 @@ public:
     QStringList indexNames();
     QStringList triggerNames();
     // Whether the engine would sort the statement's rows itself rather than read them in the
-    // order of an index.
+    // order of an index. A server's answers are kept until a statement may change the schema.
     bool planSorts(const QString& sql, const QVector<QPair<QString, QVariant>>& params);
     // On a server: makes the domains and the change stamp the schema relies on (nothing on a file).
     void createServerSupport();
@@ -146,6 +146,7 @@ private:
     int m_busyTimeoutMs = kBusyTimeoutMs;
     quint64 m_generation = 0;  // one more at each open
     QHash<QString, QStringList> m_tableColumns;
+    QHash<QString, bool> m_planSorts;  // a server's answers, by statement and values
     std::unique_ptr<ServerEngine> m_server;
     QString m_serverDescription;
 };

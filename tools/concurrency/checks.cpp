@@ -54,6 +54,16 @@ qint64 cardDebit(bool isReturn, double amount, double cardPart) { return isRetur
 
 } // namespace
 
+QStringList storageProblems(Database& db)
+{
+    // A server keeps its own pages and indexes whole (what it refuses is refused whole); the rows
+    // are what the checks below read.
+    if (db.isServer()) return {};
+    const QString integrity = db.scalar(QStringLiteral("pragma integrity_check")).toString();
+    if (integrity != QLatin1String("ok")) return {QStringLiteral("integrity_check: ") + integrity};
+    return {};
+}
+
 Snapshot readSnapshot(Database& db)
 {
     Snapshot snap;
@@ -115,8 +125,7 @@ QStringList checkShop(Database& db, const Snapshot& start, const QVector<WorkerL
     for (auto it = start.redemptions.cbegin(); it != start.redemptions.cend(); ++it) initial.redemptions.insert(follow(it.key()), it.value());
     for (auto it = start.redeemed.cbegin(); it != start.redeemed.cend(); ++it) initial.redeemed.insert(follow(it.key()), it.value());
 
-    const QString integrity = db.scalar(QStringLiteral("pragma integrity_check")).toString();
-    if (integrity != QLatin1String("ok")) problems << QStringLiteral("integrity_check: ") + integrity;
+    problems += storageProblems(db);
 
     // ---- what the tills were told
     QHash<QString, LoggedBill> logged;  // by tag

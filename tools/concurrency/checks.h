@@ -31,6 +31,9 @@ struct Snapshot {
 };
 Snapshot readSnapshot(Database& db);
 
+// The database's own check of its storage: the file's integrity_check; nothing on a server.
+QStringList storageProblems(Database& db);
+
 // Every fault found, as a sentence naming the bill, member or item; empty when the file holds.
 QStringList checkShop(Database& db, const Snapshot& initial, const QVector<WorkerLog>& logs);
 

@@ -50,14 +50,21 @@ bool reportsBusy(const E& e)
         flagged = e.busy();
     const QString& t = e.text();
     return flagged || t.contains(QLatin1String("database is locked")) || t.contains(QLatin1String("database table is locked")) ||
-           t.contains(QLatin1String("busy"), Qt::CaseInsensitive);
+           t.contains(QLatin1String("busy"), Qt::CaseInsensitive) || t.contains(QLatin1String("lock timeout")) ||
+           t.contains(QLatin1String("could not obtain lock"));
 }
 
 // A write-through row that another till changed or removed since the list was read: the data
 // layer refuses the write and the action's transaction is rolled back.
 bool reportsRowGone(const DbError& e) { return e.text().contains(QStringLiteral("它可能已被修改或删除")); }
 
-bool reportsStuck(const DbError& e) { return e.text().contains(QLatin1String("cannot start a transaction within a transaction")); }
+// A transaction the program lost: SQLite refuses a second begin, a server refuses every statement
+// of a transaction that failed and was never rolled back.
+bool reportsStuck(const DbError& e)
+{
+    return e.text().contains(QLatin1String("cannot start a transaction within a transaction")) ||
+           e.text().contains(QLatin1String("current transaction is aborted"));
+}
 
 enum class Result { Done, Refused, Nothing };
 
@@ -140,11 +147,25 @@ private:
     int m_replacements = 0;
 
     // The connection holds a transaction the wrapper does not know of, or the other way round.
-    bool connectionStuck() const
+    bool connectionStuck()
     {
         if (!m_db.isOpen()) return false;
-        const bool open = sqlite3_get_autocommit(m_db.handle()) == 0;
-        return open != m_db.inTransaction();
+        return connectionInTransaction() != m_db.inTransaction();
+    }
+    // Whether the database has a transaction open on this connection, asked of the database itself.
+    bool connectionInTransaction()
+    {
+        if (!m_db.isServer()) return sqlite3_get_autocommit(m_db.handle()) == 0;
+        // now() is the start of the statement's transaction: outside a transaction each statement
+        // is one of its own and two in a row differ, inside one they are equal. A statement the
+        // server refuses: a transaction left failed.
+        try {
+            const QString first = m_db.scalar(QStringLiteral("select cast(now() as text)")).toString();
+            QThread::usleep(50);
+            return m_db.scalar(QStringLiteral("select cast(now() as text)")).toString() == first;
+        } catch (const DbError&) {
+            return true;
+        }
     }
 };
 
@@ -566,10 +587,10 @@ int runWorker(const WorkerOptions& o)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return 3;
     QTextStream log(&file);
     setCurrentOperator(QStringLiteral("收银员%1").arg(o.worker));
-    // Each till opens the file as the program does at start-up: its own data module and connection.
+    // Each till opens the database as the program does at start-up: its own data module and connection.
     OstrelDMForm = new TOstrelDMForm;
     try {
-        OstrelDMForm->openDatabase(o.dbPath, kKey, kSuperPassword);
+        openShop(*OstrelDMForm, o.target, kKey, kSuperPassword);
     } catch (const DbError& e) {
         log << "OPENFAIL\t" << e.text() << '\n';
         log.flush();

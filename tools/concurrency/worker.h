@@ -1,13 +1,15 @@
 #pragma once
 // One till: a child process with its own connection through the data module, running random
 // business actions through the rules for a bounded time and logging what each one did.
+#include "target.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace qv::conc {
 
 struct WorkerOptions {
-    QString dbPath;
+    Target target;
     QString logPath;
     int worker = 0;
     double seconds = 20;
@@ -18,7 +20,7 @@ struct WorkerOptions {
 };
 
 // Returns the process exit code: 0 when the run completed (whatever the actions' outcomes), 2 when
-// the file could not be opened, 3 when the log could not be written, 4 when every action is skipped.
+// the database could not be opened, 3 when the log could not be written, 4 when every action is skipped.
 int runWorker(const WorkerOptions& o);
 
 } // namespace qv::conc
