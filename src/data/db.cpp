@@ -308,7 +308,7 @@ static QVariant columnValue(sqlite3_stmt* st, int i)
 // connection's temporary tables, which the windows make and drop as they go).
 static bool changesSchema(const QString& sql)
 {
-    static const QRegularExpression schema(QStringLiteral("^\\s*(create|drop|alter)\\s"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression schema(QStringLiteral("^\\s*(create|drop|alter|do)\\s"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression temp(QStringLiteral("^\\s*(create\\s+temp(orary)?\\s|drop\\s+table\\s+(if\\s+exists\\s+)?temp\\s*\\.)"),
                                          QRegularExpression::CaseInsensitiveOption);
     return schema.match(sql).hasMatch() && !temp.match(sql).hasMatch();
