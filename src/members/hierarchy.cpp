@@ -202,6 +202,51 @@ bool HierarchyModel::readChildren(int node, int n)
     return true;
 }
 
+void HierarchyModel::probeSiblings(int node)
+{
+    // A view asks its rows one by one as it draws them: one round trip for a screenful.
+    constexpr int kBatch = 200;
+    const Node& parent = m_nodes[m_nodes[node].parent];
+    QVector<int> asked;
+    QStringList marks;
+    Params p;
+    for (int i = m_nodes[node].row; i < parent.children.size() && asked.size() < kBatch; ++i) {
+        const int id = parent.children[i];
+        const Node& n = m_nodes[id];
+        if (n.anyChild >= 0 || !n.children.isEmpty() || n.done) continue;
+        const QString name = QStringLiteral("c%1").arg(asked.size());
+        marks << QLatin1Char(':') + name;
+        p.append({name, n.card});
+        asked.append(id);
+    }
+    if (asked.isEmpty()) return;
+    // The last member (by card number) each card introduced: none after this node when that
+    // card sorts before the node's, some when after it; an equal card is asked alone.
+    QHash<QString, QString> lastIntroduced;
+    {
+        Cursor c(*m_db, QStringLiteral("select [介绍人],max([会员卡号]) from [会员信息] where [介绍人] in (") + marks.join(QLatin1Char(',')) +
+                            QStringLiteral(") and [会员卡号]<>'0000' group by [介绍人]"),
+                 p);
+        while (c.next()) lastIntroduced.insert(c.value(0).toString(), c.value(1).toString());
+    }
+    for (const int id : asked) {
+        Node& n = m_nodes[id];
+        const auto it = lastIntroduced.constFind(n.card);
+        if (it == lastIntroduced.constEnd()) {
+            n.anyChild = 0;
+            n.done = true;
+            continue;
+        }
+        const QByteArray last = it.value().toUtf8(), own = n.card.toUtf8();  // the file's order of texts
+        if (last < own) {
+            n.anyChild = 0;
+            n.done = true;
+        }
+        // Later cards: some child, but only the first node of the card takes them (asked in
+        // probeChildren); an equal card depends on the rows' order (asked there too).
+    }
+}
+
 bool HierarchyModel::probeChildren(int node)
 {
     Node& n = m_nodes[node];
@@ -209,6 +254,10 @@ bool HierarchyModel::probeChildren(int node)
     if (!n.children.isEmpty()) return true;
     if (n.done || !m_db) return false;
     try {
+        if (node > 0) {
+            probeSiblings(node);
+            if (m_nodes[node].anyChild >= 0) return m_nodes[node].anyChild > 0;
+        }
         bool any = false;
         {
             Params p{{QStringLiteral("lc"), node > 0 ? n.card : QString(QLatin1String(""))},

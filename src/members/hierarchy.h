@@ -77,6 +77,9 @@ private:
     // Reads up to n more children of node; false when none came (all are read).
     bool readChildren(int node, int n);
     bool probeChildren(int node);
+    // Asks for node and the siblings after it that are not asked yet, in one statement, whether
+    // anyone they introduced comes after them in the list; settles those it can.
+    void probeSiblings(int node);
     QString childSql() const;
     // The member placed first (in list order) among those with this card, or key 0.
     Member firstPlaced(const QString& card);
