@@ -229,6 +229,9 @@ void HierarchyModel::probeSiblings(int node)
                  p);
         while (c.next()) lastIntroduced.insert(c.value(0).toString(), c.value(1).toString());
     }
+    QVector<int> later;  // introduced someone whose card sorts after their own
+    QStringList laterMarks;
+    Params laterParams;
     for (const int id : asked) {
         Node& n = m_nodes[id];
         const auto it = lastIntroduced.constFind(n.card);
@@ -241,10 +244,27 @@ void HierarchyModel::probeSiblings(int node)
         if (last < own) {
             n.anyChild = 0;
             n.done = true;
+        } else if (own < last) {
+            const QString name = QStringLiteral("c%1").arg(later.size());
+            laterMarks << QLatin1Char(':') + name;
+            laterParams.append({name, n.card});
+            later.append(id);
         }
-        // Later cards: some child, but only the first node of the card takes them (asked in
-        // probeChildren); an equal card depends on the rows' order (asked there too).
+        // An equal card depends on the rows' order: asked alone in probeChildren.
     }
+    if (later.isEmpty()) return;
+    // Only the first node of a card takes the members it introduced. A card that one member alone
+    // has is this node's (it is in the tree): it takes them. Cards of several members are asked
+    // alone in probeChildren.
+    QHash<QString, qint64> members;
+    {
+        Cursor c(*m_db, QStringLiteral("select [会员卡号],count(*) from [会员信息] where [会员卡号] in (") + laterMarks.join(QLatin1Char(',')) +
+                            QStringLiteral(") group by [会员卡号]"),
+                 laterParams);
+        while (c.next()) members.insert(c.value(0).toString(), c.int64(1));
+    }
+    for (const int id : later)
+        if (members.value(m_nodes[id].card) == 1) m_nodes[id].anyChild = 1;
 }
 
 bool HierarchyModel::probeChildren(int node)

@@ -145,6 +145,8 @@ namespace {
 void expectSameSubtree(HierarchyModel& model, const QModelIndex& index, const QVector<RefNode>& nodes, int node, int* seen)
 {
     ++*seen;
+    // Asked as a view asks before it draws the expander, ahead of reading the children.
+    ASSERT_EQ(model.hasChildren(index), !nodes[node].children.isEmpty()) << nodes[node].text.toStdString();
     // Read as a view reads it: a chunk at a time while more can be fetched.
     while (model.canFetchMore(index)) model.fetchMore(index);
     ASSERT_EQ(model.data(index, Qt::DisplayRole).toString(), nodes[node].text);
