@@ -116,11 +116,9 @@ void MemberListPage::openListsSoon()
     // chunk at a time on idle turns, so that the first search scans them at once. A search before
     // that reads the rest itself.
     prefetch->start(
-        [this] {
+        [] {
             try {
-                return prefetchRows.timed([](int rows) {
-                    return OstrelDMForm->ADODS_hyxx.prefetchStep({QStringLiteral("会员卡号"), QStringLiteral("会员姓名")}, rows);
-                });
+                return OstrelDMForm->ADODS_hyxx.prefetchStep({QStringLiteral("会员卡号"), QStringLiteral("会员姓名")}, 2048);
             } catch (const qv::DbError&) {
                 // Only a head start: a search reads the columns again and shows the error then.
                 return true;

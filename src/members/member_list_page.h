@@ -1,5 +1,4 @@
 #pragma once
-#include "widgets/slice_runner.h"
 #include "app/main_page.h"
 
 class DataGrid;
@@ -7,6 +6,7 @@ class QAction;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class SliceRunner;
 
 // Page 1, 会员管理: every member, the search by card number or name and the member commands.
 class MemberListPage : public MainPage {
@@ -22,7 +22,6 @@ public:
     QPushButton* searchButton;
     DataGrid* membersGrid;
     SliceRunner* prefetch;  // the searched columns read after the list is opened
-    SliceRows prefetchRows{2048};
     QPushButton* addMemberButton;
     QPushButton* modifyMemberButton;
     QPushButton* deleteMemberButton;

@@ -131,7 +131,7 @@ void TmrtxForm::startAfterLogin()
     runner->start(
         [this] {
             try {
-                return stepRows.timed([this](int rows) { return m_run->step(rows); });
+                return m_run->step(2048);
             } catch (const qv::DbError& e) {
                 fail(e);
                 return true;

@@ -1,5 +1,4 @@
 #pragma once
-#include "widgets/slice_runner.h"
 // 每日提醒: today's due dates and today's reminders, shown right after login while daily
 // reminders are on and something is due.
 #include "reminders/daily_reminders.h"
@@ -14,6 +13,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class SliceRunner;
 namespace qv {
 class DbError;
 }
@@ -48,7 +48,6 @@ public:
     QPushButton* closeButton;   // 关闭
     QTimer* blinkTimer;
     SliceRunner* runner;        // the reading of startAfterLogin
-    SliceRows stepRows{2048};
 
 protected:
     void done(int r) override;

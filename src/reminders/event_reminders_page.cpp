@@ -123,7 +123,7 @@ void EventRemindersPage::openListsSoon()
             try {
                 // The reading, then the list written a piece at a time.
                 if (!m_scan->done()) {
-                    scanRows.timed([this](int rows) { m_scan->step(mainDb(), rows); return 0; });
+                    m_scan->step(mainDb(), 1024);
                     return false;
                 }
                 return qv::writeTodayListPiece(mainDb(), *m_scan, &m_written, 200);

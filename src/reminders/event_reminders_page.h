@@ -1,5 +1,4 @@
 #pragma once
-#include "widgets/slice_runner.h"
 // Page 3 of the main window (mode 事件提醒): the event reminders due today, all of them, or those of
 // a chosen period, with adding, changing and deleting through the reminder window.
 #include "app/main_page.h"
@@ -10,6 +9,7 @@
 class DataGrid;
 class QLineEdit;
 class QPushButton;
+class SliceRunner;
 
 class EventRemindersPage : public MainPage {
     Q_OBJECT
@@ -43,7 +43,6 @@ public:
     QPushButton* filterButton;   // 提醒内容过滤
     DataGrid* remindersGrid;     // 临时事件提醒 (ADODS_tmpsjtx)
     SliceRunner* runner;         // the reading of openListsSoon
-    SliceRows scanRows{1024};
 
 private:
     // Rebuilds the list in a mode; a database error is shown. Returns whether it was rebuilt.

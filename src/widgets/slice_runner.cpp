@@ -101,16 +101,6 @@ void SliceRunner::turn()
     if (!g_runs.isEmpty()) queueTurn(0);
 }
 
-SliceRows::SliceRows(int most, int least) : m_most(most), m_least(std::min(least, most)), m_rows(std::min(256, most)) {}
-
-void SliceRows::took(qint64 ns)
-{
-    // A quarter of the turn for one step: the others' steps share the rest.
-    constexpr qint64 kTarget = kSliceNs / 4;
-    if (ns > kTarget) m_rows = std::max(m_least, m_rows / 2);
-    else if (ns < kTarget / 4) m_rows = std::min(m_most, m_rows * 2);
-}
-
 void SliceRunner::finishNow()
 {
     if (running()) run(nullptr);

@@ -8,24 +8,6 @@
 
 class QElapsedTimer;
 
-// How many rows a step reads, from how long the steps before took: a step reads its rows in one
-// go (a server answers a whole chunk at once), so one too large holds the turn past its budget. It
-// halves while a step takes longer than part of the budget and doubles, up to most, while it takes
-// much less.
-class SliceRows {
-public:
-    explicit SliceRows(int most, int least = 32);
-    int next() const { return m_rows; }
-    // The step of next() rows took ns nanoseconds.
-    void took(qint64 ns);
-    // Times the step (given next()) and learns from it.
-    template <typename Step>
-    auto timed(Step&& step);
-
-private:
-    int m_most, m_least, m_rows;
-};
-
 class SliceRunner : public QObject {
     Q_OBJECT
 public:
@@ -59,15 +41,3 @@ private:
     quint64 m_run = 0;  // one more at each start, finish and cancel
     bool m_background = false;
 };
-
-#include <QElapsedTimer>
-
-template <typename Step>
-auto SliceRows::timed(Step&& step)
-{
-    QElapsedTimer t;
-    t.start();
-    auto result = step(m_rows);
-    took(t.nsecsElapsed());
-    return result;
-}

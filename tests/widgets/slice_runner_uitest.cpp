@@ -74,27 +74,3 @@ TEST(SliceRunner, AKeyPressIsAnsweredBeforeTheNextSlice)
     EXPECT_TRUE(finished);
     EXPECT_EQ(steps, 5);
 }
-
-// A step's rows follow how long the steps took: halved while one takes over a quarter of the
-// turn's 8 ms, doubled while one takes under a sixteenth, between the least and the most.
-TEST(SliceRows, StepsShrinkWhenSlowAndGrowBackWhenQuick)
-{
-    SliceRows rows(2048, 32);
-    EXPECT_EQ(rows.next(), 256);
-    const struct {
-        qint64 tookNs;
-        int next;
-    } steps[] = {
-        {30'000'000, 128}, {30'000'000, 64}, {30'000'000, 32}, {30'000'000, 32},  // a slow server: down to the least
-        {1'500'000, 32},                                                          // within its share: stays
-        {100'000, 64}, {100'000, 128}, {100'000, 256}, {100'000, 512}, {100'000, 1024}, {100'000, 2048}, {100'000, 2048},
-    };
-    for (const auto& s : steps) {
-        rows.took(s.tookNs);
-        EXPECT_EQ(rows.next(), s.next) << s.tookNs;
-    }
-    int seen = 0;
-    EXPECT_TRUE(rows.timed([&](int n) { seen = n; return true; }));
-    EXPECT_EQ(seen, 2048);
-    EXPECT_EQ(SliceRows(100).next(), 100);  // never more than the most
-}
