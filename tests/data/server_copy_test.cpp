@@ -17,11 +17,6 @@
 
 using namespace qv;
 
-#define QV_NEEDS_SERVER() \
-    do { \
-        if (!::qv::test::onServer()) GTEST_SKIP() << "needs the server: runs as Server.…"; \
-    } while (0)
-
 namespace {
 
 // A database of the test server with nothing in it, dropped at the end.

@@ -16,11 +16,6 @@
 
 using namespace qv;
 
-#define QV_NEEDS_SERVER() \
-    do { \
-        if (!::qv::test::onServer()) GTEST_SKIP() << "needs the server: runs as Server.…"; \
-    } while (0)
-
 namespace {
 
 void addMember(Database& db, const QString& card)

@@ -58,6 +58,12 @@ ServerSettings serverFor(const QString& name);
         if (::qv::test::onServer()) GTEST_SKIP() << "about the file itself"; \
     } while (0)
 
+// Tests of what only a server has (its copies, dumps and restores) say so on the file.
+#define QV_NEEDS_SERVER() \
+    do { \
+        if (!::qv::test::onServer()) GTEST_SKIP() << "needs the server: runs as Server.…"; \
+    } while (0)
+
 // A fresh copy of the template database in its own temporary folder.
 class TestDb {
 public:
