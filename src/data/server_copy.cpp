@@ -12,8 +12,10 @@
 
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -198,11 +200,23 @@ QVector<TableCount> tablesWithRows(ServerLink& link)
     return found;
 }
 
-QStringList otherConnections(ServerLink& link, const QString& database)
+static QStringList otherConnectionsNow(ServerLink& link, const QString& database);
+
+QStringList otherConnections(ServerLink& link, const QString& database, int waitMs)
+{
+    QStringList out;
+    for (int waited = 0;; waited += 100) {
+        out = otherConnectionsNow(link, database);
+        if (out.isEmpty() || waited >= waitMs) return out;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+static QStringList otherConnectionsNow(ServerLink& link, const QString& database)
 {
     QStringList out;
     const auto rows = link.rows(QStringLiteral("select coalesce(host(client_addr), '本机'), coalesce(application_name, '')"
-                                               " from pg_stat_activity where datname = $1 and pid <> pg_backend_pid()"),
+                                               " from pg_stat_activity where datname = $1 and pid <> pg_backend_pid() and backend_type = 'client backend'"),
                                 {database});
     for (const QStringList& r : rows) out << (r.at(1).isEmpty() ? r.at(0) : r.at(0) + QLatin1Char(' ') + r.at(1));
     return out;
@@ -477,6 +491,12 @@ CopyOutcome copyFileToServer(const QString& file, const QString& key, const Serv
                                .arg(shown.join(QStringLiteral("、")), filled.size() > 3 ? QStringLiteral("等") : QString()));
         }
         for (const QString& t : serverTables(*link)) before.insert(t);
+        // A till connected meanwhile would start on the tables the copy makes and write beside the
+        // file's rows: the copy waits until nobody else uses the database.
+        const QStringList others = otherConnections(*link, settings.name, 3000);
+        if (!others.isEmpty())
+            return failure(QStringLiteral("其他收银台（或另一个本程序）正在使用服务器上的这个数据库（%1），请先退出它们再复制")
+                               .arg(others.join(QStringLiteral("、"))));
     } catch (const DbError& e) {
         return failure(e.text());
     }

@@ -79,6 +79,8 @@ QVector<TableCount> tablesWithRows(ServerLink& link);
 // The other connections to the database of settings (other tills, other programs), as
 // "host application" texts for the message; the caller's own connections are not among them
 // when they were closed first.
-QStringList otherConnections(ServerLink& link, const QString& database);
+// A connection just closed may take a moment to leave the server's list: asked again for up to
+// waitMs while any is left.
+QStringList otherConnections(ServerLink& link, const QString& database, int waitMs = 0);
 
 } // namespace qv

@@ -12,7 +12,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
-#include <QThread>
 
 #include <filesystem>
 
@@ -311,12 +310,7 @@ MaintenanceOutcome restoreServer(TOstrelDMForm& dm, const ServerSettings& settin
         return reconnect(QStringLiteral("无法连接服务器的维护数据库（postgres）：") + why, false);
     }
     try {
-        // A connection just closed may take a moment to leave the server's list.
-        QStringList others = otherConnections(*admin, live);
-        for (int i = 0; i < 30 && !others.isEmpty(); ++i) {
-            QThread::msleep(100);
-            others = otherConnections(*admin, live);
-        }
+        const QStringList others = otherConnections(*admin, live, 3000);
         if (!others.isEmpty()) {
             admin.reset();
             dropFresh();

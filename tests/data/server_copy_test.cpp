@@ -231,6 +231,28 @@ TEST(ServerCopy, NonEmptyTargetIsRefusedAndLeftAsItWas)
     EXPECT_TRUE(again.message.contains(QStringLiteral("服务器上的数据库不是空的（数据表“"))) << again.message.toStdString();
 }
 
+TEST(ServerCopy, ATillConnectedToTheTargetRefusesTheCopy)
+{
+    QV_NEEDS_SERVER();
+    QTemporaryDir dir;
+    const QString file = makeShopFile(dir.path());
+    EmptyServerDb target;
+    {
+        ServerLink till(target.settings());  // another program on the empty database
+        const CopyOutcome r = copyFileToServer(file, test::kKey, target.settings());
+        EXPECT_FALSE(r.done);
+        EXPECT_TRUE(r.message.contains(QStringLiteral("其他收银台（或另一个本程序）正在使用服务器上的这个数据库"))) << r.message.toStdString();
+        EXPECT_TRUE(r.message.endsWith(QStringLiteral("服务器上的数据库没有改变。"))) << r.message.toStdString();
+    }
+    {
+        ServerLink link(target.settings());
+        EXPECT_EQ(link.value(QStringLiteral("select to_regclass('\"会员信息\"') is null")), "t");
+    }
+    // Once it has gone, the copy goes ahead.
+    const CopyOutcome after = copyFileToServer(file, test::kKey, target.settings());
+    EXPECT_TRUE(after.done) << after.message.toStdString();
+}
+
 TEST(ServerCopy, FailureMidwayLeavesTheTargetEmptyAndACopyCanFollow)
 {
     QV_NEEDS_SERVER();
