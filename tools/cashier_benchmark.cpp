@@ -229,6 +229,11 @@ private:
             card->setText(c);
             lookups.append(timed([&] { pressEnter(card); }));
         }
+        // The walk-in card, which holds the shop's anonymous bills (a large part of them).
+        if (card) {
+            card->setText(QStringLiteral("0000"));
+            report("front_walk_in_ms", timed([&] { pressEnter(card); }));
+        }
         std::sort(lookups.begin(), lookups.end());
         if (!lookups.isEmpty()) {
             report("front_lookup_first_ms", lookups.first());
@@ -534,6 +539,7 @@ int parentMain(int argc, char** argv, const QString& source, int runs, int typin
         {"worst_event_delay_after_login_ms", "main window: worst event delay meanwhile (ms)"},
         {"front_lookup_median_ms", "cashier front: Enter on a card → member shown, median of 20 (ms)"},
         {"front_lookup_first_ms", "cashier front: fastest lookup (ms)"},
+        {"front_walk_in_ms", "cashier front: the walk-in card \"0000\" (ms)"},
         {"front_member_list_first_screen_ms", "cashier front: 浏览 member list, first screen (ms)"},
         {"member_list_first_screen_ms", "会员管理: member list, first screen (ms)"},
         {"member_filter_88_ms", "member list filter \"88\" (ms)"},

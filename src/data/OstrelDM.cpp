@@ -98,7 +98,7 @@ QList<qv::DataSet*> TOstrelDMForm::sharedObjects() const
 QList<qv::DataSet*> TOstrelDMForm::windowedObjects()
 {
     return {&ADODS_hyxx, &ADODS_hydjxx, &ADODS_jsrxx, &ADODS_listdjhy, &ADODS_zrhy, &ADODS_txhy, &ADODS_xfhy, &ADODS_listhyxx,
-            &ADODS_hyqktj, &ADODS_sjtx, &ADOQ_hyxfhz, &ADOQ_hyxfmx, &ADOQ_hycz, &ADOQ_spxfmx, &ADODS_mrtx};
+            &ADODS_hyqktj, &ADODS_sjtx, &ADOQ_hyxfhz, &ADOQ_hyxfmx, &ADOQ_hycz, &ADOQ_spxfmx, &ADODS_mrtx, &ADOQ_xfxx};
 }
 
 qv::DataSet* TOstrelDMForm::object(const QString& name) const

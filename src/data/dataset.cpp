@@ -23,9 +23,16 @@ void TextColumn::set(int row, QStringView text)
     endText(row, start);
 }
 
-void TextColumn::endText(int row, qsizetype start)
+void TextColumn::reserve(int rows, qsizetype chars)
 {
-    m_spans[row] = {qint32(start), qint32(m_pool.size() - start)};
+    m_spans.reserve(rows);
+    m_byStart.reserve(rows);
+    m_pool.reserve(chars);
+}
+
+void TextColumn::endText(int row, qsizetype start, qsizetype end)
+{
+    m_spans[row] = {qint32(start), qint32(end - start)};
     m_byStart.append({qint32(start), row});
 }
 

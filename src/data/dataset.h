@@ -20,13 +20,17 @@ public:
     int size() const { return int(m_spans.size()); }
     QStringView at(int row) const { const auto& s = m_spans[row]; return QStringView(m_pool).mid(s.first, s.second); }
     void resize(int rows) { m_spans.resize(rows); }
+    // Room for this many rows and characters, so that a reader filling a big column grows nothing.
+    void reserve(int rows, qsizetype chars);
     // The text of a value as filters compare it (QVariant::toString), at the end or in place.
     void append(QStringView text);
     void set(int row, QStringView text);
     void remove(int row);
     // For readers that append a row's text to pool() themselves: it started at `start`.
     QString* pool() { return &m_pool; }
-    void endText(int row, qsizetype start);
+    void endText(int row, qsizetype start) { endText(row, start, m_pool.size()); }
+    // The same for a text that ends at `end` (a reader that appended several texts first).
+    void endText(int row, qsizetype start, qsizetype end);
     // Marks the rows whose text contains `needle` (as QStringView::contains), searching the packed
     // buffer as a whole rather than row by row.
     void markContaining(QStringView needle, std::vector<char>* rows) const;

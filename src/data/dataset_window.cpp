@@ -169,24 +169,54 @@ std::unique_ptr<RowWindow> RowWindow::open(Database& db, const QString& name, co
     return w;
 }
 
+// The terms of an order that chunks can continue: "[X]" alone, or several expressions of one
+// column X (X itself, or substr/length/lower/upper of it with number arguments, each null exactly
+// when X is), all in one direction. Empty otherwise.
+static QStringList chunkTerms(const QString& orderBy, QString* column, bool* desc)
+{
+    static const QRegularExpression head(QStringLiteral("^order\\s+by\\s+"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression termRe(QStringLiteral("^(\\[([^\\]]+)\\]|(substr|length|lower|upper)\\(\\s*\\[([^\\]]+)\\]\\s*((,\\s*-?\\d+\\s*)*)\\))(\\s+(asc|desc))?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const auto h = head.match(orderBy);
+    if (!h.hasMatch()) return {};
+    const QString list = orderBy.mid(h.capturedLength());
+    QStringList terms;
+    int start = 0;
+    const Scan sc = scanTopLevel(list, 0, int(list.size()));
+    QStringList parts;
+    for (int c : sc.commas) { parts << list.mid(start, c - start).trimmed(); start = c + 1; }
+    parts << list.mid(start).trimmed();
+    for (int i = 0; i < parts.size(); ++i) {
+        const auto m = termRe.match(parts[i]);
+        if (!m.hasMatch()) return {};
+        const QString x = !m.captured(2).isEmpty() ? m.captured(2) : m.captured(4);
+        const bool d = m.captured(8).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+        if (i == 0) { *column = x; *desc = d; }
+        else if (x != *column || d != *desc) return {};
+        terms << m.captured(1);
+    }
+    return terms;
+}
+
 bool RowWindow::setUpChunks(const QString& sql, int textColumn)
 {
-    static const QRegularExpression one(QStringLiteral("^order\\s+by\\s*\\[([^\\]]+)\\](\\s+(asc|desc))?$"), QRegularExpression::CaseInsensitiveOption);
     m_chunkColumn.clear();
+    m_chunkTerms.clear();
     m_chunkDesc = false;
     if (!m_parts.orderBy.isEmpty()) {
-        const auto m = one.match(m_parts.orderBy);
-        if (!m.hasMatch()) return false;
+        QString column;
+        const QStringList terms = chunkTerms(m_parts.orderBy, &column, &m_chunkDesc);
+        if (terms.isEmpty()) return false;
         loadDeclaredTypes();
         bool found = false;
         for (auto it = m_declaredTypes.cbegin(); it != m_declaredTypes.cend() && !found; ++it)
-            found = it.key().compare(m.captured(1), Qt::CaseInsensitive) == 0;
+            found = it.key().compare(column, Qt::CaseInsensitive) == 0;
         if (!found) return false;  // not a column of the table
-        m_chunkColumn = QLatin1Char('[') + m.captured(1) + QLatin1Char(']');
+        m_chunkColumn = QLatin1Char('[') + column + QLatin1Char(']');
+        m_chunkTerms = terms;
         // A condition on the column itself could be the bound the database starts each chunk
         // from (instead of the last row read): such a list is read whole.
         if (m_parts.where.contains(m_chunkColumn, Qt::CaseInsensitive)) return false;
-        m_chunkDesc = m.captured(3).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
     } else if (!m_parts.where.isEmpty()) {
         return false;
     }
@@ -224,16 +254,27 @@ QString RowWindow::chunkSql() const
         order = QStringLiteral(" order by ") + key;
     } else {
         const QString& x = m_chunkColumn;
-        list += QLatin1Char(',') + x;
+        const QString dir = m_chunkDesc ? QStringLiteral(" desc") : QString();
+        list += QLatin1Char(',') + m_chunkTerms.join(QLatin1Char(','));
         if (m_chunkNulls) {
             conditions << x + QStringLiteral(" is null");
             if (m_chunkStarted) conditions << key + after + QStringLiteral(":qv_lk");
         } else if (!m_chunkStarted) {
             conditions << x + QStringLiteral(" is not null");
-        } else {
+        } else if (m_chunkTerms.size() == 1) {
             conditions << QStringLiteral("%1%2=:qv_lv and (%1%2:qv_lv or %3%2:qv_lk)").arg(x, after, key);
+        } else {
+            // After the last row read in the order of all the terms and the rowid; the first term's
+            // bound is where the index range starts.
+            QStringList values;
+            for (int i = 0; i < m_chunkTerms.size(); ++i) values << QStringLiteral(":qv_lv%1").arg(i);
+            conditions << QStringLiteral("%1%2=:qv_lv0 and (%3,%4)%2(%5,:qv_lk)").arg(m_chunkTerms.first(), after, m_chunkTerms.join(QLatin1Char(',')), key, values.join(QLatin1Char(',')));
         }
-        order = m_chunkDesc ? QStringLiteral(" order by %1 desc,%2 desc").arg(x, key) : QStringLiteral(" order by %1,%2").arg(x, key);
+        QStringList terms;
+        for (const QString& t : m_chunkTerms) terms << t + dir;
+        // The rows without a value have every term null: they are in rowid order alone.
+        if (m_chunkNulls && m_chunkTerms.size() > 1) order = QStringLiteral(" order by ") + key + dir;
+        else order = QStringLiteral(" order by %1,%2%3").arg(terms.join(QLatin1Char(',')), key, dir);
     }
     QString sql = QStringLiteral("select ") + list + QStringLiteral(" from ") + t;
     if (!conditions.isEmpty()) sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
@@ -247,23 +288,36 @@ bool RowWindow::readKeys(int maxKeys)
         p.append({QStringLiteral("qv_n"), maxKeys});
         if (m_chunkStarted) {
             p.append({QStringLiteral("qv_lk"), m_lastKey});
-            p.append({QStringLiteral("qv_lv"), m_lastValue});
+            if (m_chunkTerms.size() == 1) p.append({QStringLiteral("qv_lv"), m_lastValues.value(0)});
+            else
+                for (int i = 0; i < m_lastValues.size(); ++i) p.append({QStringLiteral("qv_lv%1").arg(i), m_lastValues[i]});
         }
         Cursor cur(m_db, chunkSql(), p);
         TextColumn* texts = m_chunkTextColumn >= 0 ? &m_texts[m_chunkTextColumn] : nullptr;
+        reserveForAllRows(texts);
         const bool values = !m_chunkColumn.isEmpty() && !m_chunkNulls;
         int read = 0;
+        const int first = size();
+        QString* pool = texts ? texts->pool() : nullptr;
+        m_chunkRows.clear();
         while (cur.next()) {
             ++read;
             m_lastKey = cur.int64(0);
             m_keys.append(m_lastKey);
-            if (values) m_lastValue = cur.value(1);
-            if (texts) {
-                const qsizetype start = texts->pool()->size();
-                cur.appendText(1, texts->pool());
-                texts->resize(size());
-                texts->endText(size() - 1, start);
+            // The next chunk starts after the last row of a full one; a chunk cut short ends the phase.
+            if (values && read == maxKeys) {
+                m_lastValues.resize(m_chunkTerms.size());
+                for (int i = 0; i < m_chunkTerms.size(); ++i) m_lastValues[i] = cur.value(1 + i);
             }
+            if (texts) {
+                m_chunkRows.push_back({m_lastKey, pool->size()});
+                cur.appendText(1, pool);
+            }
+        }
+        if (texts) {
+            texts->resize(size());
+            for (size_t i = 0; i < m_chunkRows.size(); ++i)
+                texts->endText(first + int(i), m_chunkRows[i].second, i + 1 < m_chunkRows.size() ? m_chunkRows[i + 1].second : pool->size());
         }
         m_rawValid = false;
         if (read > 0) m_chunkStarted = true;
@@ -280,6 +334,19 @@ bool RowWindow::readKeys(int maxKeys)
         maxKeys -= read;
     }
     return m_keysDone;
+}
+
+void RowWindow::reserveForAllRows(TextColumn* texts)
+{
+    // Once the first keys are read: a list of the whole table has about as many rows as its
+    // highest rowid (fewer when rows were deleted), texts as long as those read so far.
+    if (m_reserved || m_keys.isEmpty() || !m_parts.where.isEmpty()) return;
+    m_reserved = true;
+    const qint64 top = m_db.scalar(QStringLiteral("select max(rowid) from [%1]").arg(m_parts.table)).toLongLong();
+    const int rows = int(std::min<qint64>(top + 16, 1 << 26));
+    if (rows <= m_keys.size()) return;
+    m_keys.reserve(rows);
+    if (texts) texts->reserve(rows, qsizetype(double(texts->pool()->size()) / m_keys.size() * rows * 1.1) + 64);
 }
 
 void RowWindow::readAllKeys()
@@ -472,6 +539,11 @@ bool RowWindow::readTexts(int c, int maxRows)
         it = m_partialTexts.emplace(c, std::move(part)).first;
     }
     PartialTexts& part = it->second;
+    // Room for every row's text once the first chunk tells how long they are.
+    if (part.started && !part.reserved) {
+        part.reserved = true;
+        part.col.reserve(size(), qsizetype(double(part.col.pool()->size()) / std::max(1, part.readRows) * size() * 1.1) + 64);
+    }
     Params p = m_params;
     p.append({QStringLiteral("qv_n"), maxRows});
     if (part.started) {
@@ -482,18 +554,27 @@ bool RowWindow::readTexts(int c, int maxRows)
     {
         Cursor cur(m_db, textSql(part), p);
         QString* pool = part.col.pool();
+        // The rows' positions are looked up after the chunk is read: along an index they are in
+        // no order, and looking them up together lets the memory reads overlap.
+        m_chunkRows.clear();
         while (cur.next()) {
             ++read;
             part.lastKey = cur.int64(0);
-            if (part.byValue) part.lastValue = cur.value(1);
-            const int raw = rawOf(part.lastKey);
-            if (raw < 0) continue;
+            if (part.byValue && read == maxRows) part.lastValue = cur.value(1);
             const qsizetype start = pool->size();
             cur.appendText(1, pool);
-            part.col.endText(raw, start);
+            m_chunkRows.push_back({part.lastKey, start});
+        }
+        rawOf(0);  // the position table made before the loop
+        const qsizetype end = pool->size();
+        for (size_t i = 0; i < m_chunkRows.size(); ++i) {
+            const int raw = rawOf(m_chunkRows[i].first);
+            // A row outside the list: its text stays in the pool, unreferenced.
+            if (raw >= 0) part.col.endText(raw, m_chunkRows[i].second, i + 1 < m_chunkRows.size() ? m_chunkRows[i + 1].second : end);
         }
     }
     if (read > 0) part.started = true;
+    part.readRows += read;
     if (read >= maxRows) return false;
     // Rows edited or appended here read as they are in memory.
     for (const auto& [key, r] : m_pinned) {

@@ -65,6 +65,8 @@ private:
     // Whether the order can be continued chunk by chunk, and how; false leaves the full read.
     bool setUpChunks(const QString& sql, int textColumn);
     QString chunkSql() const;
+    void reserveForAllRows(TextColumn* texts);
+    bool m_reserved = false;
     struct PartialTexts {
         TextColumn col;
         QString expr;
@@ -72,6 +74,8 @@ private:
         bool byValue = false;  // along the column's index, else by rowid
         bool nonEmpty = false; // only texts other than the empty one are read
         bool started = false;
+        bool reserved = false;
+        int readRows = 0;
         QVariant lastValue;
         qint64 lastKey = 0;
     };
@@ -98,6 +102,7 @@ private:
     bool m_dense = true;
     QVector<int> m_rawByKey;
     QVector<QPair<qint64, int>> m_sortedKeys;
+    std::vector<std::pair<qint64, qsizetype>> m_chunkRows;  // key and text start of each row of a text chunk
     std::unordered_map<int, TextColumn> m_texts;
     std::unordered_map<int, PartialTexts> m_partialTexts;  // being read a chunk at a time
     QHash<QString, QString> m_declaredTypes;  // of the table's columns, read on first use
@@ -106,10 +111,11 @@ private:
     // ascending order, last in descending), ties in rowid order as the column's index holds them.
     bool m_keysDone = true;
     QString m_chunkColumn;       // "[column]", or empty: rowid order
+    QStringList m_chunkTerms;    // the order's terms: the column, or expressions of it
     bool m_chunkDesc = false;
     bool m_chunkNulls = false;   // reading the rows whose column is null
     bool m_chunkStarted = false; // a row of this phase was read: continue after it
-    QVariant m_lastValue;
+    QVector<QVariant> m_lastValues;  // of the terms, at the last row read
     qint64 m_lastKey = 0;
     int m_chunkTextColumn = -1;  // the result column whose texts come with the keys
 };

@@ -100,8 +100,8 @@ static const char* const kTables[] = {
 // Lookups by card number, bill number, dates and codes, as the windows and statistics make them.
 // Single-column indexes only where a list looks rows up or orders by the column: an equality lookup
 // then returns its rows in table order, which the lists rely on (a second column would sort the
-// matches by it). The wider one is read by the day's reminders alone, index only: no list looks a
-// reminder up by its kind. No index may hold every column a list reads from 会员信息 (card number,
+// matches by it). The wider ones are read in their own order: 事件提醒's by the day's reminders
+// alone, index only (no list looks a reminder up by its kind), 会员消费's by a member's bill list. No index may hold every column a list reads from 会员信息 (card number,
 // name, balance): a list without an order would then come in the index's order.
 static const char* const kIndexes[] = {
     "create index [ix_会员信息_卡号] on [会员信息]([会员卡号])",
@@ -120,6 +120,10 @@ static const char* const kIndexes[] = {
     "create index [ix_会员消费_编号] on [会员消费]([消费编号])",
     "create index [ix_会员消费_卡号] on [会员消费]([会员卡号])",
     "create index [ix_会员消费_日期] on [会员消费]([消费日期])",
+    // A member's bills newest first, as the cashier front lists them (the walk-in card holds a
+    // large part of the shop's bills): read a screen at a time along it. It holds the card number
+    // and the bill number only, which no list reads alone.
+    "create index [ix_会员消费_卡号单号] on [会员消费]([会员卡号],substr([消费编号],1,8),length([消费编号]),[消费编号])",
     "create index [ix_消费商品_编号] on [消费商品]([消费编号])",
     "create index [ix_消费商品_卡号] on [消费商品]([会员卡号])",
     "create index [ix_消费商品_日期] on [消费商品]([消费日期])",

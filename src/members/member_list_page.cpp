@@ -14,12 +14,15 @@
 #include "widgets/slice_runner.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 MemberListPage::MemberListPage(QWidget* parent) : MainPage(QStringLiteral("会员管理"), parent)
 {
@@ -115,10 +118,15 @@ void MemberListPage::openListsSoon()
     // The list holds only the rows on screen; its keys and the two searched columns are read a
     // chunk at a time on idle turns, so that the first search scans them at once. A search before
     // that reads the rest itself.
+    auto size = std::make_shared<StepSize>(2048, 256, 32768);
     prefetch->start(
-        [] {
+        [size] {
             try {
-                return OstrelDMForm->ADODS_hyxx.prefetchStep({QStringLiteral("会员卡号"), QStringLiteral("会员姓名")}, 2048);
+                QElapsedTimer t;
+                t.start();
+                const bool done = OstrelDMForm->ADODS_hyxx.prefetchStep({QStringLiteral("会员卡号"), QStringLiteral("会员姓名")}, size->rows());
+                size->took(t.nsecsElapsed());
+                return done;
             } catch (const qv::DbError&) {
                 // Only a head start: a search reads the columns again and shows the error then.
                 return true;

@@ -12,6 +12,8 @@ namespace {
 // Per turn of the event loop, for all runs together: short enough not to be felt while typing.
 constexpr qint64 kSliceNs = 8'000'000;
 int holds = 0;
+// While a reading asked for goes on, head starts share one turn in this many.
+constexpr quint64 kBackgroundShare = 3;
 // The runs going on, taking turns; the next to start a turn; whether a turn is asked for.
 QList<SliceRunner*> g_runs;
 int nextRun = 0;
@@ -48,6 +50,13 @@ void watchInput()
     watch = new InputWatch(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(watch);
 }
+}
+
+void StepSize::took(qint64 ns)
+{
+    constexpr qint64 kStepNs = 3'000'000;
+    if (ns < kStepNs / 2) m_rows = std::min(m_most, m_rows * 2);
+    else if (ns > kStepNs * 2) m_rows = std::max(m_least, m_rows / 2);
 }
 
 void SliceRunner::holdAll() { ++holds; }
@@ -92,10 +101,19 @@ void SliceRunner::turn()
     }
     QElapsedTimer t;
     t.start();
+    // A head start gives way to the reading asked for, but not wholly: one turn in kBackgroundShare
+    // is shared with it, so that it is not still far from done when that reading ends. Head starts
+    // go one after another, in the order they were started: the first is done as soon as it can
+    // be, and the last no later than if they took turns.
+    static quint64 turns = 0;
+    const bool backgroundsWait = ++turns % kBackgroundShare != 0 &&
+                                 std::any_of(g_runs.cbegin(), g_runs.cend(), [](const SliceRunner* o) { return !o->m_background; });
+    const auto firstBackground = std::find_if(g_runs.cbegin(), g_runs.cend(), [](const SliceRunner* o) { return o->m_background; });
+    const SliceRunner* background = firstBackground != g_runs.cend() ? *firstBackground : nullptr;
     for (int tries = int(g_runs.size()); tries > 0 && !g_runs.isEmpty() && t.nsecsElapsed() < kSliceNs; --tries) {
         nextRun %= int(g_runs.size());
         SliceRunner* r = g_runs.at(nextRun++);
-        if (r->m_background && std::any_of(g_runs.cbegin(), g_runs.cend(), [](const SliceRunner* o) { return !o->m_background; })) continue;
+        if (r->m_background && (backgroundsWait || r != background)) continue;
         r->run(&t);
     }
     if (!g_runs.isEmpty()) queueTurn(0);

@@ -8,6 +8,20 @@
 
 class QElapsedTimer;
 
+// The number of rows a step reads, kept near a few milliseconds per step as the steps are timed:
+// the rows' cost differs between databases and parts of a reading, and a step much longer than
+// the budget of a turn is felt.
+class StepSize {
+public:
+    StepSize(int first, int least, int most) : m_rows(first), m_least(least), m_most(most) {}
+    int rows() const { return m_rows; }
+    // The step of rows() rows took this long.
+    void took(qint64 ns);
+
+private:
+    int m_rows, m_least, m_most;
+};
+
 class SliceRunner : public QObject {
     Q_OBJECT
 public:
@@ -21,8 +35,9 @@ public:
     // Drops the run without finishing it.
     void cancel();
     bool running() const { return bool(m_step); }
-    // A background run (a head start on something not yet asked for) takes turns only while no
-    // other run is going.
+    // A background run (a head start on something not yet asked for) takes one turn in three
+    // while other runs are going, and every turn otherwise; background runs go one at a time, in
+    // the order they were started.
     void setBackground(bool on) { m_background = on; }
 
     // While a long step uses the connection on a worker thread, no run takes a turn (the steps

@@ -60,6 +60,51 @@ TEST(ChunkedKeys, EachChunkContinuesWhereTheLastEndedInEveryOrder)
     }
 }
 
+TEST(ChunkedKeys, AnOrderBySeveralExpressionsOfOneColumnContinuesAcrossChunks)
+{
+    test::TestDb t;
+    {
+        // One card's bills newest first as the cashier front lists them: days, then sequences of
+        // one to three digits, some numbers twice (ties longer than a chunk), some without one.
+        Transaction tx(t.db());
+        for (int i = 0; i < 900; ++i) {
+            const QVariant no = i % 97 == 3 ? QVariant() : QVariant(QStringLiteral("2024030%1%2").arg(i % 3 + 1).arg((i * 13) % 150 + 1));
+            t.db().exec("insert into [会员消费] ([消费编号],[会员卡号],[消费金额]) values(:b,:k,:m)",
+                        {{"b", no}, {"k", i % 5 ? "0000" : "0001"}, {"m", i * 0.5}});
+        }
+        tx.commit();
+    }
+    const char* orders[] = {
+        "where [会员卡号]=:hykh order by substr([消费编号],1,8) DESC,length([消费编号]) DESC,[消费编号] DESC",
+        "where [会员卡号]=:hykh order by substr([消费编号],1,8),length([消费编号]),[消费编号]",
+    };
+    for (const char* order : orders) {
+        SCOPED_TRACE(order);
+        const QString sql = QStringLiteral("select [消费编号],[消费金额] from [会员消费] ") + order;
+        QVector<QVector<QVariant>> expected;
+        t.db().query(sql, {{"hykh", "0000"}}, nullptr, &expected);
+        ASSERT_EQ(expected.size(), 720);
+        DataSet ds(t.db(), "bills", sql);
+        ds.setParam("hykh", "0000");
+        ds.setWindowed(true);
+        ds.open();
+        ASSERT_TRUE(ds.keysPending());  // read along the index, a screen first
+        EXPECT_EQ(ds.knownCount(), RowWindow::kFirstKeys);
+        while (!ds.readMoreKeys(7)) {
+        }
+        ASSERT_EQ(ds.knownCount(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) ASSERT_EQ(ds.row(i), expected[i]) << "row " << i;
+    }
+    // Terms of two columns, or in two directions, cannot be continued so: read whole at open.
+    for (const char* order : {"order by substr([消费编号],1,8) DESC,[会员卡号] DESC", "order by substr([消费编号],1,8) DESC,[消费编号]"}) {
+        DataSet ds(t.db(), "bills", QStringLiteral("select [消费编号] from [会员消费] ") + order);
+        ds.setWindowed(true);
+        ds.open();
+        EXPECT_FALSE(ds.keysPending()) << order;
+        EXPECT_EQ(ds.knownCount(), 900) << order;
+    }
+}
+
 TEST(ChunkedKeys, CountsMovesFiltersAndAppendsReadTheRestFirst)
 {
     test::TestDb t;
@@ -78,9 +123,14 @@ TEST(ChunkedKeys, CountsMovesFiltersAndAppendsReadTheRestFirst)
         {"locate", [&](DataSet& ds) { EXPECT_TRUE(ds.locate("会员卡号", "0690")); EXPECT_EQ(ds.recNo(), at0690); }},
         {"filter", [&](DataSet& ds) { ds.setFilter(RowFilter::contains("会员卡号", "69")); EXPECT_EQ(ds.recordCount(), countOf("instr([会员卡号],'69')>0")); }},
         {"texts a chunk at a time", [&](DataSet& ds) {
-             while (!ds.prefetchStep({"会员姓名", "会员卡号"}, 50)) {
+             // Chunks of 7: boundaries inside runs of equal names, as read along the name index.
+             while (!ds.prefetchStep({"会员姓名", "会员卡号"}, 7)) {
              }
-             EXPECT_EQ(ds.columnTexts("会员姓名")->size(), n);
+             for (const int c : {0, 1}) {
+                 const TextColumn* texts = ds.columnTexts(ds.columns()[c]);
+                 ASSERT_EQ(texts->size(), n);
+                 for (int i = 0; i < n; ++i) ASSERT_EQ(texts->at(i).toString(), expected[i][c].toString()) << "row " << i << " column " << c;
+             }
              ds.setFilter(RowFilter::contains("会员姓名", "名3"));
              EXPECT_EQ(ds.recordCount(), countOf("instr([会员姓名],'名3')>0"));
          }},

@@ -38,8 +38,11 @@ void fill(Database& db)
     }
     for (int i = 0; i < 1500; ++i) {
         const QString when = QStringLiteral("2024-03-0%1 1%2:00:00").arg(rnd(3) + 1).arg(rnd(4));  // few distinct times
+        // A third of the bills on the walk-in card (more than a screen), numbered over three days
+        // with sequences of one to three digits, some twice, a few without a number.
+        const QVariant billNo = i % 211 == 7 ? QVariant() : QVariant(QStringLiteral("2024030%1%2").arg(rnd(3) + 1).arg(rnd(300) + 1));
         db.exec(QStringLiteral("insert into [会员消费] ([消费编号],[会员卡号],[消费日期],[消费金额],[操作员]) values(:b,:k,:d,:m,'超级用户')"),
-                {{"b", QStringLiteral("20240301%1").arg(i, 4, 10, QLatin1Char('0'))}, {"k", QString::number(rnd(500))}, {"d", when},
+                {{"b", billNo}, {"k", i % 3 == 0 ? QStringLiteral("0000") : QString::number(rnd(500))}, {"d", when},
                  {"m", rnd(10000) / 100.0}});
         for (int l = 0; l < 2; ++l) {
             db.exec(QStringLiteral("insert into [消费商品] ([消费编号],[会员卡号],[会员姓名],[消费日期],[商品编号],[商品名称],[单价],[数量],"
@@ -68,6 +71,7 @@ void fill(Database& db)
 
 void bindPeriod(DataSet& ds)
 {
+    ds.setParam("hykh", "0000");
     for (const char* p : {"time1", "begintime"}) ds.setParam(p, QStringLiteral("2024-03-01 00:00:00"));
     for (const char* p : {"time2", "endtime"}) ds.setParam(p, QStringLiteral("2024-03-02 23:59:59"));
 }
@@ -244,6 +248,20 @@ TEST(WindowedRows, AListWhoseKeysComeWithoutItsOrderTextsFiltersAndLocatesTheSam
         EXPECT_EQ(p.window->locate("会员卡号", card), p.whole->locate("会员卡号", card)) << card;
         EXPECT_EQ(p.window->recNo(), p.whole->recNo()) << card;
     }
+}
+
+TEST(WindowedRows, TheWalkInCardsBillsComeAScreenAtATimeNewestFirst)
+{
+    // The walk-in card holds a large part of a shop's bills: its list at the cashier front is read
+    // along its index, not whole and sorted.
+    const auto lists = windowedLists();
+    const auto it = std::find_if(lists.begin(), lists.end(), [](const auto& l) { return l.first == QLatin1String("ADOQ_xfxx"); });
+    ASSERT_NE(it, lists.end());
+    Pair p(it->first, it->second);
+    EXPECT_TRUE(p.window->keysPending());
+    EXPECT_EQ(p.window->knownCount(), RowWindow::kFirstKeys);
+    ASSERT_EQ(p.whole->recordCount(), 500);
+    expectSameUnderEveryFilter(p);
 }
 
 TEST(WindowedRows, AColumnReadWithoutItsEmptyTextsKeepsNumbersBlobsAndNulls)

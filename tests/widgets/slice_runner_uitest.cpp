@@ -1,6 +1,6 @@
-// Readings done a slice at a time between the window's events: a head start waits while another
-// reading goes on, every run is finished or dropped as asked, and a key press is answered before the
-// next slice.
+// Readings done a slice at a time between the window's events: a head start takes only a share of
+// the turns while another reading goes on, every run is finished or dropped as asked, and a key
+// press is answered before the next slice.
 #include "widgets/slice_runner.h"
 
 #include <QApplication>
@@ -20,29 +20,40 @@ void spinUntil(const std::function<bool()>& done, int ms = 3000)
 }
 } // namespace
 
-TEST(SliceRunner, AHeadStartWaitsWhileAnotherReadingGoesOnAndEveryRunEndsAsAsked)
+void busyFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+    }
+}
+
+TEST(SliceRunner, AHeadStartTakesOnlyAShareWhileAnotherReadingGoesOnAndEveryRunEndsAsAsked)
 {
     SliceRunner reading, headStart, dropped;
     headStart.setBackground(true);
+    // Steps of a millisecond: each run needs many turns of the shared budget.
     int readSteps = 0, headSteps = 0, droppedSteps = 0, headStepsWhenReadingEnded = -1;
     bool readingFinished = false, headFinished = false, droppedFinished = false;
-    headStart.start([&] { return ++headSteps == 30; }, [&] { headFinished = true; });
-    reading.start([&] { return ++readSteps == 20; },
+    headStart.start([&] { busyFor(1); return ++headSteps == 300; }, [&] { headFinished = true; });
+    reading.start([&] { busyFor(1); return ++readSteps == 80; },
                   [&] {
                       readingFinished = true;
                       headStepsWhenReadingEnded = headSteps;
                   });
-    dropped.start([&] { ++droppedSteps; return false; }, [&] { droppedFinished = true; });
-    spinUntil([&] { return readingFinished; });
+    dropped.start([&] { busyFor(1); ++droppedSteps; return false; }, [&] { droppedFinished = true; });
+    spinUntil([&] { return readingFinished; }, 10000);
     ASSERT_TRUE(readingFinished);
-    EXPECT_EQ(readSteps, 20);
-    EXPECT_EQ(headStepsWhenReadingEnded, 0);  // nothing of the head start while the others read
+    EXPECT_EQ(readSteps, 80);
+    // The head start went on meanwhile, but with fewer turns than the reading asked for.
+    EXPECT_GT(headStepsWhenReadingEnded, 0);
+    EXPECT_LT(headStepsWhenReadingEnded, 80);
     EXPECT_TRUE(dropped.running());
     dropped.cancel();
     const int droppedAtCancel = droppedSteps;
-    spinUntil([&] { return headFinished; });
+    spinUntil([&] { return headFinished; }, 10000);
     EXPECT_TRUE(headFinished);
-    EXPECT_EQ(headSteps, 30);
+    EXPECT_EQ(headSteps, 300);
     EXPECT_EQ(droppedSteps, droppedAtCancel);
     EXPECT_FALSE(droppedFinished);
 
@@ -73,4 +84,35 @@ TEST(SliceRunner, AKeyPressIsAnsweredBeforeTheNextSlice)
     spinUntil([&] { return finished; });
     EXPECT_TRUE(finished);
     EXPECT_EQ(steps, 5);
+}
+
+TEST(SliceRunner, HeadStartsGoOneAfterAnotherInTheOrderTheyStarted)
+{
+    SliceRunner first, second;
+    first.setBackground(true);
+    second.setBackground(true);
+    int firstSteps = 0, secondSteps = 0, secondStepsWhenFirstEnded = -1;
+    bool secondFinished = false;
+    first.start([&] { busyFor(1); return ++firstSteps == 40; }, [&] { secondStepsWhenFirstEnded = secondSteps; });
+    second.start([&] { busyFor(1); return ++secondSteps == 10; }, [&] { secondFinished = true; });
+    spinUntil([&] { return secondFinished; }, 10000);
+    EXPECT_EQ(firstSteps, 40);
+    EXPECT_EQ(secondStepsWhenFirstEnded, 0);
+    EXPECT_EQ(secondSteps, 10);
+}
+
+TEST(SliceRunner, AStepSizeFollowsHowLongTheStepsTake)
+{
+    StepSize size(1000, 250, 4000);
+    EXPECT_EQ(size.rows(), 1000);
+    // (time the step took in ms, rows of the next step)
+    const std::pair<double, int> cases[] = {
+        {0.5, 2000}, {0.5, 4000}, {0.5, 4000},  // quick steps grow to the most
+        {3.0, 4000},                           // about right: kept
+        {9.0, 2000}, {9.0, 1000}, {9.0, 500}, {9.0, 250}, {9.0, 250},  // slow ones shrink to the least
+    };
+    for (const auto& [ms, rows] : cases) {
+        size.took(qint64(ms * 1e6));
+        EXPECT_EQ(size.rows(), rows) << "after a step of " << ms << " ms";
+    }
 }
