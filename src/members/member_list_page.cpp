@@ -14,7 +14,6 @@
 #include "widgets/slice_runner.h"
 
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,11 +121,7 @@ void MemberListPage::openListsSoon()
     prefetch->start(
         [size] {
             try {
-                QElapsedTimer t;
-                t.start();
-                const bool done = OstrelDMForm->ADODS_hyxx.prefetchStep({QStringLiteral("会员卡号"), QStringLiteral("会员姓名")}, size->rows());
-                size->took(t.nsecsElapsed());
-                return done;
+                return size->run([](int rows) { return OstrelDMForm->ADODS_hyxx.prefetchStep({QStringLiteral("会员卡号"), QStringLiteral("会员姓名")}, rows); });
             } catch (const qv::DbError&) {
                 // Only a head start: a search reads the columns again and shows the error then.
                 return true;

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 TmrtxForm* mrtxForm = nullptr;
 
 namespace {
@@ -128,10 +130,12 @@ void TmrtxForm::startAfterLogin()
         fail(e);
         return;
     }
+    // Steps of a few milliseconds whatever a row costs here (a server's rows cost more).
+    auto size = std::make_shared<StepSize>(2048, 128, 16384);
     runner->start(
-        [this] {
+        [this, size] {
             try {
-                return m_run->step(2048);
+                return size->run([this](int rows) { return m_run->step(rows); });
             } catch (const qv::DbError& e) {
                 fail(e);
                 return true;

@@ -154,19 +154,21 @@ QVector<DueEventScan::Range> DueEventScan::birthdayRanges(const QString& method,
 void DueEventScan::planRanges(Database& db)
 {
     m_ranges.clear();
-    if (db.scalar(QStringLiteral("select [编号] from [事件提醒] where [提醒方式] is null limit 1")).isValid()) {
+    if (db.scalar(QStringLiteral("select exists (select 1 from [事件提醒] where [提醒方式] is null)")).toInt() != 0) {
         Range r;
         r.nullMethod = true;
         m_ranges.append(r);
     }
-    // Each 提醒方式 there is, one step along the index at a time.
+    // Each 提醒方式 there is, one step along the index at a time. The smallest value past the last
+    // one, not the first row past it: a database that orders ties by row would sort the whole run
+    // of equal values to find that row.
     QString method;
     for (bool first = true;; first = false) {
         Cursor c(db,
-                 first ? QStringLiteral("select [提醒方式] from [事件提醒] where [提醒方式]>=:m order by [提醒方式] limit 1")
-                       : QStringLiteral("select [提醒方式] from [事件提醒] where [提醒方式]>:m order by [提醒方式] limit 1"),
+                 first ? QStringLiteral("select min([提醒方式]) from [事件提醒] where [提醒方式]>=:m")
+                       : QStringLiteral("select min([提醒方式]) from [事件提醒] where [提醒方式]>:m"),
                  {{QStringLiteral("m"), method}});
-        if (!c.next()) break;
+        if (!c.next() || c.isNull(0)) break;
         method.clear();
         c.appendText(0, &method);
         const int kind = (!method.isEmpty() && method.at(0).isDigit()) ? method.at(0).digitValue() : -1;

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 EventRemindersPage* eventRemindersPage = nullptr;
 
 namespace {
@@ -118,12 +120,13 @@ void EventRemindersPage::openListsSoon()
         qv::ui::showError(e.text());
     };
     m_written = 0;
+    auto size = std::make_shared<StepSize>(1024, 128, 16384);
     runner->start(
-        [this, failed] {
+        [this, failed, size] {
             try {
                 // The reading, then the list written a piece at a time.
                 if (!m_scan->done()) {
-                    m_scan->step(mainDb(), 1024);
+                    size->run([this](int rows) { return m_scan->step(mainDb(), rows); });
                     return false;
                 }
                 return qv::writeTodayListPiece(mainDb(), *m_scan, &m_written, 200);

@@ -59,6 +59,15 @@ void StepSize::took(qint64 ns)
     else if (ns > kStepNs * 2) m_rows = std::max(m_least, m_rows / 2);
 }
 
+bool StepSize::run(const std::function<bool(int)>& step)
+{
+    QElapsedTimer t;
+    t.start();
+    const bool done = step(m_rows);
+    took(t.nsecsElapsed());
+    return done;
+}
+
 void SliceRunner::holdAll() { ++holds; }
 
 void SliceRunner::releaseAll()

@@ -17,6 +17,8 @@ public:
     int rows() const { return m_rows; }
     // The step of rows() rows took this long.
     void took(qint64 ns);
+    // Runs step(rows()), timed; returns what it returns.
+    bool run(const std::function<bool(int rows)>& step);
 
 private:
     int m_rows, m_least, m_most;

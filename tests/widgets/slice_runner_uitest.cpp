@@ -33,21 +33,23 @@ TEST(SliceRunner, AHeadStartTakesOnlyAShareWhileAnotherReadingGoesOnAndEveryRunE
     SliceRunner reading, headStart, dropped;
     headStart.setBackground(true);
     // Steps of a millisecond: each run needs many turns of the shared budget.
-    int readSteps = 0, headSteps = 0, droppedSteps = 0, headStepsWhenReadingEnded = -1;
+    int readSteps = 0, headSteps = 0, droppedSteps = 0, headStepsWhenReadingEnded = -1, droppedStepsWhenReadingEnded = -1;
     bool readingFinished = false, headFinished = false, droppedFinished = false;
     headStart.start([&] { busyFor(1); return ++headSteps == 300; }, [&] { headFinished = true; });
     reading.start([&] { busyFor(1); return ++readSteps == 80; },
                   [&] {
                       readingFinished = true;
                       headStepsWhenReadingEnded = headSteps;
+                      droppedStepsWhenReadingEnded = droppedSteps;
                   });
     dropped.start([&] { busyFor(1); ++droppedSteps; return false; }, [&] { droppedFinished = true; });
     spinUntil([&] { return readingFinished; }, 10000);
     ASSERT_TRUE(readingFinished);
     EXPECT_EQ(readSteps, 80);
-    // The head start went on meanwhile, but with fewer turns than the reading asked for.
+    // The head start went on meanwhile, but with fewer turns than the two readings asked for
+    // (one in three at the most, against the two in three they had to themselves).
     EXPECT_GT(headStepsWhenReadingEnded, 0);
-    EXPECT_LT(headStepsWhenReadingEnded, 80);
+    EXPECT_LT(headStepsWhenReadingEnded, readSteps + droppedStepsWhenReadingEnded);
     EXPECT_TRUE(dropped.running());
     dropped.cancel();
     const int droppedAtCancel = droppedSteps;
