@@ -130,8 +130,10 @@ void TmrtxForm::startAfterLogin()
         fail(e);
         return;
     }
-    // Steps of a few milliseconds whatever a row costs here (a server's rows cost more).
-    auto size = std::make_shared<StepSize>(2048, 128, 16384);
+    // Steps of a few milliseconds whatever a row costs here (a server's rows cost more). No more
+    // rows than 2 048: a step that ends a short stretch early is quick whatever its size, and must
+    // not make the next, in a long stretch, that much longer.
+    auto size = std::make_shared<StepSize>(2048, 128, 2048);
     runner->start(
         [this, size] {
             try {

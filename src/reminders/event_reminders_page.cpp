@@ -120,7 +120,7 @@ void EventRemindersPage::openListsSoon()
         qv::ui::showError(e.text());
     };
     m_written = 0;
-    auto size = std::make_shared<StepSize>(1024, 128, 16384);
+    auto size = std::make_shared<StepSize>(1024, 128, 2048);  // as the day's reminders' steps
     runner->start(
         [this, failed, size] {
             try {
