@@ -20,7 +20,7 @@ public:
     int size() const { return int(m_spans.size()); }
     QStringView at(int row) const { const auto& s = m_spans[row]; return QStringView(m_pool).mid(s.first, s.second); }
     void resize(int rows) { m_spans.resize(rows); }
-    // Room for this many rows and characters, so that a reader filling a big column grows nothing.
+    // Room for this many rows and characters, so that a reader filling a big column grows less.
     void reserve(int rows, qsizetype chars);
     // The text of a value as filters compare it (QVariant::toString), at the end or in place.
     void append(QStringView text);

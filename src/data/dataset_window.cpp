@@ -294,7 +294,6 @@ bool RowWindow::readKeys(int maxKeys)
         }
         Cursor cur(m_db, chunkSql(), p);
         TextColumn* texts = m_chunkTextColumn >= 0 ? &m_texts[m_chunkTextColumn] : nullptr;
-        reserveForAllRows(texts);
         const bool values = !m_chunkColumn.isEmpty() && !m_chunkNulls;
         int read = 0;
         const int first = size();
@@ -334,19 +333,6 @@ bool RowWindow::readKeys(int maxKeys)
         maxKeys -= read;
     }
     return m_keysDone;
-}
-
-void RowWindow::reserveForAllRows(TextColumn* texts)
-{
-    // Once the first keys are read: a list of the whole table has about as many rows as its
-    // highest rowid (fewer when rows were deleted), texts as long as those read so far.
-    if (m_reserved || m_keys.isEmpty() || !m_parts.where.isEmpty()) return;
-    m_reserved = true;
-    const qint64 top = m_db.scalar(QStringLiteral("select max(rowid) from [%1]").arg(m_parts.table)).toLongLong();
-    const int rows = int(std::min<qint64>(top + 16, 1 << 26));
-    if (rows <= m_keys.size()) return;
-    m_keys.reserve(rows);
-    if (texts) texts->reserve(rows, qsizetype(double(texts->pool()->size()) / m_keys.size() * rows * 1.1) + 64);
 }
 
 void RowWindow::readAllKeys()
@@ -539,10 +525,11 @@ bool RowWindow::readTexts(int c, int maxRows)
         it = m_partialTexts.emplace(c, std::move(part)).first;
     }
     PartialTexts& part = it->second;
-    // Room for every row's text once the first chunk tells how long they are.
-    if (part.started && !part.reserved) {
+    // Room for a text of every row (the texts themselves grow as they come: how many are empty is
+    // not known before).
+    if (!part.reserved) {
         part.reserved = true;
-        part.col.reserve(size(), qsizetype(double(part.col.pool()->size()) / std::max(1, part.readRows) * size() * 1.1) + 64);
+        part.col.reserve(size(), 0);
     }
     Params p = m_params;
     p.append({QStringLiteral("qv_n"), maxRows});
@@ -565,7 +552,6 @@ bool RowWindow::readTexts(int c, int maxRows)
             cur.appendText(1, pool);
             m_chunkRows.push_back({part.lastKey, start});
         }
-        rawOf(0);  // the position table made before the loop
         const qsizetype end = pool->size();
         for (size_t i = 0; i < m_chunkRows.size(); ++i) {
             const int raw = rawOf(m_chunkRows[i].first);
@@ -574,7 +560,6 @@ bool RowWindow::readTexts(int c, int maxRows)
         }
     }
     if (read > 0) part.started = true;
-    part.readRows += read;
     if (read >= maxRows) return false;
     // Rows edited or appended here read as they are in memory.
     for (const auto& [key, r] : m_pinned) {

@@ -65,8 +65,6 @@ private:
     // Whether the order can be continued chunk by chunk, and how; false leaves the full read.
     bool setUpChunks(const QString& sql, int textColumn);
     QString chunkSql() const;
-    void reserveForAllRows(TextColumn* texts);
-    bool m_reserved = false;
     struct PartialTexts {
         TextColumn col;
         QString expr;
@@ -75,7 +73,6 @@ private:
         bool nonEmpty = false; // only texts other than the empty one are read
         bool started = false;
         bool reserved = false;
-        int readRows = 0;
         QVariant lastValue;
         qint64 lastKey = 0;
     };
