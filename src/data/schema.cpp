@@ -235,17 +235,11 @@ TableDefinition parseDefinition(const QString& sql)
 
 } // namespace
 
-bool upgradeSchema(Database& db)
+// The statements that bring a database of an earlier build up to this one's tables, columns,
+// indexes and triggers; none for a current one.
+static QVector<QString> upgradeStatements(Database& db)
 {
     QVector<QString> statements;
-    // The domains and the change stamp of a server database made by an earlier build.
-    if (db.isServer() && !db.inTransaction()) {
-        Transaction tx(db);
-        db.createServerSupport();
-        tx.commit();
-    } else {
-        db.createServerSupport();
-    }
     for (const char* sql : kTables) {
         const QString text = QString::fromUtf8(sql);
         const TableDefinition t = parseDefinition(text);
@@ -281,12 +275,29 @@ bool upgradeSchema(Database& db)
         const int a = text.indexOf(QLatin1Char('[')), b = text.indexOf(QLatin1Char(']'));
         if (!triggerNames.contains(text.mid(a + 1, b - a - 1))) statements << text;
     }
-    if (statements.isEmpty()) return false;
+    return statements;
+}
+
+bool upgradeSchema(Database& db)
+{
+    // The domains and the change stamp of a server database made by an earlier build.
+    if (db.isServer() && !db.inTransaction()) {
+        Transaction tx(db);
+        db.createServerSupport();
+        tx.commit();
+    } else {
+        db.createServerSupport();
+    }
+    if (upgradeStatements(db).isEmpty()) return false;
+    // What is missing is asked again under the write lock: another till starting at the same time
+    // may have upgraded the database while this one waited for the lock (an index on the bills of
+    // a large shop takes a while).
     Transaction tx(db);
+    const QVector<QString> statements = upgradeStatements(db);
     for (const QString& sql : statements) db.exec(sql);
     if (db.isServer()) createConnectionTables(db);
     tx.commit();
-    return true;
+    return !statements.isEmpty();
 }
 
 static const QStringList& baseTables()

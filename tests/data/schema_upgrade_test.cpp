@@ -5,6 +5,9 @@
 
 #include <QRegularExpression>
 
+#include <chrono>
+#include <thread>
+
 using namespace qv;
 
 namespace {
@@ -48,4 +51,32 @@ TEST(SchemaUpgrade, OlderDatabaseGetsMissingTablesColumnsAndIndexesAndKeepsItsRo
     // The added column is usable at once, and a second run finds nothing left to do.
     EXPECT_EQ(reopened.exec("update [用户信息] set [联系电话]='123'"), 1);
     EXPECT_FALSE(upgradeSchema(reopened));
+}
+
+// Two tills started at once on a file of an earlier build: the second waits while the first
+// upgrades, then finds nothing left to do instead of failing on what the first added.
+TEST(SchemaUpgrade, ATillThatWaitedForAnotherTillsUpgradeFindsItDone)
+{
+    test::TestDb t;
+    t.db().exec("drop index [ix_会员消费_卡号单号]");
+    Database first, second;
+    t.openAnother(first);
+    t.openAnother(second);
+    Transaction upgrading(first);  // the first till holds the write lock, as its upgrade does
+    bool secondUpgraded = true;
+    QString secondError;
+    std::thread till([&] {
+        try {
+            secondUpgraded = upgradeSchema(second);
+        } catch (const DbError& e) {
+            secondError = e.text();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the second is waiting by now
+    EXPECT_TRUE(upgradeSchema(first));
+    upgrading.commit();
+    till.join();
+    EXPECT_EQ(secondError, QString());
+    EXPECT_FALSE(secondUpgraded);
+    EXPECT_TRUE(t.db().indexNames().contains("ix_会员消费_卡号单号"));
 }
