@@ -101,8 +101,9 @@ static const char* const kTables[] = {
 // Single-column indexes only where a list looks rows up or orders by the column: an equality lookup
 // then returns its rows in table order, which the lists rely on (a second column would sort the
 // matches by it). The wider ones are read in their own order: 事件提醒's by the day's reminders
-// alone, index only (no list looks a reminder up by its kind), 会员消费's by a member's bill list. No index may hold every column a list reads from 会员信息 (card number,
-// name, balance): a list without an order would then come in the index's order.
+// alone, index only (no list looks a reminder up by its kind), 会员消费's by a member's bill list.
+// No index may hold every column a list reads from 会员信息 (card number, name, balance): a list
+// without an order would then come in the index's order.
 static const char* const kIndexes[] = {
     "create index [ix_会员信息_卡号] on [会员信息]([会员卡号])",
     "create index [ix_会员信息_介绍人] on [会员信息]([介绍人])",
