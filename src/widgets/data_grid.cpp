@@ -2,6 +2,7 @@
 
 #include "data/dataset.h"
 #include "data/dataset_model.h"
+#include "widgets/messages.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -221,6 +222,16 @@ void DataGrid::keyPressEvent(QKeyEvent* e)
     if (enter) {
         e->ignore();
         return;
+    }
+    // Ctrl+End goes to the list's last row, not to the last of the rows read so far.
+    if (e->matches(QKeySequence::MoveToEndOfDocument) && m_ds && m_ds->keysPending()) {
+        try {
+            m_ds->readAllKeys();
+        } catch (const qv::DbError& err) {
+            qv::ui::showError(err.text());
+            e->accept();
+            return;
+        }
     }
     QTableView::keyPressEvent(e);
 }
