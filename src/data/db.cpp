@@ -560,6 +560,16 @@ QStringList Database::storedColumns(const QString& table)
     return out;
 }
 
+// The names of the file's indexes or triggers.
+static QStringList schemaNames(Database& db, const char* type)
+{
+    QVector<QVector<QVariant>> rows;
+    db.query(QStringLiteral("select name from sqlite_master where type=:t"), {{QStringLiteral("t"), QString::fromLatin1(type)}}, nullptr, &rows);
+    QStringList out;
+    for (const auto& r : rows) out << r.value(0).toString();
+    return out;
+}
+
 QHash<QString, QString> Database::declaredTypes(const QString& table)
 {
     if (m_server) return m_server->declaredTypes(table);
@@ -573,21 +583,13 @@ QHash<QString, QString> Database::declaredTypes(const QString& table)
 QStringList Database::indexNames()
 {
     if (m_server) return m_server->indexNames();
-    QVector<QVector<QVariant>> rows;
-    query(QStringLiteral("select name from sqlite_master where type='index'"), {}, nullptr, &rows);
-    QStringList out;
-    for (const auto& r : rows) out << r.value(0).toString();
-    return out;
+    return schemaNames(*this, "index");
 }
 
 QStringList Database::triggerNames()
 {
     if (m_server) return m_server->triggerNames();
-    QVector<QVector<QVariant>> rows;
-    query(QStringLiteral("select name from sqlite_master where type='trigger'"), {}, nullptr, &rows);
-    QStringList out;
-    for (const auto& r : rows) out << r.value(0).toString();
-    return out;
+    return schemaNames(*this, "trigger");
 }
 
 bool Database::planSorts(const QString& sql, const Params& params)

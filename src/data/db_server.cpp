@@ -529,29 +529,30 @@ void ServerEngine::interrupt()
 
 // ---- catalogue ----
 
-QStringList ServerEngine::tableNames()
+QStringList ServerEngine::firstColumn(const QString& sql, const QStringList& values)
 {
-    checkConnection();
-    PGresult* r = raw(QStringLiteral("select c.relname from pg_class c join pg_namespace n on n.oid = c.relnamespace "
-                                     "where n.nspname = current_schema() and c.relkind in ('r','p') and c.relname <> 'qv_change_stamp' "
-                                     "order by c.oid"));
+    PGresult* r = raw(sql, values);
     QStringList out;
     for (int i = 0; i < PQntuples(r); ++i) out << QString::fromUtf8(PQgetvalue(r, i, 0));
     PQclear(r);
     return out;
 }
 
+QStringList ServerEngine::tableNames()
+{
+    checkConnection();
+    return firstColumn(QStringLiteral("select c.relname from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+                                      "where n.nspname = current_schema() and c.relkind in ('r','p') and c.relname <> 'qv_change_stamp' "
+                                      "order by c.oid"));
+}
+
 QStringList ServerEngine::tableColumns(const QString& table, bool storedOnly)
 {
     checkConnection();
     const QString rel = storedOnly ? QStringLiteral("public.") + quotedName(table) : quotedName(table);
-    PGresult* r = raw(QStringLiteral("select attname from pg_attribute where attrelid = to_regclass($1) and attnum > 0 "
-                                     "and not attisdropped and attname <> 'rowid' order by attnum"),
-                      {rel});
-    QStringList out;
-    for (int i = 0; i < PQntuples(r); ++i) out << QString::fromUtf8(PQgetvalue(r, i, 0));
-    PQclear(r);
-    return out;
+    return firstColumn(QStringLiteral("select attname from pg_attribute where attrelid = to_regclass($1) and attnum > 0 "
+                                      "and not attisdropped and attname <> 'rowid' order by attnum"),
+                       {rel});
 }
 
 QHash<QString, QString> ServerEngine::declaredTypes(const QString& table)
@@ -570,24 +571,16 @@ QHash<QString, QString> ServerEngine::declaredTypes(const QString& table)
 QStringList ServerEngine::indexNames()
 {
     checkConnection();
-    PGresult* r = raw(QStringLiteral("select c.relname from pg_class c join pg_namespace n on n.oid = c.relnamespace "
-                                     "where n.nspname = current_schema() and c.relkind = 'i'"));
-    QStringList out;
-    for (int i = 0; i < PQntuples(r); ++i) out << QString::fromUtf8(PQgetvalue(r, i, 0));
-    PQclear(r);
-    return out;
+    return firstColumn(QStringLiteral("select c.relname from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+                                      "where n.nspname = current_schema() and c.relkind = 'i'"));
 }
 
 QStringList ServerEngine::triggerNames()
 {
     checkConnection();
-    PGresult* r = raw(QStringLiteral("select t.tgname from pg_trigger t join pg_class c on c.oid = t.tgrelid "
-                                     "join pg_namespace n on n.oid = c.relnamespace where n.nspname = current_schema() "
-                                     "and not t.tgisinternal"));
-    QStringList out;
-    for (int i = 0; i < PQntuples(r); ++i) out << QString::fromUtf8(PQgetvalue(r, i, 0));
-    PQclear(r);
-    return out;
+    return firstColumn(QStringLiteral("select t.tgname from pg_trigger t join pg_class c on c.oid = t.tgrelid "
+                                      "join pg_namespace n on n.oid = c.relnamespace where n.nspname = current_schema() "
+                                      "and not t.tgisinternal"));
 }
 
 bool ServerEngine::planSorts(const QString& sql, const Params& params)

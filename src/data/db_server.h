@@ -100,6 +100,8 @@ private:
     std::unique_ptr<ServerResult> execute(const ServerPrepared& st, const QVector<QVariant>& values);
     // Runs a statement of our own (no translation, text parameters). Throws DbError.
     PGresult* raw(const QString& sql, const QStringList& values = {}, bool track = true);
+    // The first column of every row of a catalogue question, as texts.
+    QStringList firstColumn(const QString& sql, const QStringList& values = {});
     [[noreturn]] void fail(PGresult* res, const QString& context = {});
     void checkConnection();
     void checkTransactionState();
